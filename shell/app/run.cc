@@ -1,0 +1,69 @@
+#include "shell/app/run.h"
+
+#include <pthread.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string_view>
+
+#include "shell/app/setup.h"
+#include "shell/app/shell_platform.h"
+#include "shell/config/app_config.h"
+#include "webui/config/page_files.h"
+
+namespace solvane {
+namespace {
+
+constexpr size_t kConfigThreadStack = 8 * 1024 * 1024;
+
+[[noreturn]] void fatal(const std::string& message) {
+  std::fprintf(stderr, "%s\n", message.c_str());
+  std::fflush(stderr);
+  std::_Exit(101);
+}
+
+struct ConfigJob {
+  std::optional<AppContext> context;
+};
+
+void* build_context_on_config_thread(void* arg) {
+  auto* job = static_cast<ConfigJob*>(arg);
+  try {
+    job->context = generate_app_context(page_files(), page_script_hashes());
+  } catch (...) {
+    job->context.reset();
+  }
+  return nullptr;
+}
+
+AppContext build_context() {
+  pthread_attr_t attr;
+  pthread_attr_init(&attr);
+  pthread_attr_setstacksize(&attr, kConfigThreadStack);
+  ConfigJob job;
+  pthread_t thread;
+  int rc = pthread_create(&thread, &attr, build_context_on_config_thread, &job);
+  pthread_attr_destroy(&attr);
+  if (rc != 0) fatal(std::string("unable to create thread with 8MiB stack: ") + std::strerror(rc));
+  pthread_setname_np(thread, "gen-app-config");
+  pthread_join(thread, nullptr);
+  if (!job.context) fatal("the generated application configuration failed during creation");
+  return std::move(*job.context);
+}
+
+}  // namespace
+
+void run(int argc, char** argv) {
+  ShellOptions options;
+  for (int i = 1; i < argc; ++i) {
+    if (std::string_view(argv[i]) == "--automation") options.automation = true;
+  }
+  AppContext context = build_context();
+  Result<int> status = run_shell(context, options, setup_app);
+  if (!status.ok()) fatal("error while running the application: " + status.error());
+  if (*status != 0) std::exit(*status);
+}
+
+}  // namespace solvane

@@ -1,0 +1,27 @@
+// What the application assembly asks of the platform layer (GTK/WebKitGTK,
+// in shell/platform/gtk). No toolkit types cross this header.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "shell/app/app_handle.h"
+#include "shell/config/app_config.h"
+#include "store/result.h"
+
+namespace solvane {
+
+struct ShellOptions {
+  bool automation = false;  // allow WebKit automation of the main web view
+};
+
+// Called once, when the main window exists.
+using SetupStep = std::function<void(std::shared_ptr<AppHandle>)>;
+
+// Opens the main window from `context`, calls `setup` and runs the event loop
+// until the application ends. Errors: the display cannot be opened, the
+// window cannot be created ("setting up" errors are prefixed by the caller).
+Result<int> run_shell(const AppContext& context, const ShellOptions& options, SetupStep setup);
+
+}  // namespace solvane

@@ -1,0 +1,12 @@
+import { sveltekit } from '@sveltejs/kit/vite';
+import { defineConfig } from 'vitest/config';
+
+export default defineConfig({
+  plugins: [sveltekit()],
+  server: { port: 1420, strictPort: true },
+  test: {
+    include: ['{bridge,model,editor,shell,views,src}/**/*.test.ts'],
+    environment: 'jsdom',
+    env: { TZ: 'UTC', LANG: 'en_US.UTF-8' }
+  }
+});
