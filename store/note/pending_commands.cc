@@ -10,9 +10,5 @@ Result<std::optional<NoteRecord>> read_note(const std::string&) { return not_yet
 Result<NoteRecord> write_note_file(const std::string&, const std::string&) { return not_yet(); }
 Result<NoteRecord> write_note_preserve_mtime(const std::string&, const std::string&) { return not_yet(); }
 Status set_sync_base(const std::string&, const std::string&) { return not_yet(); }
-Result<NoteStats> note_stats(const std::string&) { return not_yet(); }
-Status show_note_in_file_manager(const std::string&) { return not_yet(); }
-Result<std::string> read_tag_customization() { return not_yet(); }
-Status write_tag_customization(const std::string&) { return not_yet(); }
 
 }  // namespace solvane
