@@ -1,9 +1,6 @@
-// Placeholders until the watcher and the update task land.
+// Placeholder until the folder watcher lands.
 #include "shell/app/background.h"
 
 namespace solvane {
-
 void spawn_notes_watcher(std::shared_ptr<AppHandle>) {}
-void spawn_update_check(std::shared_ptr<AppHandle>) {}
-
 }  // namespace solvane
