@@ -1,7 +1,25 @@
-// solvane-invoke COMMAND [JSON-ARGS]: placeholder until the dispatcher lands.
+// solvane-invoke COMMAND [JSON-ARGS]
+//
+// Runs one page command through the window's dispatcher, as the window "main"
+// of the embedded page would, and prints the answer envelope on one line.
+// Exit status 0 for any answer, 2 for a usage error.
 #include <cstdio>
+#include <string>
 
-int main() {
-  std::fputs("solvane-invoke: not available yet\n", stderr);
-  return 2;
+#include "shell/commands/command_router.h"
+#include "webui/config/permissions.h"
+
+int main(int argc, char** argv) {
+  if (argc < 2 || argc > 3) {
+    std::fputs("usage: solvane-invoke COMMAND [JSON-ARGS]\n", stderr);
+    return 2;
+  }
+  solvane::CommandMessage message{argv[1], solvane::parse_payload(argc == 3 ? argv[2] : "{}"),
+                                  std::string("main")};
+  solvane::CommandAnswer answer =
+      solvane::command_allowed(message.name, "main", true)
+          ? solvane::route_command(message)
+          : solvane::answer_error(std::string(solvane::command_refused_error()));
+  std::printf("%s\n", solvane::answer_envelope(answer).c_str());
+  return 0;
 }
