@@ -1,0 +1,39 @@
+// File stems: how a title or an id becomes a file or folder name.
+// Thread-safe: free functions; free_file_stem reads the folder.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace solvane {
+
+// A stem keeps at most this many code points ...
+inline constexpr std::size_t kMaxStemCodePoints = 120;
+// ... and at most this many bytes of UTF-8 (cut at a code-point boundary), so
+// that "<stem> (conflict) 99.md" and its temporary name fit a 255-byte name.
+inline constexpr std::size_t kMaxStemBytes = 200;
+
+// `text` without control characters (U+0000-U+001F, U+007F-U+009F), the double
+// quote and * / : < > ? \ |. Invalid UTF-8 sequences are dropped.
+std::string filter_file_name_chars(std::string_view text);
+
+// filter_file_name_chars, white-space runs collapsed to one space and trimmed,
+// every "." and " " removed from both ends, then cut to kMaxStemCodePoints code
+// points and kMaxStemBytes bytes (the cut comes last, so the result may end in
+// a space or a dot). None when nothing is left.
+std::optional<std::string> sanitize_file_stem(std::string_view text);
+
+// sanitize_file_stem(title_from_line(first body line)); none when the body has
+// no line or the result is empty.
+std::optional<std::string> note_file_stem(std::string_view note_text);
+
+// The first of `wanted`, "wanted 2", "wanted 3", ... that either equals
+// `current` byte for byte (the note's own stem; empty when it has none) or has
+// no entry "<candidate>.md" in `folder`.
+std::string free_file_stem(const std::filesystem::path& folder, std::string_view wanted,
+                           std::string_view current);
+
+}  // namespace solvane

@@ -1,0 +1,50 @@
+// Note records and finding a note's file by its id.
+//
+// Every call looks at the file system as it is; nothing is cached. Thread-safe:
+// used on the command thread and the watcher thread at once.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string_view>
+
+#include "store/records.h"
+#include "store/result.h"
+
+namespace solvane {
+
+// How many bytes of a file find_note_file reads to find its id line.
+inline constexpr std::size_t kIdScanBytes = 2048;
+
+// The record of one note file, built fresh: id from the front matter, else the
+// file stem (valid UTF-8), else "untitled"; title (kUntitled for none),
+// excerpt, updatedAt (modification ms, "0" when unknown), tags and the whole
+// text. Fails with the OS error text, or EILSEQ's text for invalid UTF-8.
+Result<NoteRecord> read_note_record(const std::filesystem::path& path);
+
+// The file in `folder` (not its sub-folders) whose note id is `id`: when
+// id_can_name_file(id) and "<id>.md" exists, that path without opening it;
+// else the first "*.md" (any case) in listing order whose first kIdScanBytes
+// carry a front matter whose first non-empty "id:" line equals `id` exactly.
+// None when nothing matches or the folder cannot be listed.
+std::optional<std::filesystem::path> find_note_file(const std::filesystem::path& folder,
+                                                    std::string_view id);
+
+// find_note_file in the notes folder, then `archived`, then Recently Deleted.
+std::optional<std::filesystem::path> locate_note_file(const std::filesystem::path& notes,
+                                                      std::string_view id);
+
+// True when `folder` holds an entry whose name (ASCII lower-cased, valid UTF-8)
+// ends in ".md", or begins with "." and ends in ".md.icloud". False for a
+// missing folder; the OS error when the folder cannot be listed.
+Result<bool> folder_has_note(const std::filesystem::path& folder);
+
+// True for a name that begins with "." and ends in ".md.icloud" (ASCII case
+// ignored in the ending): a cloud placeholder.
+bool is_cloud_placeholder_name(std::string_view name);
+
+// True for a name whose extension is "md" in any ASCII case.
+bool has_md_extension(std::string_view name);
+
+}  // namespace solvane

@@ -1,0 +1,49 @@
+// The save path: every note text the page stores goes through
+// save_note_content.
+//
+// It makes sure the text carries an id, finds the note's file by that id,
+// merges three ways (ancestor: the sync-base copy, ours: the incoming text,
+// theirs: the file on disk) when another program changed the file, writes a
+// conflict copy instead of losing text when the merge conflicts, names the
+// file after the title, refreshes the sync-base copy and answers the record.
+// Each note write is announced to the own-write registry first.
+//
+// Runs on the command thread; not safe to run twice at once for one note.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "store/records.h"
+#include "store/result.h"
+
+namespace solvane {
+
+// Suffix of a conflict copy's stem, before any counter.
+inline constexpr std::string_view kConflictSuffix = " (conflict)";
+
+// Saves `text` as the note `id` names (an id in the text's front matter wins).
+// Answers the stored note's record; its content differs from `text` after a
+// merge or a conflict (the note then keeps the disk text and the incoming text
+// goes to a new conflict copy). Fails with kInvalidNoteId when the text ends
+// up without an id, or with the OS error text of the failed step; nothing is
+// written before the first note write succeeds.
+Result<NoteRecord> save_note_content(const std::filesystem::path& notes, std::string_view id,
+                                     std::string_view text);
+
+// Three-way line merge; none when the texts conflict or the merge fails.
+std::optional<std::string> merge_texts(std::string_view ancestor, std::string_view ours,
+                                       std::string_view theirs);
+
+// The sync-base copy of the note with this id as UTF-8 text; none when the
+// note has no copy or it cannot be read.
+std::optional<std::string> read_sync_base(const std::filesystem::path& notes, std::string_view id);
+
+// Writes `text` as the sync-base copy of the note with this id (not flushed);
+// nothing when the note has no copy. Failures are ignored.
+void write_sync_base(const std::filesystem::path& notes, std::string_view id,
+                     std::string_view text);
+
+}  // namespace solvane
