@@ -28,6 +28,38 @@ inline constexpr std::string_view kReadDeletedNotesFailed =
 inline constexpr std::string_view kCreateNotesFolderFailed = "Could not create notes folder: {}";
 inline constexpr std::string_view kWriteNoteFileFailed = "Could not write note file: {}";
 
+// Versions.
+inline constexpr std::string_view kSaveVersionFailed = "Could not save note version: {}";
+inline constexpr std::string_view kReadVersionsFailed = "Could not read note versions: {}";
+inline constexpr std::string_view kReadVersionFailed = "Could not read note version: {}";
+inline constexpr std::string_view kReadVersionContentFailed = "Could not read version content: {}";
+inline constexpr std::string_view kSaveBeforeRestoreFailed =
+    "Could not save current note before restore: {}";
+inline constexpr std::string_view kRestoreVersionFailed = "Could not restore note version: {}";
+
+// Start-up and reconcile.
+inline constexpr std::string_view kCreateStarterNotesFailed = "Could not create starter notes: {}";
+inline constexpr std::string_view kPurgeDeletedFailed =
+    "Could not clean up expired deleted notes: {}";
+inline constexpr std::string_view kReconcileFailed = "Could not reconcile notes: {}";
+
+// Archive and Recently Deleted.
+inline constexpr std::string_view kCreateArchivedFolderFailed = "Could not create archived folder: {}";
+inline constexpr std::string_view kMoveToArchiveFailed = "Could not move note to archive: {}";
+inline constexpr std::string_view kReadArchivedNoteFailed = "Could not read archived note: {}";
+inline constexpr std::string_view kCreateDeletedFolderFailed =
+    "Could not create recently deleted folder: {}";
+inline constexpr std::string_view kMoveToDeletedFailed = "Could not move note to recently deleted: {}";
+inline constexpr std::string_view kReadDeletedNoteAfterMoveFailed =
+    "Could not read recently deleted note: {}";
+inline constexpr std::string_view kArchivedNoteNotFound = "Archived note could not be found";
+inline constexpr std::string_view kRestoreArchivedFailed = "Could not restore archived note: {}";
+inline constexpr std::string_view kReadRestoredNoteFailed = "Could not read restored note: {}";
+inline constexpr std::string_view kDeletedNoteNotFound = "Deleted note could not be found";
+inline constexpr std::string_view kReadDeletedNoteFailed = "Could not read deleted note: {}";
+inline constexpr std::string_view kRestoreDeletedFailed = "Could not restore deleted note: {}";
+inline constexpr std::string_view kPermanentDeleteFailed = "Could not permanently delete note: {}";
+
 // "{}" in `phrase` replaced by `cause`; a phrase without "{}" is returned as is.
 std::string error_text(std::string_view phrase, std::string_view cause = {});
 
