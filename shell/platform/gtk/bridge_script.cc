@@ -1,0 +1,62 @@
+#include "shell/platform/gtk/bridge_script.h"
+
+namespace solvane {
+
+const char kBridgeScript[] = R"JS((() => {
+  'use strict';
+  const channel = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.solvane;
+  if (!channel || window.__solvaneNative) return;
+  const listeners = new Map();
+
+  const invoke = (command, args) => {
+    const message = { command: String(command) };
+    if (args instanceof ArrayBuffer || ArrayBuffer.isView(args)) {
+      const view = args instanceof ArrayBuffer ? new Uint8Array(args)
+        : new Uint8Array(args.buffer, args.byteOffset, args.byteLength);
+      message.raw = Array.from(view);
+    } else {
+      let text;
+      try { text = JSON.stringify(args === undefined ? {} : args); } catch (e) { text = undefined; }
+      message.payload = text === undefined ? '' : text;
+    }
+    return channel.postMessage(message).then((reply) => {
+      const envelope = JSON.parse(reply);
+      if (envelope.ok) return envelope.value;
+      throw envelope.error;
+    });
+  };
+
+  const listen = (event, handler) => {
+    const name = String(event);
+    let handlers = listeners.get(name);
+    const first = !handlers;
+    if (first) {
+      handlers = new Set();
+      listeners.set(name, handlers);
+    }
+    handlers.add(handler);
+    const unlisten = () => {
+      if (handlers.delete(handler) && handlers.size === 0 && listeners.get(name) === handlers) {
+        listeners.delete(name);
+        invoke('plugin:event|unlisten', { event: name }).catch(() => {});
+      }
+    };
+    return (first ? invoke('plugin:event|listen', { event: name }) : Promise.resolve())
+      .then(() => unlisten, (error) => { unlisten(); throw error; });
+  };
+
+  const emit = (name, payloadText) => {
+    const handlers = listeners.get(name);
+    if (!handlers) return;
+    const payload = JSON.parse(payloadText);
+    for (const handler of [...handlers]) {
+      try { handler(payload); } catch (error) { console.error(error); }
+    }
+  };
+
+  Object.defineProperty(window, '__solvaneNative', { value: Object.freeze({ invoke, listen }) });
+  Object.defineProperty(window, '__solvaneNativeEmit', { value: emit });
+})();
+)JS";
+
+}  // namespace solvane

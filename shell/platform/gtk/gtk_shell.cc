@@ -1,0 +1,22 @@
+// The GTK implementation of run_shell.
+#include <gtk/gtk.h>
+
+#include "shell/app/shell_platform.h"
+#include "shell/platform/gtk/main_window.h"
+
+namespace solvane {
+
+Result<int> run_shell(const AppContext& context, const ShellOptions& options, SetupStep setup) {
+  if (!gtk_init_check(nullptr, nullptr)) return error("cannot open the display");
+  g_set_prgname("solvane");
+  g_set_application_name(context.config.product_name.c_str());
+  if (context.config.windows.empty()) return error("setting up the application failed: no window");
+  auto window = create_main_window(context.config.windows.front(),
+                                   MainWindowOptions{.automation = options.automation});
+  if (!window.ok()) return error("setting up the application failed: " + window.error());
+  setup(main_window_handle());
+  gtk_main();
+  return main_window_exit_status();
+}
+
+}  // namespace solvane

@@ -1,0 +1,361 @@
+#include "shell/platform/gtk/main_window.h"
+
+#include <set>
+#include <string_view>
+
+#include "shell/commands/command_router.h"
+#include "shell/commands/json_records.h"
+#include "shell/platform/gtk/app_menu.h"
+#include "shell/platform/gtk/bridge_script.h"
+#include "shell/platform/gtk/main_thread.h"
+#include "shell/platform/gtk/page_scheme.h"
+#include "webui/config/permissions.h"
+
+namespace solvane {
+namespace {
+
+using json = nlohmann::ordered_json;
+
+constexpr std::string_view kCloseRequested = "window:close-requested";
+constexpr guint kForcedExitMs = 5000;
+
+struct Window {
+  GtkWindow* window = nullptr;
+  WebKitWebView* view = nullptr;
+  std::string label;
+  std::set<std::string> listened;  // events the current page listens to
+  bool closing = false;            // destroy() is under way
+  int exit_status = 0;
+  guint forced_exit = 0;
+};
+
+Window g_main;
+
+void emit_to_page(const std::string& event, const std::string& payload) {
+  if (g_main.view == nullptr || !g_main.listened.contains(event)) return;
+  GVariantBuilder args;
+  g_variant_builder_init(&args, G_VARIANT_TYPE_VARDICT);
+  g_variant_builder_add(&args, "{sv}", "name", g_variant_new_string(event.c_str()));
+  g_variant_builder_add(&args, "{sv}", "payload", g_variant_new_string(payload.c_str()));
+  webkit_web_view_call_async_javascript_function(g_main.view, kEmitFunctionBody, -1,
+                                                 g_variant_builder_end(&args), nullptr, nullptr,
+                                                 nullptr, nullptr, nullptr);
+}
+
+void destroy_window() {
+  if (g_main.window == nullptr || g_main.closing) return;
+  g_main.closing = true;
+  gtk_widget_destroy(GTK_WIDGET(g_main.window));
+}
+
+// The window's close path: the page is asked first while it listens for close
+// requests; otherwise the window closes at once.
+void request_close(int status) {
+  g_main.exit_status = status;
+  if (!g_main.listened.contains(std::string(kCloseRequested))) {
+    destroy_window();
+    return;
+  }
+  emit_to_page(std::string(kCloseRequested), "null");
+}
+
+// Ends the application even when the page never answers the close request.
+void request_exit_with_grace(int status) {
+  request_close(status);
+  if (g_main.forced_exit != 0 || g_main.closing) return;
+  g_main.forced_exit = g_timeout_add(kForcedExitMs, [](gpointer) -> gboolean {
+    g_main.forced_exit = 0;
+    destroy_window();
+    return G_SOURCE_REMOVE;
+  }, nullptr);
+}
+
+class MainWindowHandle : public AppHandle {
+ public:
+  void emit(const std::string& event, const std::string& payload) override {
+    run_on_main([event, payload] { emit_to_page(event, payload); });
+  }
+  void request_exit(int status) override {
+    run_on_main([status] { request_exit_with_grace(status); });
+  }
+};
+
+// Window and event operations the page may call; none for other names.
+std::optional<CommandAnswer> window_operation(const std::string& name, const Payload& payload) {
+  const json* args = std::get_if<json>(&payload);
+  auto string_member = [&](const char* key) -> std::optional<std::string> {
+    if (args == nullptr || !args->is_object()) return std::nullopt;
+    auto it = args->find(key);
+    if (it == args->end() || !it->is_string()) return std::nullopt;
+    return it->get<std::string>();
+  };
+  if (name == "plugin:event|listen" || name == "plugin:event|unlisten") {
+    auto event = string_member("event");
+    if (!event) return answer_error("invalid argument `event` of command `" + name + "`");
+    if (name == "plugin:event|listen") {
+      g_main.listened.insert(*event);
+    } else {
+      g_main.listened.erase(*event);
+    }
+    return answer_value("null");
+  }
+  if (name == "plugin:window|destroy") {
+    destroy_window();
+    return answer_value("null");
+  }
+  if (name == "plugin:window|is_fullscreen") {
+    GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(g_main.window));
+    bool full = gdk != nullptr && (gdk_window_get_state(gdk) & GDK_WINDOW_STATE_FULLSCREEN);
+    return answer_value(full ? "true" : "false");
+  }
+  if (name == "plugin:window|set_size") {
+    auto number = [&](const char* key) -> std::optional<double> {
+      if (args == nullptr || !args->is_object()) return std::nullopt;
+      auto it = args->find(key);
+      if (it == args->end() || !it->is_number()) return std::nullopt;
+      return it->get<double>();
+    };
+    auto width = number("width");
+    auto height = number("height");
+    if (!width || !height || *width < 1 || *height < 1) {
+      return answer_error("invalid argument `width`/`height` of command `" + name + "`");
+    }
+    gtk_window_resize(g_main.window, static_cast<int>(*width), static_cast<int>(*height));
+    return answer_value("null");
+  }
+  if (name == "plugin:window|start_dragging") {
+    GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(g_main.window));
+    GdkSeat* seat = gdk_display_get_default_seat(display);
+    GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr;
+    int x = 0, y = 0;
+    if (pointer) gdk_device_get_position(pointer, nullptr, &x, &y);
+    gtk_window_begin_move_drag(g_main.window, 1, x, y, GDK_CURRENT_TIME);
+    return answer_value("null");
+  }
+  return std::nullopt;
+}
+
+std::string js_string_property(JSCValue* object, const char* key) {
+  JSCValue* value = jsc_value_object_get_property(object, key);
+  std::string out;
+  if (value && jsc_value_is_string(value)) {
+    char* text = jsc_value_to_string(value);
+    out = text;
+    g_free(text);
+  }
+  if (value) g_object_unref(value);
+  return out;
+}
+
+CommandMessage message_from_js(JSCValue* value) {
+  CommandMessage message;
+  message.name = js_string_property(value, "command");
+  JSCValue* raw = jsc_value_object_get_property(value, "raw");
+  if (raw && jsc_value_is_array(raw)) {
+    RawPayload bytes;
+    JSCValue* length = jsc_value_object_get_property(raw, "length");
+    int n = length ? jsc_value_to_int32(length) : 0;
+    if (length) g_object_unref(length);
+    for (int i = 0; i < n; ++i) {
+      JSCValue* item = jsc_value_object_get_property_at_index(raw, static_cast<guint>(i));
+      bytes.bytes.push_back(static_cast<unsigned char>(jsc_value_to_int32(item)));
+      g_object_unref(item);
+    }
+    message.payload = std::move(bytes);
+  } else {
+    message.payload = parse_payload(js_string_property(value, "payload"));
+  }
+  if (raw) g_object_unref(raw);
+  return message;
+}
+
+gboolean on_script_message(WebKitUserContentManager*, JSCValue* value,
+                           WebKitScriptMessageReply* reply, gpointer) {
+  CommandAnswer answer;
+  if (!jsc_value_is_object(value)) {
+    answer = answer_error("malformed command message");
+  } else {
+    CommandMessage message = message_from_js(value);
+    message.window_label = g_main.label;
+    const char* uri = webkit_web_view_get_uri(g_main.view);
+    const bool local = uri != nullptr && is_page_uri(uri);
+    if (!command_allowed(message.name, g_main.label, local)) {
+      answer = answer_error(std::string(command_refused_error()));
+    } else if (auto op = window_operation(message.name, message.payload)) {
+      answer = *op;
+    } else {
+      answer = route_command(message);
+    }
+  }
+  std::string envelope = answer_envelope(answer);
+  JSCContext* context = jsc_value_get_context(value);
+  JSCValue* result = jsc_value_new_string(context, envelope.c_str());
+  webkit_script_message_reply_return_value(reply, result);
+  g_object_unref(result);
+  return TRUE;
+}
+
+// Navigation stays inside the embedded page; addresses in the opener's scope
+// go to the system's default handler, everything else is refused.
+gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
+                          WebKitPolicyDecisionType type, gpointer) {
+  if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
+  auto* action = webkit_navigation_policy_decision_get_navigation_action(
+      WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+  WebKitURIRequest* request = webkit_navigation_action_get_request(action);
+  const char* uri = webkit_uri_request_get_uri(request);
+  if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && uri && is_page_uri(uri)) {
+    webkit_policy_decision_use(decision);
+    return TRUE;
+  }
+  if (uri && opener_allows_url(uri) && webkit_navigation_action_is_user_gesture(action)) {
+    g_app_info_launch_default_for_uri(uri, nullptr, nullptr);
+  }
+  webkit_policy_decision_ignore(decision);
+  return TRUE;
+}
+
+void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer) {
+  if (event == WEBKIT_LOAD_COMMITTED) g_main.listened.clear();
+}
+
+void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer) {
+  g_main.listened.clear();  // nobody can answer a close request now
+}
+
+gboolean on_delete_event(GtkWidget*, GdkEvent*, gpointer) {
+  if (g_main.closing || !g_main.listened.contains(std::string(kCloseRequested))) return FALSE;
+  emit_to_page(std::string(kCloseRequested), "null");
+  return TRUE;
+}
+
+gboolean on_configure(GtkWidget* widget, GdkEvent*, gpointer) {
+  int width = 0, height = 0;
+  gtk_window_get_size(GTK_WINDOW(widget), &width, &height);
+  json size = json::object();
+  size["width"] = width;
+  size["height"] = height;
+  emit_to_page("window:resized", json_text(size));
+  return FALSE;
+}
+
+gboolean on_focus(GtkWidget*, GdkEventFocus* event, gpointer) {
+  emit_to_page("window:focus-changed", event->in ? "true" : "false");
+  return FALSE;
+}
+
+void on_destroy(GtkWidget*, gpointer) {
+  if (g_main.forced_exit != 0) g_source_remove(g_main.forced_exit);
+  g_main.forced_exit = 0;
+  g_main.window = nullptr;
+  g_main.view = nullptr;
+  gtk_main_quit();
+}
+
+std::string data_folder(const char* xdg_variable, const char* fallback) {
+  const char* xdg = g_getenv(xdg_variable);
+  std::string base = (xdg && *xdg) ? xdg : std::string(g_get_home_dir()) + fallback;
+  return base + "/" + std::string(kAppIdentifier);
+}
+
+WebKitWebContext* create_context(bool automation) {
+  std::string data = data_folder("XDG_DATA_HOME", "/.local/share");
+  std::string cache = data_folder("XDG_CACHE_HOME", "/.cache");
+  WebKitWebsiteDataManager* manager = webkit_website_data_manager_new(
+      "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr);
+  WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(manager);
+  g_object_unref(manager);
+  register_page_scheme(context);
+  if (automation) {
+    webkit_web_context_set_automation_allowed(context, TRUE);
+    g_signal_connect(context, "automation-started",
+                     G_CALLBACK(+[](WebKitWebContext*, WebKitAutomationSession* session, gpointer) {
+                       g_signal_connect(session, "create-web-view",
+                                        G_CALLBACK(+[](WebKitAutomationSession*, gpointer) {
+                                          return g_main.view;
+                                        }),
+                                        nullptr);
+                     }),
+                     nullptr);
+  }
+  return context;
+}
+
+}  // namespace
+
+Result<GtkWindow*> create_main_window(const WindowConfig& config,
+                                      const MainWindowOptions& options) {
+  WebKitWebContext* context = create_context(options.automation);
+  WebKitUserContentManager* content = webkit_user_content_manager_new();
+  const char* allow[] = {"solvane://localhost/*", nullptr};
+  WebKitUserScript* script = webkit_user_script_new(
+      kBridgeScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
+      allow, nullptr);
+  webkit_user_content_manager_add_script(content, script);
+  webkit_user_script_unref(script);
+  g_signal_connect(content, "script-message-with-reply-received::solvane",
+                   G_CALLBACK(on_script_message), nullptr);
+  if (!webkit_user_content_manager_register_script_message_handler_with_reply(content, "solvane",
+                                                                              nullptr)) {
+    return error("the command bridge could not be registered");
+  }
+
+  auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
+                                            "user-content-manager", content,
+                                            "is-controlled-by-automation", options.automation,
+                                            nullptr));
+  g_object_unref(content);
+  g_object_unref(context);
+  WebKitSettings* settings = webkit_web_view_get_settings(view);
+  webkit_settings_set_enable_developer_extras(settings, options.automation);
+  webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+
+  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  g_main.window = GTK_WINDOW(window);
+  g_main.view = view;
+  g_main.label = config.label;
+  gtk_window_set_title(g_main.window, config.title.c_str());
+  gtk_window_set_default_size(g_main.window, static_cast<int>(config.width),
+                              static_cast<int>(config.height));
+  gtk_window_set_decorated(g_main.window, config.decorated);
+  gtk_window_set_resizable(g_main.window, config.resizable);
+  gtk_window_set_position(g_main.window, config.centered ? GTK_WIN_POS_CENTER : GTK_WIN_POS_NONE);
+  gtk_window_set_role(g_main.window, config.label.c_str());
+
+  GtkAccelGroup* accelerators = gtk_accel_group_new();
+  gtk_window_add_accel_group(g_main.window, accelerators);
+  MenuHost host{g_main.window, view, accelerators,
+                [](const std::string& event) { emit_to_page(event, "null"); },
+                [] { request_close(0); }};
+  g_object_unref(accelerators);
+  GtkWidget* menu = build_app_menu(host);
+
+  GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+  gtk_box_pack_start(GTK_BOX(box), menu, FALSE, FALSE, 0);
+  gtk_box_pack_start(GTK_BOX(box), GTK_WIDGET(view), TRUE, TRUE, 0);
+  gtk_container_add(GTK_CONTAINER(window), box);
+
+  g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
+  g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), nullptr);
+  g_signal_connect(view, "web-process-terminated", G_CALLBACK(on_web_process_terminated), nullptr);
+  g_signal_connect(window, "delete-event", G_CALLBACK(on_delete_event), nullptr);
+  g_signal_connect(window, "configure-event", G_CALLBACK(on_configure), nullptr);
+  g_signal_connect(window, "focus-in-event", G_CALLBACK(on_focus), nullptr);
+  g_signal_connect(window, "focus-out-event", G_CALLBACK(on_focus), nullptr);
+  g_signal_connect(window, "destroy", G_CALLBACK(on_destroy), nullptr);
+
+  // The document "index.html" is served at the origin's root, where the
+  // page's router expects to start.
+  std::string url = config.url == "index.html" ? std::string(kPageUrl) : kPageUrl + config.url;
+  webkit_web_view_load_uri(view, url.c_str());
+  if (config.maximized) gtk_window_maximize(g_main.window);
+  if (config.visible) gtk_widget_show_all(window);
+  gtk_widget_grab_focus(GTK_WIDGET(view));
+  return g_main.window;
+}
+
+std::shared_ptr<AppHandle> main_window_handle() { return std::make_shared<MainWindowHandle>(); }
+
+int main_window_exit_status() { return g_main.exit_status; }
+
+}  // namespace solvane

@@ -1,0 +1,34 @@
+// The main window "main": a GTK window with the menu bar above the web view
+// that shows the embedded page, the command bridge and the window's events.
+//
+// Main thread only, except emit_event and request_exit, which hop there.
+#pragma once
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <memory>
+#include <string>
+
+#include "shell/app/app_handle.h"
+#include "shell/config/app_config.h"
+#include "store/result.h"
+
+namespace solvane {
+
+struct MainWindowOptions {
+  bool automation = false;
+};
+
+// Creates and shows the main window from `config` and starts loading the page.
+// Closing it (or destroy from the page) quits the GTK main loop.
+Result<GtkWindow*> create_main_window(const WindowConfig& config,
+                                      const MainWindowOptions& options);
+
+// The handle background work uses to reach the page and end the application.
+std::shared_ptr<AppHandle> main_window_handle();
+
+// Exit status to return once the main loop has ended.
+int main_window_exit_status();
+
+}  // namespace solvane
