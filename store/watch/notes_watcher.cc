@@ -1,0 +1,72 @@
+#include "store/watch/notes_watcher.h"
+
+#include <system_error>
+#include <unordered_set>
+#include <utility>
+
+#include "store/layout/atomic_write.h"
+#include "store/layout/notes_layout.h"
+#include "store/note/note_record.h"
+#include "store/note/note_text.h"
+#include "store/watch/self_write_registry.h"
+
+namespace solvane {
+
+namespace {
+
+bool path_exists(const std::filesystem::path& path) {
+  std::error_code ec;
+  std::filesystem::file_status status = std::filesystem::status(path, ec);
+  return !ec && std::filesystem::exists(status);
+}
+
+}  // namespace
+
+void watch_notes_folder(const WatchSink& sink, const WatchOptions& options) {
+  Result<std::filesystem::path> notes = notes_folder();
+  if (!notes.ok()) return;
+  std::error_code ignored;
+  std::filesystem::create_directories(*notes, ignored);
+
+  Result<std::unique_ptr<DebouncedWatch>> watch = DebouncedWatch::open(*notes, options.debounce);
+  if (!watch.ok()) return;
+  if (options.on_watching) options.on_watching();
+
+  while (std::optional<std::vector<std::filesystem::path>> batch =
+             (*watch)->next_batch(options.stop)) {
+    // A batch already holds each path once; the set keeps that promise here.
+    std::unordered_set<std::string> seen;
+    for (const std::filesystem::path& path : *batch) {
+      if (seen.insert(path.native()).second) handle_watched_path(sink, *notes, path);
+    }
+  }
+}
+
+void handle_watched_path(const WatchSink& sink, const std::filesystem::path& notes,
+                         const std::filesystem::path& path) {
+  if (path.extension() != ".md") return;  // temporary files, placeholders, "MD"
+  if (!path.has_parent_path() || path.parent_path().compare(notes) != 0) return;
+  const std::string name = path.filename().native();
+  if (!is_valid_utf8(name) || name.starts_with('.')) return;
+  const std::string stem = path.stem().native();
+
+  Result<std::string> text = read_text_file(path);
+  if (!text.ok()) {
+    if (path_exists(path)) return;
+    if (!find_note_file(notes, stem)) remove_sync_base(notes, stem);
+    if (sink.note_removed) sink.note_removed(stem);
+    return;
+  }
+  if (is_own_write(path, *text)) return;
+  Result<NoteRecord> record = read_note_record(path);
+  if (record.ok() && sink.note_changed) sink.note_changed(*record);
+}
+
+void remove_sync_base(const std::filesystem::path& notes, std::string_view key) {
+  std::optional<std::filesystem::path> copy = sync_base_path(notes, key);
+  if (!copy) return;
+  std::error_code ignored;
+  std::filesystem::remove(*copy, ignored);
+}
+
+}  // namespace solvane
