@@ -6,6 +6,7 @@
 // text has no lines. Thread-safe: pure functions.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,6 +26,13 @@ std::string_view trim_white_space_start(std::string_view text);
 
 // True when `text` is well-formed UTF-8.
 bool is_valid_utf8(std::string_view text);
+
+// Decodes the code point that starts at text[pos] into `cp` and answers its
+// length in bytes; 0 for an ill-formed sequence (overlong, surrogate, cut).
+std::size_t decode_utf8(std::string_view text, std::size_t pos, char32_t& cp);
+
+// `bytes` as UTF-8 with every ill-formed sequence replaced by U+FFFD.
+std::string to_utf8_lossy(std::string_view bytes);
 
 // The lines of `text` (views into it), by the rule above.
 std::vector<std::string_view> text_lines(std::string_view text);

@@ -1,0 +1,130 @@
+#include "store/layout/atomic_write.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+#include "store/note/note_text.h"
+#include "store/store_errors.h"
+
+namespace solvane {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+Error errno_error() { return error(os_error_text(errno)); }
+
+// Closes a descriptor on every path out of a function.
+class FileDescriptor {
+ public:
+  explicit FileDescriptor(int fd) : m_fd(fd) {}
+  ~FileDescriptor() {
+    if (m_fd >= 0) ::close(m_fd);
+  }
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  int get() const { return m_fd; }
+  // Closes now and reports the result (a delayed write error shows here).
+  int close() {
+    int fd = m_fd;
+    m_fd = -1;
+    return ::close(fd);
+  }
+
+ private:
+  int m_fd;
+};
+
+Status write_all(int fd, std::string_view text) {
+  while (!text.empty()) {
+    ssize_t n = ::write(fd, text.data(), text.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno_error();
+    }
+    text.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return {};
+}
+
+Status write_file(const fs::path& path, std::string_view text, Durability durability) {
+  FileDescriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+  if (fd.get() < 0) return errno_error();
+  if (Status s = write_all(fd.get(), text); !s) return s;
+  if (durability == Durability::kFlush && ::fsync(fd.get()) != 0) return errno_error();
+  if (fd.close() != 0) return errno_error();
+  return {};
+}
+
+std::int64_t timestamp_ms(std::int64_t sec, std::int64_t nsec) {
+  return sec * 1000 + nsec / 1'000'000;
+}
+
+// The creation time the replaced file carries, as decimal ms: its attribute,
+// else its birth time, else its modification time. None when it is not there.
+std::optional<std::string> created_attribute_of(const fs::path& old) {
+  char value[64];
+  ssize_t n = ::getxattr(old.c_str(), kCreatedAttribute, value, sizeof value);
+  if (n > 0) return std::string(value, static_cast<std::size_t>(n));
+  struct statx sx;
+  if (::statx(AT_FDCWD, old.c_str(), 0, STATX_BTIME | STATX_MTIME, &sx) != 0) {
+    return std::nullopt;
+  }
+  std::int64_t ms = (sx.stx_mask & STATX_BTIME)
+                        ? timestamp_ms(sx.stx_btime.tv_sec, sx.stx_btime.tv_nsec)
+                        : timestamp_ms(sx.stx_mtime.tv_sec, sx.stx_mtime.tv_nsec);
+  return std::to_string(ms < 0 ? 0 : ms);
+}
+
+}  // namespace
+
+Status write_file_atomic(const fs::path& path, std::string_view text, Durability durability) {
+  if (!path.has_parent_path()) return write_file(path, text, durability);
+  const fs::path parent = path.parent_path();
+  std::error_code ec;
+  fs::create_directories(parent, ec);
+  if (ec) return error(ec.message());
+
+  const std::string name = path.filename().string();
+  const fs::path temp = parent / ("." + (is_valid_utf8(name) ? name : "tmp") + ".tmp");
+  if (Status s = write_file(temp, text, durability); !s) return s;
+
+  if (auto created = created_attribute_of(path)) {
+    ::setxattr(temp.c_str(), kCreatedAttribute, created->data(), created->size(), 0);
+  }
+  if (::rename(temp.c_str(), path.c_str()) != 0) return errno_error();
+  return {};
+}
+
+Result<std::string> read_text_file(const fs::path& path) {
+  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.get() < 0) return errno_error();
+  std::string text;
+  struct stat st;
+  if (::fstat(fd.get(), &st) == 0 && st.st_size > 0) text.reserve(st.st_size);
+  char buffer[65536];
+  while (true) {
+    ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno_error();
+    }
+    if (n == 0) break;
+    text.append(buffer, static_cast<std::size_t>(n));
+  }
+  if (!is_valid_utf8(text)) return error(os_error_text(EILSEQ));
+  return text;
+}
+
+std::optional<std::int64_t> modified_time_ms(const fs::path& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0 || st.st_mtim.tv_sec < 0) return std::nullopt;
+  return timestamp_ms(st.st_mtim.tv_sec, st.st_mtim.tv_nsec);
+}
+
+}  // namespace solvane

@@ -1,0 +1,63 @@
+#include "store/layout/notes_layout.h"
+
+#include <cstdlib>
+
+#include "store/note/note_text.h"
+#include "store/store_errors.h"
+
+namespace solvane {
+
+namespace fs = std::filesystem;
+
+Result<fs::path> notes_folder() {
+  const char* home = std::getenv("HOME");
+  if (home == nullptr) home = std::getenv("USERPROFILE");
+  if (home == nullptr) return error(std::string(kNoHomeFolder));
+  return fs::path(home) / "Documents" / "Solvane";
+}
+
+fs::path archived_folder(const fs::path& notes) { return notes / kArchivedFolderName; }
+
+fs::path meta_folder(const fs::path& notes) { return notes / kMetaFolderName; }
+
+fs::path recently_deleted_folder(const fs::path& notes) {
+  return meta_folder(notes) / kRecentlyDeletedFolderName;
+}
+
+fs::path sync_base_folder(const fs::path& notes) {
+  return meta_folder(notes) / kSyncBaseFolderName;
+}
+
+bool id_can_name_file(std::string_view id) {
+  for (std::size_t pos = 0; pos < id.size();) {
+    char32_t cp = 0;
+    std::size_t len = decode_utf8(id, pos, cp);
+    if (len == 0) {
+      ++pos;  // a stray byte is no control character
+      continue;
+    }
+    if (cp == '/' || cp == '\\' || cp == ':' || cp <= 0x1F || (cp >= 0x7F && cp <= 0x9F)) {
+      return false;
+    }
+    pos += len;
+  }
+  return true;
+}
+
+std::optional<std::string> sync_base_key(std::string_view id) {
+  if (!id_can_name_file(id)) return std::nullopt;
+  return std::string(id);
+}
+
+std::optional<fs::path> sync_base_path(const fs::path& notes, std::string_view key) {
+  if (!id_can_name_file(key)) return std::nullopt;
+  std::string name(key);
+  name += ".md";
+  return sync_base_folder(notes) / name;
+}
+
+fs::path versions_folder(const fs::path& notes, std::string_view key) {
+  return meta_folder(notes) / kVersionsFolderName / std::string(key);
+}
+
+}  // namespace solvane

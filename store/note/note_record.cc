@@ -1,0 +1,186 @@
+#include "store/note/note_record.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+
+#include "store/clock.h"
+#include "store/layout/atomic_write.h"
+#include "store/layout/notes_layout.h"
+#include "store/note/front_matter.h"
+#include "store/note/note_text.h"
+
+namespace solvane {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool ends_with_ascii_ci(std::string_view name, std::string_view suffix) {
+  if (name.size() < suffix.size()) return false;
+  name = name.substr(name.size() - suffix.size());
+  for (std::size_t i = 0; i < suffix.size(); ++i) {
+    char c = name[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != suffix[i]) return false;
+  }
+  return true;
+}
+
+bool entry_metadata_readable(const fs::path& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0;
+}
+
+// Whether the first kIdScanBytes of `path` carry `id` as their id line.
+bool file_head_has_id(const fs::path& path, std::string_view id,
+                      std::string* found_id = nullptr) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  char buffer[kIdScanBytes];
+  ssize_t n;
+  do {
+    n = ::read(fd, buffer, sizeof buffer);
+  } while (n < 0 && errno == EINTR);
+  ::close(fd);
+  if (n <= 0) return false;
+  std::string head = to_utf8_lossy(std::string_view(buffer, static_cast<std::size_t>(n)));
+  if (!std::string_view(head).starts_with("---\n")) return false;
+  for (std::string_view line : text_lines(std::string_view(head).substr(4))) {
+    std::string_view t = trim_white_space(line);
+    if (t == "---") return false;
+    if (t.size() < 3 || !t.starts_with("id:")) continue;
+    std::string_view value = trim_white_space(t.substr(3));
+    if (value.empty()) continue;
+    if (found_id != nullptr) *found_id = std::string(value);
+    return value == id;
+  }
+  return false;
+}
+
+// Where each note id was last seen, per folder, so that a lookup of a note
+// stored under its title need not read the whole folder. A hit is trusted only
+// after the file's own id line confirms it; a miss scans the folder.
+class IdIndex {
+ public:
+  static IdIndex& instance() {
+    static IdIndex index;
+    return index;
+  }
+
+  std::optional<fs::path> get(const fs::path& folder, std::string_view id) {
+    std::lock_guard lock(m_mutex);
+    auto it = m_entries.find(key(folder, id));
+    if (it == m_entries.end()) return std::nullopt;
+    return it->second;
+  }
+
+  void put(const fs::path& folder, std::string_view id, const fs::path& path) {
+    std::lock_guard lock(m_mutex);
+    if (m_entries.size() >= kMaxEntries) m_entries.clear();
+    m_entries.insert_or_assign(key(folder, id), path);
+  }
+
+ private:
+  static constexpr std::size_t kMaxEntries = 200'000;
+
+  static std::string key(const fs::path& folder, std::string_view id) {
+    std::string k = folder.native();
+    k += '\0';
+    k += id;
+    return k;
+  }
+
+  std::mutex m_mutex;
+  std::unordered_map<std::string, fs::path> m_entries;
+};
+
+}  // namespace
+
+bool has_md_extension(std::string_view name) {
+  std::size_t dot = name.rfind('.');
+  if (dot == std::string_view::npos || dot == 0) return false;
+  return name.size() - dot == 3 && ends_with_ascii_ci(name, ".md");
+}
+
+bool is_cloud_placeholder_name(std::string_view name) {
+  return name.starts_with('.') && ends_with_ascii_ci(name, ".md.icloud");
+}
+
+Result<NoteRecord> read_note_record(const fs::path& path) {
+  Result<std::string> text = read_text_file(path);
+  if (!text) return std::move(text).take_error();
+  NoteRecord record;
+  if (auto id = front_matter_id(*text)) {
+    record.id = std::move(*id);
+  } else if (std::string stem = path.stem().native(); is_valid_utf8(stem)) {
+    record.id = std::move(stem);
+  } else {
+    record.id = "untitled";
+  }
+  std::string_view body = strip_front_matter(*text);
+  record.title = note_title(body).value_or(std::string(kUntitled));
+  record.excerpt = note_excerpt(body);
+  record.updated_at = ms_text(modified_time_ms(path).value_or(0));
+  record.tags = front_matter_tags(*text);
+  record.content = std::move(*text);
+  return record;
+}
+
+std::optional<fs::path> find_note_file(const fs::path& folder, std::string_view id) {
+  if (id_can_name_file(id)) {
+    fs::path direct = folder / (std::string(id) + ".md");
+    if (entry_metadata_readable(direct)) return direct;
+  }
+  IdIndex& index = IdIndex::instance();
+  if (auto known = index.get(folder, id); known && file_head_has_id(*known, id)) {
+    return known;
+  }
+
+  std::error_code ec;
+  fs::directory_iterator it(folder, ec);
+  if (ec) return std::nullopt;
+  for (fs::directory_iterator end; it != end; it.increment(ec)) {
+    if (ec) break;
+    const fs::path& path = it->path();
+    if (!has_md_extension(path.filename().native())) continue;
+    std::string seen;
+    if (file_head_has_id(path, id, &seen)) {
+      index.put(folder, id, path);
+      return path;
+    }
+    if (!seen.empty()) index.put(folder, seen, path);
+  }
+  return std::nullopt;
+}
+
+std::optional<fs::path> locate_note_file(const fs::path& notes, std::string_view id) {
+  for (const fs::path& folder : {notes, archived_folder(notes), recently_deleted_folder(notes)}) {
+    if (auto found = find_note_file(folder, id)) return found;
+  }
+  return std::nullopt;
+}
+
+Result<bool> folder_has_note(const fs::path& folder) {
+  if (!entry_metadata_readable(folder)) return false;
+  std::error_code ec;
+  fs::directory_iterator it(folder, ec);
+  if (ec) return error(ec.message());
+  for (fs::directory_iterator end; it != end; it.increment(ec)) {
+    if (ec) {
+      // A failing entry is passed over; the iterator cannot go on after it.
+      break;
+    }
+    const std::string& name = it->path().filename().native();
+    if (!is_valid_utf8(name)) continue;
+    if (ends_with_ascii_ci(name, ".md") || is_cloud_placeholder_name(name)) return true;
+  }
+  return false;
+}
+
+}  // namespace solvane
