@@ -1,0 +1,113 @@
+/// The front matter that the page reads and writes: a text that begins with
+/// "---" and a line feed has one, ending at the first line feed followed by
+/// "---" found from the fifth character on. "---\r\n" opens no front matter.
+/// The page manages the `tags`, `pinned` and `id` lines and keeps every other
+/// line as it is.
+
+const opening = '---\n';
+const closing = '\n---';
+
+interface FrontMatter {
+  /// The lines between the opening line and the closing line feed.
+  lines: string[];
+  /// Offset of the closing line feed.
+  close: number;
+  /// Offset of the body: after the closing "---" and the line breaks after it.
+  bodyStart: number;
+}
+
+function splitFrontMatter(text: string): FrontMatter | null {
+  if (!text.startsWith(opening)) return null;
+  const close = text.indexOf(closing, opening.length);
+  if (close < 0) return null;
+  let bodyStart = close + closing.length;
+  while (bodyStart < text.length && (text[bodyStart] === '\r' || text[bodyStart] === '\n')) bodyStart++;
+  const inner = text.slice(opening.length, close);
+  return { lines: inner === '' ? [] : inner.split(/\r?\n/), close, bodyStart };
+}
+
+function findLine(lines: string[], key: string): number {
+  return lines.findIndex((line) => line.trim().startsWith(key));
+}
+
+function joinFrontMatter(lines: string[], text: string, close: number): string {
+  return opening + lines.join('\n') + text.slice(close);
+}
+
+/// Sets the front-matter line that starts with `key` to `line`, or appends it;
+/// creates a front matter in front of a text that has none.
+function writeLine(text: string, key: string, line: string): string {
+  const fm = splitFrontMatter(text);
+  if (!fm) return `${opening}${line}\n---\n${text}`;
+  const at = findLine(fm.lines, key);
+  if (at >= 0) fm.lines[at] = line;
+  else fm.lines.push(line);
+  return joinFrontMatter(fm.lines, text, fm.close);
+}
+
+/// The text without its front matter and the line breaks after it; a text
+/// without front matter unchanged.
+export function noteBody(text: string): string {
+  const fm = splitFrontMatter(text);
+  return fm ? text.slice(fm.bodyStart) : text;
+}
+
+/// The text with its body replaced; the front matter and the line breaks after
+/// it are kept. A text without front matter becomes `body` alone.
+export function withNoteBody(text: string, body: string): string {
+  const fm = splitFrontMatter(text);
+  return fm ? text.slice(0, fm.bodyStart) + body : body;
+}
+
+/// The tags of the first front-matter line that starts with "tags:", written
+/// with or without brackets, items optionally quoted. None gives [].
+export function readNoteTags(text: string): string[] {
+  const fm = splitFrontMatter(text);
+  if (!fm) return [];
+  const at = findLine(fm.lines, 'tags:');
+  if (at < 0) return [];
+  let value = fm.lines[at].replace('tags:', '').trim();
+  if (value.startsWith('[')) value = value.slice(1);
+  if (value.endsWith(']')) value = value.slice(0, -1);
+  return value
+    .split(',')
+    .map((piece) => piece.trim().replace(/^['"]/, '').replace(/['"]$/, ''))
+    .filter((piece) => piece !== '');
+}
+
+/// The front-matter line of `tags`: "tags: [a, b]".
+export function formatTagsLine(tags: readonly string[]): string {
+  return `tags: [${tags.join(', ')}]`;
+}
+
+/// The text with its tags line set to `tags` (kept when the list is empty).
+export function writeNoteTags(text: string, tags: readonly string[]): string {
+  return writeLine(text, 'tags:', formatTagsLine(tags));
+}
+
+/// Whether the front matter's "pinned:" line says true, yes or 1.
+export function readNotePinned(text: string): boolean {
+  const fm = splitFrontMatter(text);
+  if (!fm) return false;
+  const at = findLine(fm.lines, 'pinned:');
+  if (at < 0) return false;
+  const value = fm.lines[at].replace('pinned:', '').trim().toLowerCase();
+  return value === 'true' || value === 'yes' || value === '1';
+}
+
+/// The text pinned ("pinned: true") or unpinned (its "pinned:" line removed;
+/// a text without one is returned unchanged).
+export function writeNotePinned(text: string, pinned: boolean): string {
+  if (pinned) return writeLine(text, 'pinned:', 'pinned: true');
+  const fm = splitFrontMatter(text);
+  if (!fm) return text;
+  const at = findLine(fm.lines, 'pinned:');
+  if (at < 0) return text;
+  fm.lines.splice(at, 1);
+  return joinFrontMatter(fm.lines, text, fm.close);
+}
+
+/// The text with its "id:" line set to `id`.
+export function writeNoteId(text: string, id: string): string {
+  return writeLine(text, 'id:', `id: ${id}`);
+}

@@ -1,0 +1,86 @@
+/// The page's note model: constants, the demonstration notes, front matter,
+/// titles and counts, the conversion of native records, dates, ids, tags and
+/// filters, record blocks and todo items. Everything here is plain and
+/// without state; only `newNoteId` and `newTabId` read the clock and the
+/// random source.
+
+export {
+  defaultWindowSize,
+  editorFontStacks,
+  newNoteBody,
+  notesColumnLimits,
+  notesColumnWidth,
+  settingsKeys,
+  tagColumnLimits,
+  tagColumnWidth,
+  type EditorFontFamily
+} from './constants';
+export { compareText } from './collate';
+export { formatNoteDate, noteDateGroup, type DateGroup } from './dates';
+export { demoNotes } from './demo-notes';
+export { filterIds, filterLabel, filterTagPath, noteMatchesFilter, tagFilter } from './filters';
+export {
+  formatTagsLine,
+  noteBody,
+  readNotePinned,
+  readNoteTags,
+  withNoteBody,
+  writeNoteId,
+  writeNotePinned,
+  writeNoteTags
+} from './front-matter';
+export { newNoteId, newTabId } from './ids';
+export {
+  normalizeNote,
+  normalizeVersionDetail,
+  normalizeVersionSummary,
+  toMilliseconds,
+  type NoteLike,
+  type NoteRecord,
+  type PageNote,
+  type VersionDetail,
+  type VersionDetailRecord,
+  type VersionSummary,
+  type VersionSummaryRecord
+} from './note';
+export { pluralTypeLabel, pluralizeWord } from './plural';
+export {
+  collectRecords,
+  countRecordTypes,
+  parseRecordBlocks,
+  recordColor,
+  recordColors,
+  recordOpeningType,
+  recordTypeTemplates,
+  type RecordBlock,
+  type RecordFieldValue,
+  type RecordFields,
+  type RecordTypeSummary,
+  type RecordTypeTemplate
+} from './records';
+export {
+  buildTagSuggestions,
+  buildTagTree,
+  formatTagInput,
+  normalizeTagPath,
+  parseTagInput,
+  tagLabelFromId,
+  tagPathLabel,
+  type TagSuggestion,
+  type TagTreeNode
+} from './tags';
+export { matchTaskLine, type TaskLineParts } from './task-line';
+export {
+  cleanTitleLine,
+  countDocWords,
+  countWords,
+  deriveNoteExcerpt,
+  deriveNoteTitle,
+  noExcerpt,
+  textStats,
+  titleFromId,
+  untitled,
+  type PiecewiseText,
+  type TextStats
+} from './text';
+export { collectTodos, todoLine, type TodoChange, type TodoItem } from './todos';

@@ -1,0 +1,117 @@
+/// Tag paths ("product/editor" lies under "product"), their labels, the tag
+/// tree of the sidebar, tag suggestions and the editable tag field's text.
+/// Tags are compared in their normalised form and stored as written.
+
+import { compareText } from './collate';
+
+/// A node of the sidebar's tag tree.
+export interface TagTreeNode {
+  /// The normalised tag path up to this node.
+  id: string;
+  label: string;
+  /// Absent when the node has none.
+  children?: TagTreeNode[];
+}
+
+/// A tag offered while typing in a tag field.
+export interface TagSuggestion {
+  /// A normalised tag path.
+  id: string;
+  /// Its display path.
+  label: string;
+}
+
+/// Segments trimmed and lower-cased, empty ones dropped: " Work / Ideas/"
+/// gives "work/ideas".
+export function normalizeTagPath(tag: string): string {
+  return tag
+    .split('/')
+    .map((segment) => segment.trim().toLowerCase())
+    .filter((segment) => segment !== '')
+    .join('/');
+}
+
+/// The label of a tag path's last segment: "personal/daily-log" gives
+/// "Daily Log". Tag paths only; filters have `filterLabel`.
+export function tagLabelFromId(id: string): string {
+  const last = id.slice(id.lastIndexOf('/') + 1);
+  return last
+    .split(/[-_]/)
+    .filter((piece) => piece !== '')
+    .map((piece) => piece.charAt(0).toUpperCase() + piece.slice(1))
+    .join(' ');
+}
+
+/// Every segment of the normalised path labelled: "product/editor" gives
+/// "Product/Editor".
+export function tagPathLabel(tag: string): string {
+  return normalizeTagPath(tag)
+    .split('/')
+    .map((segment) => tagLabelFromId(segment))
+    .join('/');
+}
+
+interface TagNotes {
+  readonly tags: readonly string[];
+}
+
+function sortTree(nodes: TagTreeNode[]): TagTreeNode[] {
+  nodes.sort((a, b) => compareText(a.label, b.label));
+  for (const node of nodes) {
+    if (node.children && node.children.length > 0) sortTree(node.children);
+    else delete node.children;
+  }
+  return nodes;
+}
+
+/// The tag tree of the notes: one node per distinct path prefix, each level
+/// sorted by label.
+export function buildTagTree(notes: readonly TagNotes[]): TagTreeNode[] {
+  const roots: TagTreeNode[] = [];
+  const byId = new Map<string, TagTreeNode>();
+  for (const note of notes) {
+    for (const tag of note.tags) {
+      let level = roots;
+      let prefix = '';
+      for (const segment of normalizeTagPath(tag).split('/')) {
+        if (segment === '') continue;
+        prefix = prefix === '' ? segment : `${prefix}/${segment}`;
+        let node = byId.get(prefix);
+        if (!node) {
+          node = { id: prefix, label: tagLabelFromId(prefix), children: [] };
+          byId.set(prefix, node);
+          level.push(node);
+        }
+        level = node.children!;
+      }
+    }
+  }
+  return sortTree(roots);
+}
+
+/// Every distinct normalised tag of the notes with its display path, sorted
+/// by path.
+export function buildTagSuggestions(notes: readonly TagNotes[]): TagSuggestion[] {
+  const ids = new Set<string>();
+  for (const note of notes) {
+    for (const tag of note.tags) {
+      const id = normalizeTagPath(tag);
+      if (id !== '') ids.add(id);
+    }
+  }
+  return [...ids].sort(compareText).map((id) => ({ id, label: tagPathLabel(id) }));
+}
+
+/// The tag field's text: "#writing #product/editor".
+export function formatTagInput(tags: readonly string[]): string {
+  return tags.map((tag) => `#${tag}`).join(' ');
+}
+
+/// The tags typed in a tag field, split at white space and commas, each
+/// without its leading "#" signs.
+export function parseTagInput(text: string): string[] {
+  return text
+    .split(/[\s,]+/)
+    .map((piece) => piece.replace(/^#+/, '').trim())
+    .filter((piece) => piece !== '');
+}

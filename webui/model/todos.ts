@@ -1,0 +1,100 @@
+/// Todo items: every task line of a note body. Offsets count the body after
+/// every "\r\n" became "\n", as record offsets do, and each todo's
+/// `sourceFrom`..`sourceTo` covers exactly its line, whatever break ends it.
+
+import { noteBody } from './front-matter';
+import { matchTaskLine } from './task-line';
+
+/// One task line of a note.
+export interface TodoItem {
+  /// The note id, ":", `sourceFrom`.
+  id: string;
+  sourceNoteId: string;
+  sourceNoteTitle: string;
+  sourceNoteTags: string[];
+  /// Offset of the line's first character in the body.
+  sourceFrom: number;
+  /// Offset just after the line's last character (before its line break).
+  sourceTo: number;
+  /// The line's number in the editor, from 1.
+  lineNumber: number;
+  /// The line up to and including "[".
+  prefixBeforeStatus: string;
+  /// "]" and the spaces and tabs after it.
+  markerSuffix: string;
+  /// The box holds "x" or "X".
+  checked: boolean;
+  /// The rest of the line.
+  text: string;
+  /// The note's `updatedAt`.
+  updatedAt: number;
+}
+
+interface TodoSource {
+  readonly id: string;
+  readonly title: string;
+  readonly tags: string[];
+  readonly content: string;
+  readonly updatedAt: number;
+}
+
+// Lines of a todo end at any of these; the editor starts a new line only at
+// "\n" and "\r".
+const lineBreak = /[\n\r\u2028\u2029]/g;
+
+function noteTodos(note: TodoSource): TodoItem[] {
+  const body = noteBody(note.content).replace(/\r\n/g, '\n');
+  const todos: TodoItem[] = [];
+  let lineNumber = 1;
+  let from = 0;
+  const visit = (to: number) => {
+    const line = body.slice(from, to);
+    const parts = matchTaskLine(line);
+    if (parts) {
+      todos.push({
+        id: `${note.id}:${from}`,
+        sourceNoteId: note.id,
+        sourceNoteTitle: note.title,
+        sourceNoteTags: note.tags,
+        sourceFrom: from,
+        sourceTo: to,
+        lineNumber,
+        prefixBeforeStatus: line.slice(0, parts.markerFrom + 1),
+        markerSuffix: line.slice(parts.markerTo - 1, parts.contentFrom),
+        checked: parts.checked,
+        text: line.slice(parts.contentFrom),
+        updatedAt: note.updatedAt
+      });
+    }
+  };
+  for (const match of body.matchAll(lineBreak)) {
+    visit(match.index);
+    if (match[0] === '\n' || match[0] === '\r') lineNumber++;
+    from = match.index + 1;
+  }
+  visit(body.length);
+  return todos;
+}
+
+/// The todos of the given notes (the store passes its live notes): open ones
+/// first, each state newest note first; equal ranks keep note and line order.
+export function collectTodos(notes: readonly TodoSource[]): TodoItem[] {
+  return notes
+    .flatMap(noteTodos)
+    .sort((a, b) => Number(a.checked) - Number(b.checked) || b.updatedAt - a.updatedAt);
+}
+
+/// What changes in a todo's line.
+export interface TodoChange {
+  checked?: boolean;
+  text?: string;
+}
+
+/// The todo's line with an optional new state or text; a done box is written
+/// "X". A new text after a bare "]" gets a space, so the line stays a task.
+export function todoLine(todo: TodoItem, change: TodoChange = {}): string {
+  const checked = change.checked ?? todo.checked;
+  const text = change.text ?? todo.text;
+  const suffix = todo.markerSuffix === ']' && text !== '' && !/^[ \t]/.test(text) ? '] ' : todo.markerSuffix;
+  return `${todo.prefixBeforeStatus}${checked ? 'X' : ' '}${suffix}${text}`;
+}
