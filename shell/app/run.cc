@@ -55,7 +55,7 @@ AppContext build_context() {
 
 }  // namespace
 
-void run(int argc, char** argv) {
+[[noreturn]] void run(int argc, char** argv) {
   ShellOptions options;
   for (int i = 1; i < argc; ++i) {
     if (std::string_view(argv[i]) == "--automation") options.automation = true;
@@ -63,7 +63,10 @@ void run(int argc, char** argv) {
   AppContext context = build_context();
   Result<int> status = run_shell(context, options, setup_app);
   if (!status.ok()) fatal("error while running the application: " + status.error());
-  if (*status != 0) std::exit(*status);
+  // The watcher thread runs until the process ends; end it here without
+  // running static destructors under its feet.
+  std::fflush(nullptr);
+  std::_Exit(*status);
 }
 
 }  // namespace solvane

@@ -4,8 +4,9 @@
 
 namespace solvane {
 
-// Returns only when the event loop ended normally; every start-up failure
+// Ends the process when the event loop ends (status 0 after the window
+// closed, or the status the application asked for); every start-up failure
 // writes its message to standard error and ends the process with status 101.
-void run(int argc, char** argv);
+[[noreturn]] void run(int argc, char** argv);
 
 }  // namespace solvane

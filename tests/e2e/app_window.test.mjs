@@ -1,0 +1,107 @@
+// The real application window: start, bridge, permissions, storage, exit.
+import assert from 'node:assert/strict';
+import { spawn } from 'node:child_process';
+import { after, before, describe, test } from 'node:test';
+
+import { AppDriver, appBinary, sleep, tempHome, visibleWindows } from './support/app_driver.mjs';
+
+function runApp(env, onStarted) {
+  return new Promise((resolve) => {
+    const child = spawn(appBinary, [], { env, stdio: ['ignore', 'ignore', 'pipe'] });
+    let stderr = '';
+    child.stderr.on('data', (chunk) => (stderr += chunk));
+    child.on('exit', (code) => resolve({ code, stderr }));
+    onStarted?.(child);
+  });
+}
+
+describe('application window', () => {
+  let home, driver, app;
+
+  before(async () => {
+    home = tempHome();
+    driver = await AppDriver.start({ home: home.home });
+    app = await driver.newSession();
+  });
+
+  after(async () => {
+    await app?.close();
+    await driver?.stop();
+    home?.cleanup();
+  });
+
+  test('opens one window "Solvane" of 1320 x 800 showing the embedded page', async () => {
+    const windows = visibleWindows();
+    assert.equal(windows.length, 1);
+    assert.deepEqual([windows[0].width, windows[0].height], [1320, 800]);
+    assert.equal(await app.url(), 'solvane://localhost/');
+  });
+
+  test('answers commands through the bridge; errors arrive as plain strings', async () => {
+    assert.deepEqual(await app.invoke('plugin:glass-back|set_chrome', {
+      pane: 'primary', backLabel: 'Notes', restorable: true, pinned: false
+    }), { ok: null });
+    const failed = await app.invoke('read_note', { id: 7 });
+    assert.equal(typeof failed.error, 'string');
+    assert.match(failed.error, /`id`/);
+    assert.match((await app.invoke('no_such_command', {})).error, /no_such_command/);
+  });
+
+  test('refuses what the permission list does not allow', async () => {
+    const refused = /not allowed/;
+    assert.match((await app.invoke('plugin:glass-back|set_state', {})).error, refused);
+    assert.match((await app.invoke('plugin:window|minimize', {})).error, refused);
+    assert.match((await app.invoke('plugin:window|set_title', { title: 'x' })).error, refused);
+    assert.deepEqual(await app.invoke('plugin:window|is_fullscreen', {}), { ok: false });
+  });
+
+  test('stays on the embedded page when asked to navigate elsewhere', async () => {
+    await app.run('location.href = "file:///etc/hostname";');
+    await sleep(500);
+    assert.equal(await app.url(), 'solvane://localhost/');
+    assert.ok(await app.run('return !!window.__solvaneNative;'));
+  });
+
+  test('delivers window events only while the page listens', async () => {
+    await app.run(`window.__resized = [];
+      window.__solvaneNative.listen('window:resized', (size) => window.__resized.push(size))
+        .then((stop) => (window.__stopResized = stop));`);
+    await app.waitFor('window.__stopResized');
+    assert.deepEqual(await app.invoke('plugin:window|set_size', { width: 1000, height: 700 }), { ok: null });
+    await app.waitFor('window.__resized.some((s) => s.width === 1000 && s.height === 700)');
+    await app.invoke('plugin:window|set_size', { width: 1320, height: 800 });
+  });
+
+  test('keeps local storage across a restart', async () => {
+    await app.run('localStorage.setItem("solvane.theme", "dark");');
+    await app.close();
+    app = await driver.newSession();
+    assert.equal(await app.run('return localStorage.getItem("solvane.theme");'), 'dark');
+  });
+});
+
+describe('process exit', () => {
+  test('without a display the process ends with status 101 and a message', async () => {
+    const env = { ...process.env };
+    delete env.DISPLAY;
+    delete env.WAYLAND_DISPLAY;
+    const { code, stderr } = await runApp(env);
+    assert.equal(code, 101);
+    assert.match(stderr, /running the application.*display/);
+  });
+
+  test('closing the window ends the process with status 0', async () => {
+    const home = tempHome();
+    try {
+      const { code } = await runApp({ ...process.env, HOME: home.home, NO_AT_BRIDGE: '1' }, async () => {
+        for (let i = 0; i < 100 && visibleWindows().length === 0; i++) await sleep(100);
+        await sleep(500);
+        const { spawnSync } = await import('node:child_process');
+        spawnSync('wmctrl', ['-c', 'Solvane']);
+      });
+      assert.equal(code, 0);
+    } finally {
+      home.cleanup();
+    }
+  });
+});

@@ -1,0 +1,153 @@
+// Drives the real application window through WebKitWebDriver.
+//
+// Each AppSession starts build/solvane with --automation under its own HOME
+// (so the notes folder and the web view's storage are the test's own) and
+// talks WebDriver over loopback HTTP.
+import { spawn, spawnSync } from 'node:child_process';
+import { mkdtempSync, rmSync } from 'node:fs';
+import { createServer } from 'node:net';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
+
+export const root = resolve(import.meta.dirname, '../../..');
+export const appBinary = join(root, 'build/solvane');
+
+async function freePort() {
+  return new Promise((ok, fail) => {
+    const server = createServer();
+    server.once('error', fail);
+    server.listen(0, '127.0.0.1', () => {
+      const { port } = server.address();
+      server.close(() => ok(port));
+    });
+  });
+}
+
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+/// A fresh HOME folder; removed by the returned cleanup.
+export function tempHome() {
+  const home = mkdtempSync(join(tmpdir(), 'solvane-e2e-'));
+  return { home, cleanup: () => rmSync(home, { recursive: true, force: true }) };
+}
+
+/// One WebKitWebDriver process serving sessions of the application.
+export class AppDriver {
+  static async start({ home, env = {} }) {
+    const port = await freePort();
+    const childEnv = { ...process.env, HOME: home, NO_AT_BRIDGE: '1', ...env };
+    delete childEnv.XDG_DATA_HOME;
+    delete childEnv.XDG_CACHE_HOME;
+    const child = spawn('WebKitWebDriver', [`--port=${port}`, '--host=127.0.0.1'], {
+      env: childEnv,
+      stdio: 'ignore'
+    });
+    const driver = new AppDriver(child, `http://127.0.0.1:${port}`);
+    for (let i = 0; i < 100; i++) {
+      try {
+        const status = await fetch(`${driver.base}/status`);
+        if (status.ok) return driver;
+      } catch {}
+      await sleep(100);
+    }
+    child.kill();
+    throw new Error('WebKitWebDriver did not start');
+  }
+
+  constructor(child, base) {
+    this.child = child;
+    this.base = base;
+  }
+
+  async request(method, path, body) {
+    const response = await fetch(`${this.base}${path}`, {
+      method,
+      headers: { 'Content-Type': 'application/json' },
+      body: body === undefined ? undefined : JSON.stringify(body)
+    });
+    const json = await response.json();
+    if (!response.ok) throw new Error(`${method} ${path}: ${JSON.stringify(json.value)}`);
+    return json.value;
+  }
+
+  /// Starts the application and waits until the page has loaded.
+  async newSession(args = []) {
+    const value = await this.request('POST', '/session', {
+      capabilities: {
+        alwaysMatch: {
+          'webkitgtk:browserOptions': { binary: appBinary, args: ['--automation', ...args] }
+        }
+      }
+    });
+    const session = new AppSession(this, value.sessionId);
+    await session.waitFor('document.readyState === "complete" && !!window.__solvaneNative');
+    return session;
+  }
+
+  async stop() {
+    this.child.kill();
+    await new Promise((r) => (this.child.exitCode !== null ? r() : this.child.once('exit', r)));
+  }
+}
+
+export class AppSession {
+  constructor(driver, id) {
+    this.driver = driver;
+    this.id = id;
+  }
+
+  /// Runs a script body in the page and returns its value.
+  run(script, ...args) {
+    return this.driver.request('POST', `/session/${this.id}/execute/sync`, { script, args });
+  }
+
+  /// Calls a native command through the page's bridge: {ok} or {error}.
+  invoke(command, args) {
+    return this.driver.request('POST', `/session/${this.id}/execute/async`, {
+      script: `const done = arguments[arguments.length - 1];
+        window.__solvaneNative.invoke(arguments[0], arguments[1])
+          .then((value) => done({ ok: value === undefined ? null : value }), (error) => done({ error }));`,
+      args: [command, args]
+    });
+  }
+
+  async waitFor(expression, timeoutMs = 15000) {
+    const deadline = Date.now() + timeoutMs;
+    for (;;) {
+      try {
+        if (await this.run(`return !!(${expression});`)) return;
+      } catch {}
+      if (Date.now() > deadline) throw new Error(`timed out waiting for ${expression}`);
+      await sleep(100);
+    }
+  }
+
+  url() {
+    return this.driver.request('GET', `/session/${this.id}/url`);
+  }
+
+  async close() {
+    try {
+      await this.driver.request('DELETE', `/session/${this.id}`);
+    } catch {}
+  }
+}
+
+/// Visible top-level windows named exactly `name`, as [{id, width, height}].
+export function visibleWindows(name = 'Solvane') {
+  const found = spawnSync('xdotool', ['search', '--onlyvisible', '--name', `^${name}$`], {
+    encoding: 'utf8'
+  });
+  return found.stdout
+    .split('\n')
+    .filter(Boolean)
+    .map((id) => {
+      const geometry = spawnSync('xdotool', ['getwindowgeometry', '--shell', id], {
+        encoding: 'utf8'
+      }).stdout;
+      const value = (key) => Number(new RegExp(`${key}=(\\d+)`).exec(geometry)?.[1]);
+      return { id, width: value('WIDTH'), height: value('HEIGHT') };
+    });
+}
+
+export { sleep };
