@@ -6,7 +6,6 @@ namespace {
 Error not_yet() { return error("This command is not available yet"); }
 }  // namespace
 
-Result<ExportResult> export_note(const std::string&, const std::string&) { return not_yet(); }
 Result<std::string> render_note_pdf(const std::string&, const std::string&) { return not_yet(); }
 Status print_note_pdf(const std::string&, const std::string&) { return not_yet(); }
 
