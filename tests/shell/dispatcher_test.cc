@@ -1,0 +1,125 @@
+#include "shell/commands/dispatcher.h"
+
+#include <gtest/gtest.h>
+
+#include "shell/commands/command_router.h"
+#include "shell/commands/json_records.h"
+#include "tests/support/temp_home.h"
+
+namespace solvane {
+namespace {
+
+CommandMessage message(std::string name, std::string_view payload) {
+  return CommandMessage{std::move(name), parse_payload(payload), std::string("main")};
+}
+
+std::string envelope(const CommandMessage& m) { return answer_envelope(route_command(m)); }
+
+TEST(Dispatcher, AnswersArgumentsInOrderWithExactTexts) {
+  testing::TempHome home;
+  struct Case {
+    const char* name;
+    const char* payload;
+    const char* answer;
+  } cases[] = {
+      {"Read_note", R"({"id":"a"})", R"({"ok":false,"error":"command Read_note not found"})"},
+      {"read_note ", R"({"id":"a"})", R"({"ok":false,"error":"command read_note  not found"})"},
+      {"read_note", R"({"id":7})",
+       R"({"ok":false,"error":"invalid argument `id` of command `read_note`: invalid type: number, expected a string"})"},
+      {"read_note", R"({})",
+       R"({"ok":false,"error":"invalid argument `id` of command `read_note`: missing required key"})"},
+      {"write_note_file", R"({"id":"a","content":null})",
+       R"({"ok":false,"error":"invalid argument `content` of command `write_note_file`: invalid type: null, expected a string"})"},
+      {"set_traffic_lights_visible", R"({"visible":"true"})",
+       R"({"ok":false,"error":"invalid argument `visible` of command `set_traffic_lights_visible`: invalid type: string, expected a boolean"})"},
+      {"set_traffic_lights_visible", R"({"visible":true,"extra":[1]})", R"({"ok":true,"value":null})"},
+      {"set_traffic_lights_visible", R"({"visible":false})", R"({"ok":true,"value":null})"},
+      {"restore_note_version", R"({"id":"a"})",
+       R"({"ok":false,"error":"invalid argument `versionId` of command `restore_note_version`: missing required key"})"},
+      {"read_note", "{\"id\":\"\xff\"}",
+       nullptr},  // malformed payload: an argument error, never a crash
+      {"plugin:glass-back|set_chrome", R"({"pane":"p","backLabel":"b","restorable":true,"pinned":true})",
+       R"({"ok":true,"value":null})"},
+      {"plugin:glass-back|set_chrome", R"({"pane":"p","restorable":"no"})",
+       R"({"ok":false,"error":"invalid argument `backLabel` of command `set_chrome`: missing required key"})"},
+      {"plugin:glass-back|set_markdown_bar", R"({"visible":"yes"})",
+       R"({"ok":false,"error":"invalid argument `visible` of command `set_markdown_bar`: invalid type: string, expected a boolean"})"},
+      {"plugin:glass-back|share_pdf", R"({"path":"/does/not/exist.pdf"})", R"({"ok":true,"value":null})"},
+      {"plugin:glass-back|show_alert", R"({"title":"t","message":"m"})", R"({"ok":true,"value":null})"},
+      {"plugin:glass-back|set_state", R"({})",
+       R"({"ok":false,"error":"command plugin:glass-back|set_state not found"})"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " " + c.payload);
+    std::string got = envelope(message(c.name, c.payload));
+    if (c.answer == nullptr) {
+      EXPECT_TRUE(got.starts_with(R"({"ok":false,"error":"invalid argument `id` of command `read_note`)"))
+          << got;
+    } else {
+      EXPECT_EQ(got, c.answer);
+    }
+  }
+}
+
+TEST(Dispatcher, ReportsRawPayloadsAndNonWindowSenders) {
+  CommandMessage raw{"read_note", RawPayload{{1, 2, 3}}, std::string("main")};
+  EXPECT_EQ(envelope(raw),
+            R"({"ok":false,"error":"invalid argument `id` of command `read_note`: the payload is raw bytes, not a JSON object"})");
+
+  CommandMessage no_window = message("set_traffic_lights_visible", R"({"visible":true})");
+  no_window.window_label.reset();
+  EXPECT_EQ(envelope(no_window),
+            R"({"ok":false,"error":"command `set_traffic_lights_visible`: the calling web view is not the web view of a window"})");
+}
+
+TEST(Dispatcher, CommandsWithoutKeysIgnoreThePayload) {
+  testing::TempHome home;
+  const std::string with_object = envelope(message("read_tag_customization", "{}"));
+  for (const CommandMessage& m :
+       {message("read_tag_customization", "42"), message("read_tag_customization", "not json"),
+        CommandMessage{"read_tag_customization", RawPayload{{0xff}}, std::string("main")}}) {
+    EXPECT_EQ(envelope(m), with_object);
+  }
+  EXPECT_EQ(with_object.find("invalid argument"), std::string::npos) << with_object;
+}
+
+TEST(Dispatcher, HandlesExactlyTheTwentyThreeNames) {
+  const char* names[] = {"initialize_notes_store", "reconcile_notes", "read_note", "write_note_file",
+                         "write_note_preserve_mtime", "set_sync_base", "show_note_in_file_manager",
+                         "export_note", "print_note_pdf", "render_note_pdf", "note_stats",
+                         "save_note_version", "list_note_versions", "read_note_version",
+                         "restore_note_version", "archive_note_file", "restore_archived_note",
+                         "delete_note_file", "restore_deleted_note",
+                         "permanently_delete_deleted_note", "set_traffic_lights_visible",
+                         "read_tag_customization", "write_tag_customization"};
+  // A payload without the keys never reaches a worker, so nothing touches disk.
+  for (const char* name : names) {
+    if (std::string_view(name) == "initialize_notes_store" ||
+        std::string_view(name) == "reconcile_notes" ||
+        std::string_view(name) == "read_tag_customization") {
+      continue;
+    }
+    EXPECT_TRUE(dispatch_command(message(name, "[]")).has_value()) << name;
+  }
+  EXPECT_FALSE(dispatch_command(message("initialize_notes_store2", "{}")).has_value());
+  EXPECT_FALSE(dispatch_command(message("", "{}")).has_value());
+}
+
+TEST(JsonRecords, WritesTheRecordsCompactInDeclaredOrder) {
+  NoteRecord note{"n/1", "Title", "", "0", {}, "a\tb\nc\x01 \xc3\xa9/\"\\"};
+  EXPECT_EQ(note_record_json(note),
+            "{\"id\":\"n/1\",\"title\":\"Title\",\"excerpt\":\"\",\"updatedAt\":\"0\",\"tags\":[],"
+            "\"content\":\"a\\tb\\nc\\u0001 \xc3\xa9/\\\"\\\\\"}");
+  MoveResult none;
+  EXPECT_EQ(json_text(to_json(none)), R"({"moved":false,"note":null})");
+  ExportResult cancelled;
+  EXPECT_EQ(json_text(to_json(cancelled)), R"({"exported":false,"path":null,"format":null})");
+  NoteStats stats{1700000000123, 0};
+  EXPECT_EQ(json_text(to_json(stats)), R"({"createdAt":1700000000123,"updatedAt":0})");
+  SaveVersionResult saved{false, VersionSummary{"T", "5", "t", "e", 3}};
+  EXPECT_EQ(json_text(to_json(saved)),
+            R"({"skipped":false,"version":{"id":"T","savedAt":"5","title":"t","excerpt":"e","wordCount":3}})");
+}
+
+}  // namespace
+}  // namespace solvane
