@@ -1,0 +1,82 @@
+import { StateEffect, StateField, type Range } from '@codemirror/state';
+import { Decoration, EditorView, ViewPlugin, type DecorationSet, type ViewUpdate } from '@codemirror/view';
+
+const listPrefix = /^\s*(?:[-*+]|\d+[.)])\s+(?:\[[ xX]\]\s+)?/;
+const quotePrefix = /^\s*(?:>\s?)+/;
+
+/// The list prefix of a line (bullet or number, then an optional checkbox),
+/// else its quote prefix, else "".
+export function hangingPrefix(line: string): string {
+  return listPrefix.exec(line)?.[0] ?? quotePrefix.exec(line)?.[0] ?? '';
+}
+
+const setHangingIndent = StateEffect.define<DecorationSet>();
+
+/// The hanging-indent line decorations, replaced by the measuring plugin.
+export const hangingIndentField = StateField.define<DecorationSet>({
+  create: () => Decoration.none,
+  update(value, tr) {
+    for (const effect of tr.effects) if (effect.is(setHangingIndent)) return effect.value;
+    return tr.docChanged ? value.map(tr.changes) : value;
+  },
+  provide: (field) => EditorView.decorations.from(field)
+});
+
+interface Measured {
+  decorations: DecorationSet;
+  signature: string;
+}
+
+function measure(view: EditorView): Measured {
+  const lines: Range<Decoration>[] = [];
+  const entries: string[] = [];
+  let last = -1;
+  for (const { from, to } of view.visibleRanges) {
+    for (let pos = from; pos <= to; ) {
+      const line = view.state.doc.lineAt(pos);
+      pos = line.to + 1;
+      if (line.from <= last) continue;
+      last = line.from;
+      const prefix = hangingPrefix(line.text);
+      if (!prefix || prefix.length >= line.length) continue;
+      const start = view.coordsAtPos(line.from, 1);
+      const end = view.coordsAtPos(line.from + prefix.length, 1);
+      const width = start && end ? Math.round(Math.abs(end.left - start.left)) : 0;
+      if (width <= 0) continue;
+      lines.push(
+        Decoration.line({ attributes: { style: `padding-left: ${width}px; text-indent: -${width}px;` } }).range(line.from)
+      );
+      entries.push(`${line.from}:${width}`);
+    }
+  }
+  return { decorations: Decoration.set(lines), signature: entries.join('|') };
+}
+
+/// Measures the list and quote prefixes of the visible lines once per
+/// animation frame at most and indents their wrapped rows under the text.
+/// Dispatches only when the indented lines or their widths changed.
+export const hangingIndentPlugin = ViewPlugin.fromClass(
+  class {
+    frame = 0;
+    signature = '';
+    constructor(readonly view: EditorView) {
+      this.schedule();
+    }
+    update(update: ViewUpdate) {
+      if (update.docChanged || update.viewportChanged || update.geometryChanged) this.schedule();
+    }
+    schedule() {
+      cancelAnimationFrame(this.frame);
+      this.frame = requestAnimationFrame(() => {
+        this.frame = 0;
+        const { decorations, signature } = measure(this.view);
+        if (signature === this.signature) return;
+        this.signature = signature;
+        this.view.dispatch({ effects: setHangingIndent.of(decorations) });
+      });
+    }
+    destroy() {
+      cancelAnimationFrame(this.frame);
+    }
+  }
+);

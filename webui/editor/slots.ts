@@ -1,0 +1,43 @@
+import { Compartment, EditorState, Facet } from '@codemirror/state';
+import { EditorView } from '@codemirror/view';
+
+/// True in the "Rich Text" editing mode. Commands that act only in rich mode
+/// read it when they run.
+export const richModeFacet = Facet.define<boolean, boolean>({
+  combine: (values) => values.some((value) => value)
+});
+
+/// The editing modes of the editor.
+export type EditingMode = 'markdown' | 'rich';
+
+/// Read-only state and view editability.
+export const readOnlySlot = new Compartment();
+/// The value of `richModeFacet`.
+export const editingModeSlot = new Compartment();
+/// The search highlighter of the current query.
+export const searchSlot = new Compartment();
+
+/// The distance in pixels kept between the caret and the bottom of the
+/// window while writing.
+export const writingSpace = 84;
+
+export function readOnlyExtension(readOnly: boolean) {
+  return [EditorState.readOnly.of(readOnly), EditorView.editable.of(!readOnly)];
+}
+
+export function editingModeExtension(mode: EditingMode) {
+  return richModeFacet.of(mode === 'rich');
+}
+
+/// Makes the view read-only (saved versions, archived and deleted notes)
+/// or editable again.
+export function setEditorReadOnly(view: EditorView, readOnly: boolean): void {
+  view.dispatch({ effects: readOnlySlot.reconfigure(readOnlyExtension(readOnly)) });
+}
+
+/// Switches the view to `mode`; any mode other than "rich" is Markdown mode.
+/// A missing view is ignored.
+export function applyEditingMode(view: EditorView | null | undefined, mode: EditingMode | string): void {
+  if (!view) return;
+  view.dispatch({ effects: editingModeSlot.reconfigure(editingModeExtension(mode === 'rich' ? 'rich' : 'markdown')) });
+}

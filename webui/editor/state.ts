@@ -1,0 +1,170 @@
+import { defaultKeymap, history, historyKeymap, indentWithTab } from '@codemirror/commands';
+import { defaultHighlightStyle, syntaxHighlighting } from '@codemirror/language';
+import { deleteMarkupBackward, insertNewlineContinueMarkup, markdown, markdownLanguage } from '@codemirror/lang-markdown';
+import { EditorSelection, EditorState, Prec, Text, type Extension, type StateCommand } from '@codemirror/state';
+import { EditorView, highlightSpecialChars, keymap, placeholder } from '@codemirror/view';
+import { caretMarginPlugin } from './caret-margin';
+import { continueFormatting, exitCodeBlock, stepOverClosingMarker } from './continuation';
+import { selectLines, toggleInlineMarkup } from './formatting';
+import { hangingIndentField, hangingIndentPlugin } from './hanging-indent';
+import { codeLanguageFor } from './languages';
+import { editorKeyFor, matchesShortcut } from './shortcuts';
+import {
+  editingModeExtension,
+  editingModeSlot,
+  readOnlyExtension,
+  readOnlySlot,
+  searchSlot,
+  writingSpace,
+  type EditingMode
+} from './slots';
+import { reorderTodos, toggleTask } from './tasks';
+
+/// A record type offered by the record completion.
+export interface RecordTypeTemplate {
+  type: string;
+  [key: string]: unknown;
+}
+
+/// The one argument of `createEditorState`.
+export interface EditorOptions {
+  /// Initial text (a note body, without front matter).
+  doc: string;
+  /// Initial selection; limited to the text.
+  selection?: { anchor: number; head?: number } | EditorSelection;
+  /// Initial editing mode; default "markdown".
+  editingMode?: EditingMode;
+  /// Appended after the editor's own extensions, before the change listener.
+  extraExtensions?: readonly Extension[];
+  /// Read each time the record completion runs; default returns none.
+  getRecordTypeTemplates?: () => readonly RecordTypeTemplate[];
+  /// Called once after each update that changed the document.
+  onDocChanged?: (doc: Text) => void;
+  /// Called by the search shortcut.
+  onSearchRequested?: () => void;
+}
+
+const editorAttributes = { spellcheck: 'true', autocorrect: 'on', autocapitalize: 'sentences', lang: 'en' };
+
+// The library's Markdown commands do not check for a read-only state.
+function writing(command: StateCommand): StateCommand {
+  return (target) => !target.state.readOnly && command(target);
+}
+
+function clampSelection(selection: EditorOptions['selection'], length: number): EditorSelection | undefined {
+  if (!selection) return undefined;
+  const clamp = (pos: number) => Math.max(0, Math.min(length, pos));
+  if (selection instanceof EditorSelection) {
+    return EditorSelection.create(
+      selection.ranges.map((range) => EditorSelection.range(clamp(range.anchor), clamp(range.head))),
+      selection.mainIndex
+    );
+  }
+  return EditorSelection.single(clamp(selection.anchor), clamp(selection.head ?? selection.anchor));
+}
+
+/// A new editor state holding `doc`, the selection and every extension of
+/// the editor, in their fixed order.
+export function createEditorState(options: EditorOptions): EditorState {
+  const { doc, editingMode = 'markdown', extraExtensions = [], onDocChanged, onSearchRequested } = options;
+  const extensions: Extension[] = [
+    // 1. Library base.
+    highlightSpecialChars(),
+    history(),
+    syntaxHighlighting(defaultHighlightStyle, { fallback: true }),
+    keymap.of([...defaultKeymap, ...historyKeymap]),
+    // 2, 3. Slots.
+    readOnlySlot.of(readOnlyExtension(false)),
+    editingModeSlot.of(editingModeExtension(editingMode)),
+    // 4. Markdown with its own keys.
+    markdown({ base: markdownLanguage, codeLanguages: codeLanguageFor, addKeymap: false }),
+    Prec.high(
+      keymap.of([
+        { key: 'Enter', run: writing(insertNewlineContinueMarkup) },
+        { key: 'Backspace', run: writing(deleteMarkupBackward) }
+      ])
+    ),
+    // 5. Editor keys.
+    Prec.high(
+      keymap.of([
+        {
+          key: editorKeyFor('reorder-todos'),
+          run: (view) => {
+            reorderTodos(view);
+            return true;
+          }
+        },
+        { key: 'Shift-Enter', run: exitCodeBlock },
+        { key: 'Enter', run: continueFormatting },
+        { key: 'ArrowRight', run: stepOverClosingMarker },
+        { key: editorKeyFor('select-line'), run: selectLines },
+        { key: editorKeyFor('bold'), run: (view) => toggleInlineMarkup(view, '**') },
+        { key: editorKeyFor('italic'), run: (view) => toggleInlineMarkup(view, '*') },
+        { key: editorKeyFor('underline'), run: (view) => toggleInlineMarkup(view, '<u>', '</u>') },
+        { key: editorKeyFor('inline-code'), run: (view) => toggleInlineMarkup(view, '`') },
+        { key: editorKeyFor('strikethrough'), run: (view) => toggleInlineMarkup(view, '~~') },
+        { key: editorKeyFor('highlight'), run: (view) => toggleInlineMarkup(view, '==') }
+      ])
+    ),
+    // 6.
+    Prec.high(keymap.of([indentWithTab])),
+    // 7, 8. Slots: the todo reorder tooltip, the due-date deletion keys.
+    [],
+    [],
+    // 9.
+    Prec.highest(
+      keymap.of([
+        {
+          key: editorKeyFor('search-note'),
+          run: () => {
+            onSearchRequested?.();
+            return true;
+          }
+        }
+      ])
+    ),
+    // 10, 11. The task toggle, also by physical key.
+    keymap.of([{ key: editorKeyFor('toggle-task'), run: toggleTask }]),
+    EditorView.domEventHandlers({
+      keydown(event, view) {
+        if (!matchesShortcut(event, 'toggle-task') || !toggleTask(view)) return false;
+        event.preventDefault();
+        return true;
+      }
+    }),
+    // 12, 13, 14.
+    hangingIndentField,
+    hangingIndentPlugin,
+    EditorView.lineWrapping,
+    // 15, 16, 17.
+    EditorView.editorAttributes.of(editorAttributes),
+    EditorView.contentAttributes.of(editorAttributes),
+    placeholder('Start writing...'),
+    // 18, 19. Slots: the editor highlight style, the editor theme.
+    [],
+    [],
+    // 20.
+    searchSlot.of([]),
+    // 21, 22, 23. Slots: the due-date normaliser, the midnight refresh, the
+    // live preview.
+    [],
+    [],
+    [],
+    // 24, 25, 26. Slots: autocompletion, its auto-open plugin, its hint
+    // footer.
+    [],
+    [],
+    [],
+    // 27, 28.
+    EditorView.scrollMargins.of(() => ({ bottom: writingSpace })),
+    caretMarginPlugin,
+    // 29.
+    ...extraExtensions,
+    // 30.
+    EditorView.updateListener.of((update) => {
+      if (update.docChanged) onDocChanged?.(update.state.doc);
+    })
+  ];
+  const text = Text.of(doc.split(/\r\n?|\n/));
+  return EditorState.create({ doc: text, selection: clampSelection(options.selection, text.length), extensions });
+}
