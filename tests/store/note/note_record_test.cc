@@ -1,0 +1,215 @@
+#include "store/note/note_record.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "store/layout/notes_layout.h"
+#include "store/store_commands.h"
+#include "tests/support/temp_home.h"
+
+namespace solvane {
+namespace {
+
+namespace fs = std::filesystem;
+
+void write_with_mtime(const fs::path& path, const std::string& text, std::int64_t ms) {
+  testing::write_file(path, text);
+  const struct timespec times[2] = {{0, UTIME_OMIT},
+                                    {ms / 1000, static_cast<long>(ms % 1000) * 1'000'000}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+}
+
+std::string repeat(std::string_view piece, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += piece;
+  return out;
+}
+
+class NoteRecordTest : public ::testing::Test {
+ protected:
+  testing::TempHome m_home;
+  fs::path m_notes = m_home.notes();
+};
+
+TEST_F(NoteRecordTest, ReadNoteOfAHandMadeFolder) {
+  const std::string trip = "---\nid: trip-1\ntags: [travel, 'rome']\n---\n# Trip\n- pack\n";
+  const std::string loose = "Groceries\nmilk\n";
+  const std::string crlf = "---\r\nid: c\r\n---\r\nHello\r\n";
+  const std::string windows = "---\nid: win\r\ntags: a\r\n---\r\nWindows note\r\nline two\r\n";
+  const std::string upper = "---\nid: plan-upper\n---\nPlan\n";
+  write_with_mtime(m_notes / "Trip.md", trip, 1'700'000'000'123);
+  write_with_mtime(m_notes / "loose.md", loose, 1'600'000'000'000);
+  write_with_mtime(m_notes / "crlf.md", crlf, 1'000);
+  write_with_mtime(m_notes / "Windows.md", windows, 2'000);
+  write_with_mtime(m_notes / "Plan.MD", upper, 3'000);
+  testing::write_file(m_notes / ".x.md.icloud", "---\nid: cloud\n---\n");
+  testing::write_file(m_notes / "archived" / "Old.md", "---\nid: old-1\n---\nOld\n");
+
+  const std::map<std::string, std::optional<NoteRecord>> golden = {
+      {"trip-1", NoteRecord{"trip-1", "Trip", "pack", "1700000000123", {"travel", "rome"}, trip}},
+      {"loose", NoteRecord{"loose", "Groceries", "Groceries", "1600000000000", {}, loose}},
+      {"crlf", NoteRecord{"crlf", "Untitled", "Hello", "1000", {}, crlf}},
+      {"win", NoteRecord{"win", "Windows note", "Windows note", "2000", {"a"}, windows}},
+      {"plan-upper", NoteRecord{"plan-upper", "Plan", "Plan", "3000", {}, upper}},
+      {"cloud", std::nullopt},
+      {"old-1", std::nullopt},
+      {"unknown", std::nullopt},
+      {"Plan", std::nullopt},
+  };
+  for (const auto& [id, expected] : golden) {
+    SCOPED_TRACE(id);
+    auto answer = read_note(id);
+    ASSERT_TRUE(answer.ok()) << answer.error();
+    ASSERT_EQ(answer->has_value(), expected.has_value());
+    if (!expected) continue;
+    const NoteRecord& got = **answer;
+    EXPECT_EQ(got.id, expected->id);
+    EXPECT_EQ(got.title, expected->title);
+    EXPECT_EQ(got.excerpt, expected->excerpt);
+    EXPECT_EQ(got.updated_at, expected->updated_at);
+    EXPECT_EQ(got.tags, expected->tags);
+    EXPECT_EQ(got.content, expected->content);
+  }
+}
+
+TEST_F(NoteRecordTest, ReadNoteFailures) {
+  testing::write_file(m_notes / "bad.md", "caf\xe9");
+  auto bad = read_note("bad");
+  ASSERT_FALSE(bad.ok());
+  EXPECT_EQ(bad.error(), "Could not read note: Invalid or incomplete multibyte or wide character");
+
+  fs::create_directories(m_notes / "folder.md");
+  auto folder = read_note("folder");
+  ASSERT_FALSE(folder.ok());
+  EXPECT_EQ(folder.error(), "Could not read note: Is a directory");
+
+  // A missing notes folder is no error.
+  fs::remove_all(m_notes);
+  auto missing = read_note("x");
+  ASSERT_TRUE(missing.ok());
+  EXPECT_FALSE(missing->has_value());
+  EXPECT_FALSE(fs::exists(m_notes));
+}
+
+TEST_F(NoteRecordTest, RecordIdFallsBackToStemThenUntitled) {
+  testing::write_file(m_notes / "Stem.md", "text");
+  testing::write_file(m_notes / "\xff.md", "text");
+  EXPECT_EQ(read_note_record(m_notes / "Stem.md")->id, "Stem");
+  EXPECT_EQ(read_note_record(m_notes / "\xff.md")->id, "untitled");
+  EXPECT_EQ(read_note_record(m_notes / "Stem.md")->title, "text");
+}
+
+TEST_F(NoteRecordTest, FindNoteFile) {
+  const std::string cjk_tail = repeat("\u4e2d", 700);  // crosses byte 2,048 mid-character
+  const std::map<std::string, std::string> files = {
+      {"short.md", "---\nid: other\n---\n"},
+      {"a:b.md", "no front matter"},
+      {"Colon.md", "---\nid: a:b\n---\n"},
+      {"Tab.md", "---\nid: a\tb\n---\n"},
+      {"a\tb.md", "---\nid: q\n---\n"},
+      {"Slash.md", "---\nid: x/y\n---\n"},
+      {"Empty first.md", "---\nid:\nid: second\n---\n"},
+      {"Cut.md", "---\nid: cut\nlong: " + cjk_tail + "\n---\n"},
+      {"Late.md", "---\nlong: " + repeat("x", 2100) + "\nid: late\n---\n"},
+      {"Closed.md", "---\ntags: a\n---\nid: after\n"},
+      {"Case.MD", "---\n  id:   Mixed  \n---\n"},
+      {"Crlf.md", "---\r\nid: crlf-id\r\n---\r\n"},
+      {"text.txt", "---\nid: txt\n---\n"},
+  };
+  for (const auto& [name, text] : files) testing::write_file(m_notes / name, text);
+  testing::write_file(m_notes / "sub" / "Deep.md", "---\nid: deep\n---\n");
+
+  struct Case {
+    std::string id;
+    std::optional<std::string> file;
+  };
+  const std::vector<Case> cases = {
+      {"short", "short.md"},  // the shortcut does not open the file
+      {"other", "short.md"},
+      {"a:b", "Colon.md"},
+      {"a\tb", "Tab.md"},
+      {"x/y", "Slash.md"},
+      {"second", "Empty first.md"},
+      {"cut", "Cut.md"},
+      {"late", std::nullopt},
+      {"after", std::nullopt},
+      {"Mixed", "Case.MD"},
+      {"mixed", std::nullopt},
+      {"crlf-id", std::nullopt},
+      {"txt", std::nullopt},
+      {"deep", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    auto found = find_note_file(m_notes, c.id);
+    ASSERT_EQ(found.has_value(), c.file.has_value());
+    if (found) EXPECT_EQ(*found, m_notes / *c.file);
+  }
+  EXPECT_EQ(find_note_file(m_home.home() / "missing", "short"), std::nullopt);
+}
+
+TEST_F(NoteRecordTest, FindFollowsFilesThatChangeBetweenLookups) {
+  const fs::path first = m_notes / "First.md";
+  testing::write_file(first, "---\nid: n1\n---\n");
+  ASSERT_EQ(find_note_file(m_notes, "n1"), first);
+
+  const fs::path moved = m_notes / "Moved.md";
+  fs::rename(first, moved);
+  EXPECT_EQ(find_note_file(m_notes, "n1"), moved);
+
+  testing::write_file(moved, "---\nid: n2\n---\n");
+  EXPECT_EQ(find_note_file(m_notes, "n1"), std::nullopt);
+  EXPECT_EQ(find_note_file(m_notes, "n2"), moved);
+}
+
+TEST_F(NoteRecordTest, LocateSearchesNotesArchivedThenRecentlyDeleted) {
+  testing::write_file(m_notes / "A.md", "---\nid: both\n---\nlive");
+  testing::write_file(archived_folder(m_notes) / "B.md", "---\nid: both\n---\n");
+  testing::write_file(archived_folder(m_notes) / "C.md", "---\nid: arch\n---\n");
+  testing::write_file(recently_deleted_folder(m_notes) / "D.md", "---\nid: gone\n---\n");
+  EXPECT_EQ(locate_note_file(m_notes, "both"), m_notes / "A.md");
+  EXPECT_EQ(locate_note_file(m_notes, "arch"), archived_folder(m_notes) / "C.md");
+  EXPECT_EQ(locate_note_file(m_notes, "gone"), recently_deleted_folder(m_notes) / "D.md");
+  EXPECT_EQ(locate_note_file(m_notes, "none"), std::nullopt);
+}
+
+TEST_F(NoteRecordTest, FolderHasNote) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> entries;
+    bool expected;
+  };
+  const std::vector<Case> cases = {
+      {"empty", {}, false},
+      {"only a cloud placeholder", {".a.md.ICLOUD"}, true},
+      {"only other text files", {"a.txt", "b.markdown", "c.md.icloud"}, false},
+      {"upper-case extension", {"A.MD"}, true},
+      {"name not valid UTF-8", {"\xff.md"}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path folder = m_home.home() / c.name;
+    fs::create_directories(folder);
+    for (const std::string& entry : c.entries) testing::write_file(folder / entry, "x");
+    auto has = folder_has_note(folder);
+    ASSERT_TRUE(has.ok()) << has.error();
+    EXPECT_EQ(*has, c.expected);
+  }
+  fs::create_directories(m_home.home() / "dirs" / "sub.md");
+  EXPECT_TRUE(*folder_has_note(m_home.home() / "dirs"));
+  EXPECT_FALSE(*folder_has_note(m_home.home() / "missing"));
+
+  testing::write_file(m_home.home() / "plain-file", "x");
+  auto listing = folder_has_note(m_home.home() / "plain-file");
+  ASSERT_FALSE(listing.ok());
+  EXPECT_EQ(listing.error(), "Not a directory");
+}
+
+}  // namespace
+}  // namespace solvane
