@@ -22,7 +22,8 @@ function splitFrontMatter(text: string): FrontMatter | null {
   if (close < 0) return null;
   let bodyStart = close + closing.length;
   while (bodyStart < text.length && (text[bodyStart] === '\r' || text[bodyStart] === '\n')) bodyStart++;
-  const inner = text.slice(opening.length, close);
+  // A carriage return before the closing line feed ends the last line.
+  const inner = text.slice(opening.length, close).replace(/\r$/, '');
   return { lines: inner === '' ? [] : inner.split(/\r?\n/), close, bodyStart };
 }
 

@@ -1,0 +1,46 @@
+import { afterEach, describe, expect, it } from 'vitest';
+import { formatNoteDate, noteDateGroup } from './dates';
+
+// Vitest runs with TZ=UTC: local times below are UTC.
+const at = (y: number, m: number, d: number, h = 12, min = 0) => new Date(y, m, d, h, min).getTime();
+
+describe('noteDateGroup', () => {
+  it.each([
+    ['later today', at(2026, 4, 19, 23, 59), at(2026, 4, 19, 0, 1), 'today', 'Today'],
+    ['in the future', at(2026, 5, 1), at(2026, 4, 19), 'today', 'Today'],
+    ['yesterday just before midnight', at(2026, 4, 18, 23, 59), at(2026, 4, 19, 0, 0), 'yesterday', 'Yesterday'],
+    ['two days ago', at(2026, 4, 17), at(2026, 4, 19), 'previous-7', 'Previous 7 Days'],
+    ['seven days ago', at(2026, 4, 12, 0, 0), at(2026, 4, 19, 23, 59), 'previous-7', 'Previous 7 Days'],
+    ['eight days ago in May', at(2026, 4, 11), at(2026, 4, 19), 'month-2026-4', 'May'],
+    ['eight days ago in January', at(2026, 0, 2), at(2026, 0, 10), 'month-2026-0', 'January'],
+    ['last year', at(2025, 11, 31), at(2026, 0, 10), 'year-2025', '2025']
+  ])('%s', (_, time, now, key, label) => {
+    expect(noteDateGroup(time, now)).toEqual({ key, label });
+  });
+
+  describe('across a daylight-saving change', () => {
+    const zone = process.env.TZ;
+    afterEach(() => {
+      process.env.TZ = zone;
+    });
+
+    it('counts calendar days', () => {
+      process.env.TZ = 'Europe/Berlin';
+      // The clocks went forward on 29 March 2026: that week has 167 hours.
+      expect(noteDateGroup(at(2026, 2, 28), at(2026, 3, 4)).key).toBe('previous-7');
+      expect(noteDateGroup(at(2026, 2, 27, 23, 30), at(2026, 3, 4, 0, 30)).key).toBe('month-2026-2');
+    });
+  });
+});
+
+describe('formatNoteDate', () => {
+  it.each([
+    ['this morning', at(2026, 4, 19, 9, 42), at(2026, 4, 19, 18), '9:42 AM'],
+    ['just after midnight', at(2026, 4, 19, 0, 5), at(2026, 4, 19, 18), '12:05 AM'],
+    ['this evening', at(2026, 4, 19, 21, 7), at(2026, 4, 19, 22), '9:07 PM'],
+    ['an earlier day', at(2026, 4, 17, 9, 42), at(2026, 4, 19), 'May 17'],
+    ['last year', at(2025, 11, 31), at(2026, 4, 19), 'Dec 31']
+  ])('%s', (_, time, now, text) => {
+    expect(formatNoteDate(time, now)).toBe(text);
+  });
+});
