@@ -1,0 +1,98 @@
+#include "store/lifecycle/note_scan.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <string_view>
+#include <unordered_map>
+
+#include "store/layout/file_stem.h"
+#include "store/lifecycle/folder_listing.h"
+#include "store/note/front_matter.h"
+#include "store/note/note_record.h"
+#include "store/versions/versions.h"
+#include "store/watch/self_write_registry.h"
+
+namespace solvane {
+namespace fs = std::filesystem;
+
+namespace {
+
+timespec modification_time(const fs::path& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return timespec{};
+  return st.st_mtim;
+}
+
+bool later(const timespec& a, const timespec& b) {
+  return a.tv_sec != b.tv_sec ? a.tv_sec > b.tv_sec : a.tv_nsec > b.tv_nsec;
+}
+
+// Announces the removal of a duplicate and removes it; true when it is gone.
+bool remove_duplicate(const ScannedNote& note) {
+  record_self_write(note.path, note.record.content);
+  return ::unlink(note.path.c_str()) == 0;
+}
+
+}  // namespace
+
+Result<FolderScan> scan_folder(const fs::path& folder) {
+  auto entries = list_markdown_entries(folder);
+  if (!entries.ok()) return std::move(entries).take_error();
+  FolderScan scan;
+  scan.entries = std::move(*entries);
+  scan.notes.reserve(scan.entries.size());
+  for (const auto& path : scan.entries) {
+    ScannedNote note{path, {}, std::nullopt, {}};
+    if (rescan_note(note)) scan.notes.push_back(std::move(note));
+  }
+  return scan;
+}
+
+bool rescan_note(ScannedNote& note) {
+  auto record = read_note_record(note.path);
+  if (!record.ok()) return false;
+  note.mtime = modification_time(note.path);
+  note.id = front_matter_id(record->content);
+  note.record = std::move(*record);
+  return true;
+}
+
+void repair_scanned_duplicates(const fs::path& notes_root, std::vector<ScannedNote>& notes,
+                               bool keep_versions) {
+  std::unordered_map<std::string_view, std::vector<std::size_t>> groups;
+  for (std::size_t i = 0; i < notes.size(); ++i) {
+    if (notes[i].id) groups[*notes[i].id].push_back(i);
+  }
+  std::vector<bool> removed(notes.size(), false);
+  for (auto& [id, members] : groups) {
+    if (members.size() < 2) continue;
+    std::stable_sort(members.begin(), members.end(), [&](std::size_t a, std::size_t b) {
+      return later(notes[a].mtime, notes[b].mtime);
+    });
+    const std::string_view keeper_body = strip_front_matter(notes[members.front()].record.content);
+    const auto key = sanitize_file_stem(id);
+    for (std::size_t k = 1; k < members.size(); ++k) {
+      const ScannedNote& member = notes[members[k]];
+      if (strip_front_matter(member.record.content) == keeper_body) {
+        removed[members[k]] = remove_duplicate(member);
+      } else if (keep_versions && key) {
+        // Written, or skipped because the newest version holds this text.
+        if (save_version(notes_root, *key, member.record.content).ok()) {
+          removed[members[k]] = remove_duplicate(member);
+        }
+      }
+    }
+  }
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < notes.size(); ++i) {
+    if (!removed[i]) {
+      if (kept != i) notes[kept] = std::move(notes[i]);
+      ++kept;
+    }
+  }
+  notes.resize(kept);
+}
+
+}  // namespace solvane
