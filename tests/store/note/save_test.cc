@@ -1,0 +1,283 @@
+#include "store/note/save.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "store/layout/notes_layout.h"
+#include "store/note/front_matter.h"
+#include "store/note/note_record.h"
+#include "store/store_commands.h"
+#include "store/watch/self_write_registry.h"
+#include "tests/support/temp_home.h"
+
+namespace solvane {
+namespace {
+
+namespace fs = std::filesystem;
+
+// "---\nid: <id>\n---\n# <title>\nline 2\n...line 12\n" with some lines replaced.
+std::string note_text(const std::string& id, const std::string& title,
+                      const std::vector<std::pair<int, std::string>>& changes = {}) {
+  std::vector<std::string> lines = {"# " + title};
+  for (int i = 2; i <= 12; ++i) lines.push_back("line " + std::to_string(i));
+  for (const auto& [number, text] : changes) lines[number - 1] = text;
+  std::string out = "---\nid: " + id + "\n---\n";
+  for (const std::string& line : lines) out += line + "\n";
+  return out;
+}
+
+std::vector<std::string> note_files(const fs::path& notes) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(notes)) {
+    if (entry.path().extension() == ".md") names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+class SaveTest : public ::testing::Test {
+ protected:
+  NoteRecord save(const std::string& id, const std::string& text) {
+    auto record = write_note_file(id, text);
+    EXPECT_TRUE(record.ok()) << record.error();
+    return record.ok() ? *record : NoteRecord{};
+  }
+  std::string sync_base(const std::string& id) {
+    return testing::read_file(*sync_base_path(m_notes, id));
+  }
+
+  testing::TempHome m_home;
+  fs::path m_notes = m_home.notes();
+};
+
+TEST_F(SaveTest, NewNotesAreNamedAfterTheirTitle) {
+  testing::write_file(m_notes / "Plans.md", "---\nid: older\n---\nPlans\n");
+  NoteRecord plans = save("p2", "# Plans\ntext\n");
+  EXPECT_EQ(plans.id, "p2");
+  EXPECT_EQ(plans.content, "---\nid: p2\n---\n# Plans\ntext\n");
+  EXPECT_EQ(testing::read_file(m_notes / "Plans 2.md"), plans.content);
+  EXPECT_EQ(sync_base("p2"), plans.content);
+  EXPECT_TRUE(is_own_write(m_notes / "Plans 2.md", plans.content));
+
+  save("empty-body", "---\nid: empty-body\n---\n");
+  EXPECT_TRUE(fs::exists(m_notes / "empty-body.md"));
+  save("a:b", "");  // no title and an id that cannot name a file
+  EXPECT_EQ(testing::read_file(m_notes / "Untitled.md"), "---\nid: a:b\n---\n");
+  EXPECT_FALSE(sync_base_path(m_notes, "a:b").has_value());
+}
+
+TEST_F(SaveTest, TheFrontMatterIdWins) {
+  save("n1", note_text("n1", "One"));
+  NoteRecord record = save("other", note_text("n1", "One", {{2, "changed"}}));
+  EXPECT_EQ(record.id, "n1");
+  EXPECT_EQ(note_files(m_notes), std::vector<std::string>{"One.md"});
+  EXPECT_NE(testing::read_file(m_notes / "One.md").find("changed"), std::string::npos);
+}
+
+TEST_F(SaveTest, InvalidIdWritesNothing) {
+  for (const std::string id : {"", "   ", "\nx"}) {
+    auto record = write_note_file(id, "# Title\n");
+    ASSERT_FALSE(record.ok());
+    EXPECT_EQ(record.error(), "Could not write note file: Invalid note id");
+  }
+  EXPECT_TRUE(note_files(m_notes).empty());
+}
+
+TEST_F(SaveTest, ATitleChangeRenamesTheFile) {
+  save("n1", note_text("n1", "Old title"));
+  NoteRecord record = save("n1", note_text("n1", "New title"));
+  EXPECT_EQ(note_files(m_notes), std::vector<std::string>{"New title.md"});
+  EXPECT_EQ(record.title, "New title");
+  EXPECT_EQ(record.content, testing::read_file(m_notes / "New title.md"));
+}
+
+TEST_F(SaveTest, OutsideChangeOnAnotherLineIsMerged) {
+  save("n1", note_text("n1", "T"));
+  const std::string theirs = note_text("n1", "T", {{10, "line 10 from outside"}});
+  testing::write_file(m_notes / "T.md", theirs);
+
+  const std::string ours = note_text("n1", "T", {{2, "line 2 from the page"}});
+  NoteRecord record = save("n1", ours);
+  const std::string merged =
+      note_text("n1", "T", {{2, "line 2 from the page"}, {10, "line 10 from outside"}});
+  EXPECT_EQ(record.content, merged);
+  EXPECT_NE(record.content, ours);
+  EXPECT_EQ(testing::read_file(m_notes / "T.md"), merged);
+  EXPECT_EQ(sync_base("n1"), merged);
+  EXPECT_EQ(note_files(m_notes), std::vector<std::string>{"T.md"});
+}
+
+TEST_F(SaveTest, NoMergeWithoutSyncBaseOrOutsideChange) {
+  save("n1", note_text("n1", "T"));
+  // The file already holds the incoming text: nothing to merge.
+  testing::write_file(m_notes / "T.md", note_text("n1", "T", {{5, "same"}}));
+  EXPECT_EQ(save("n1", note_text("n1", "T", {{5, "same"}})).content,
+            note_text("n1", "T", {{5, "same"}}));
+
+  // Without a sync-base copy the incoming text replaces an outside change.
+  fs::remove(*sync_base_path(m_notes, "n1"));
+  testing::write_file(m_notes / "T.md", note_text("n1", "T", {{10, "outside"}}));
+  EXPECT_EQ(save("n1", note_text("n1", "T", {{2, "page"}})).content,
+            note_text("n1", "T", {{2, "page"}}));
+}
+
+TEST_F(SaveTest, SameLineChangedOnBothSidesWritesAConflictCopy) {
+  save("n1", note_text("n1", "T"));
+  const std::string theirs = note_text("n1", "T", {{2, "outside"}});
+  testing::write_file(m_notes / "T.md", theirs);
+
+  const std::string ours = note_text("n1", "T", {{2, "page"}});
+  NoteRecord record = save("n1", ours);
+  EXPECT_EQ(record.content, theirs);
+  EXPECT_EQ(testing::read_file(m_notes / "T.md"), theirs);
+  EXPECT_EQ(note_files(m_notes), (std::vector<std::string>{"T (conflict).md", "T.md"}));
+
+  const std::string copy = testing::read_file(m_notes / "T (conflict).md");
+  auto copy_id = front_matter_id(copy);
+  ASSERT_TRUE(copy_id.has_value());
+  EXPECT_TRUE(std::regex_match(
+      *copy_id, std::regex("[0-9a-f]{8}-[0-9a-f]{4}-7[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}")));
+  // The dropped id line leaves its (empty) inner text behind the new lines.
+  EXPECT_EQ(copy, "---\nid: " + *copy_id + "\nconflict_of: n1\n\n---\n" +
+                      std::string(strip_front_matter(ours)));
+  EXPECT_EQ(sync_base(*copy_id), copy);
+  EXPECT_TRUE(is_own_write(m_notes / "T (conflict).md", copy));
+
+  // A new conflict while the first copy exists takes the next counter.
+  testing::write_file(m_notes / "T.md", note_text("n1", "T", {{3, "outside again"}}));
+  save("n1", note_text("n1", "T", {{2, "outside"}, {3, "page again"}}));
+  EXPECT_EQ(note_files(m_notes),
+            (std::vector<std::string>{"T (conflict) 2.md", "T (conflict).md", "T.md"}));
+}
+
+TEST_F(SaveTest, ARetryAfterAFailedConflictSaveWritesNoSecondCopy) {
+  save("n1", note_text("n1", "T"));
+  const std::string theirs = note_text("n1", "T", {{2, "outside"}});
+  testing::write_file(m_notes / "T.md", theirs);
+  const std::string ours = note_text("n1", "T", {{2, "page"}});
+
+  // The copy is written, then the note's own write fails.
+  fs::create_directories(m_notes / ".T.md.tmp");
+  ASSERT_FALSE(write_note_file("n1", ours).ok());
+  EXPECT_EQ(note_files(m_notes), (std::vector<std::string>{"T (conflict).md", "T.md"}));
+  fs::remove(m_notes / ".T.md.tmp");
+
+  // The page sends the same text again 450 ms later.
+  EXPECT_EQ(save("n1", ours).content, theirs);
+  EXPECT_EQ(note_files(m_notes), (std::vector<std::string>{"T (conflict).md", "T.md"}));
+  EXPECT_EQ(sync_base("n1"), theirs);
+}
+
+TEST_F(SaveTest, ConflictCopyDropsEveryIdLine) {
+  save("n1", "---\nid: n1\ntags: [a]\n---\nbase\n");
+  testing::write_file(m_notes / "base.md", "---\nid: n1\ntags: [a]\n---\nbase outside\n");
+  save("n1", "---\nid: n1\ntags: [a]\nid: stray\n---\nbase page\n");
+  const std::string copy = testing::read_file(m_notes / "base page (conflict).md");
+  ASSERT_FALSE(copy.empty());
+  auto fm = split_front_matter(copy);
+  ASSERT_TRUE(fm.has_value());
+  EXPECT_TRUE(std::regex_match(std::string(fm->inner),
+                               std::regex("id: [0-9a-f-]{36}\nconflict_of: n1\ntags: \\[a\\]")));
+}
+
+TEST_F(SaveTest, AdjacentLineEditsConflict) {
+  // The line merge treats changes on neighbouring lines as one hunk.
+  const std::string base = note_text("n1", "T");
+  EXPECT_FALSE(merge_texts(base, note_text("n1", "T", {{2, "mine"}}),
+                           note_text("n1", "T", {{3, "theirs"}})));
+  EXPECT_TRUE(merge_texts(base, note_text("n1", "T", {{2, "mine"}}),
+                          note_text("n1", "T", {{4, "theirs"}})));
+  EXPECT_EQ(merge_texts(base, base, note_text("n1", "T", {{3, "theirs"}})),
+            note_text("n1", "T", {{3, "theirs"}}));
+}
+
+TEST_F(SaveTest, PreserveMtimeKeepsTheModificationTimeToTheNanosecond) {
+  save("n1", note_text("n1", "T"));
+  const struct timespec old_time = {1'600'000'000, 123'456'789};
+  const struct timespec times[2] = {{0, UTIME_OMIT}, old_time};
+  ASSERT_EQ(::utimensat(AT_FDCWD, (m_notes / "T.md").c_str(), times, 0), 0);
+
+  auto record = write_note_preserve_mtime("n1", note_text("n1", "Renamed", {{4, "pinned"}}));
+  ASSERT_TRUE(record.ok()) << record.error();
+  EXPECT_EQ(record->updated_at, "1600000000123");
+  struct stat st;
+  ASSERT_EQ(::stat((m_notes / "Renamed.md").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mtim.tv_sec, old_time.tv_sec);
+  EXPECT_EQ(st.st_mtim.tv_nsec, old_time.tv_nsec);
+  EXPECT_FALSE(fs::exists(m_notes / "T.md"));
+
+  // A new note keeps the time of its write.
+  auto fresh = write_note_preserve_mtime("n2", "# Fresh\n");
+  ASSERT_TRUE(fresh.ok());
+  EXPECT_EQ(fresh->updated_at, read_note_record(m_notes / "Fresh.md")->updated_at);
+  EXPECT_GT(std::stoll(fresh->updated_at), 1'600'000'000'123);
+}
+
+TEST_F(SaveTest, SetSyncBase) {
+  // An id that sanitizing changes still keys the copy the save reads.
+  const std::string id = "n*1";
+  const std::string base = note_text(id, "T");
+  testing::write_file(m_notes / "T.md", note_text(id, "T", {{10, "outside"}}));
+  ASSERT_TRUE(set_sync_base(id, base).ok());
+  EXPECT_EQ(sync_base(id), base);
+  EXPECT_EQ(save(id, note_text(id, "T", {{2, "page"}})).content,
+            note_text(id, "T", {{2, "page"}, {10, "outside"}}));
+
+  // Stored unchanged, without an id line.
+  ASSERT_TRUE(set_sync_base("plain", "no front matter").ok());
+  EXPECT_EQ(sync_base("plain"), "no front matter");
+
+  Status dots = set_sync_base("...", "x");
+  ASSERT_FALSE(dots.ok());
+  EXPECT_EQ(dots.error(), "Invalid note id");
+
+  // No copy for an id that cannot name a file, and a failed write: both null.
+  EXPECT_TRUE(set_sync_base("a:b", "x").ok());
+  fs::create_directories(sync_base_folder(m_notes) / ".blocked.md.tmp");
+  EXPECT_TRUE(set_sync_base("blocked", "x").ok());
+  EXPECT_FALSE(fs::exists(sync_base_folder(m_notes) / "blocked.md"));
+}
+
+TEST_F(SaveTest, WriteFailuresGiveTheirTexts) {
+  // The note file.
+  fs::create_directories(m_notes / ".T.md.tmp");
+  auto blocked = write_note_file("n1", note_text("n1", "T"));
+  ASSERT_FALSE(blocked.ok());
+  EXPECT_EQ(blocked.error(), "Could not write note file: Is a directory");
+  EXPECT_FALSE(sync_base_path(m_notes, "n1") && fs::exists(*sync_base_path(m_notes, "n1")));
+  fs::remove(m_notes / ".T.md.tmp");
+
+  // The conflict copy: the note and its sync-base copy stay as they were.
+  save("n1", note_text("n1", "T"));
+  const std::string theirs = note_text("n1", "T", {{2, "outside"}});
+  testing::write_file(m_notes / "T.md", theirs);
+  fs::create_directories(m_notes / ".T (conflict).md.tmp");
+  auto conflict = write_note_file("n1", note_text("n1", "T", {{2, "page"}}));
+  ASSERT_FALSE(conflict.ok());
+  EXPECT_EQ(conflict.error(), "Could not write note file: Is a directory");
+  EXPECT_EQ(testing::read_file(m_notes / "T.md"), theirs);
+  EXPECT_EQ(sync_base("n1"), note_text("n1", "T"));
+
+  // Removing the old file after a rename.
+  fs::create_directories(m_notes / "n2.md" / "inside");
+  testing::write_file(m_notes / "n2.md" / "inside" / "x", "x");
+  auto rename = write_note_file("n2", note_text("n2", "Second"));
+  ASSERT_FALSE(rename.ok());
+  EXPECT_EQ(rename.error(), "Could not write note file: Directory not empty");
+  EXPECT_TRUE(fs::exists(m_notes / "Second.md"));
+
+  // The notes folder itself.
+  fs::remove_all(m_home.home() / "Documents");
+  testing::write_file(m_home.home() / "Documents", "a file");
+  auto folder = write_note_file("n3", "# x\n");
+  ASSERT_FALSE(folder.ok());
+  EXPECT_EQ(folder.error(), "Could not create notes folder: Not a directory");
+}
+
+}  // namespace
+}  // namespace solvane
