@@ -1,0 +1,15 @@
+// Error texts of PDF rendering and printing. Texts ending in "{}" take the
+// cause through error_text (store/store_errors.h).
+#pragma once
+
+#include <string_view>
+
+namespace solvane {
+
+inline constexpr std::string_view kRenderPdfFailed = "Could not render PDF: {}";
+inline constexpr std::string_view kPrepareNotePdfFailed = "Could not prepare note PDF: {}";
+inline constexpr std::string_view kPrepareNotePrintFailed = "Could not prepare note for print: {}";
+inline constexpr std::string_view kOpenPrintDialogFailed = "Could not open print dialog: {}";
+inline constexpr std::string_view kSendToPrintFailed = "Could not send note to the print flow";
+
+}  // namespace solvane
