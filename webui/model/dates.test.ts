@@ -1,4 +1,4 @@
-import { afterEach, describe, expect, it } from 'vitest';
+import { afterEach, describe, expect, it, vi } from 'vitest';
 import { formatNoteDate, noteDateGroup } from './dates';
 
 // Vitest runs with TZ=UTC: local times below are UTC.
@@ -19,13 +19,12 @@ describe('noteDateGroup', () => {
   });
 
   describe('across a daylight-saving change', () => {
-    const zone = process.env.TZ;
     afterEach(() => {
-      process.env.TZ = zone;
+      vi.unstubAllEnvs();
     });
 
     it('counts calendar days', () => {
-      process.env.TZ = 'Europe/Berlin';
+      vi.stubEnv('TZ', 'Europe/Berlin');
       // The clocks went forward on 29 March 2026: that week has 167 hours.
       expect(noteDateGroup(at(2026, 2, 28), at(2026, 3, 4)).key).toBe('previous-7');
       expect(noteDateGroup(at(2026, 2, 27, 23, 30), at(2026, 3, 4, 0, 30)).key).toBe('month-2026-2');

@@ -61,7 +61,7 @@ export interface VersionDetail extends VersionSummary {
 }
 
 /// Anything `normalizeNote` accepts: a native record or a page-built note.
-export type NoteLike = Partial<Omit<PageNote, 'updatedAt'>> & { updatedAt?: unknown; [key: string]: unknown };
+export type NoteLike = { readonly [K in keyof PageNote]?: unknown };
 
 /// Milliseconds from a number or from the leading base-10 digits of a text;
 /// the current time when that gives no finite number.
