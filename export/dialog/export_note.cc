@@ -9,21 +9,13 @@
 #include "export/dialog/text_export.h"
 #include "export/docx/docx_writer.h"
 #include "export/export_commands.h"
+#include "export/pdf/pdf_renderer.h"
 #include "store/layout/file_stem.h"
 #include "store/note/front_matter.h"
 #include "store/note/note_text.h"
 #include "store/store_errors.h"
 
 namespace solvane {
-namespace {
-
-// Stands in for the PDF renderer until it lands.
-Result<std::string> pdf_bytes(std::string_view, std::string_view) {
-  return error("Could not render PDF: the PDF renderer is not available yet");
-}
-
-}  // namespace
-
 Result<ExportResult> export_note(const std::string& id, const std::string& content) {
   const std::optional<std::string> key = sanitize_file_stem(id);
   if (!key) return command_error(kInvalidNoteId);
@@ -42,7 +34,7 @@ Result<ExportResult> export_note(const std::string& id, const std::string& conte
   std::string bytes;
   switch (format) {
     case ExportFormat::kPdf: {
-      auto pdf = pdf_bytes(title, body);
+      auto pdf = render_pdf_bytes(title, body);
       if (!pdf.ok()) return std::move(pdf).take_error();
       bytes = std::move(*pdf);
       break;
