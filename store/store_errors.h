@@ -60,6 +60,16 @@ inline constexpr std::string_view kReadDeletedNoteFailed = "Could not read delet
 inline constexpr std::string_view kRestoreDeletedFailed = "Could not restore deleted note: {}";
 inline constexpr std::string_view kPermanentDeleteFailed = "Could not permanently delete note: {}";
 
+// Tag customization and reveal.
+inline constexpr std::string_view kReadTagCustomizationFailed =
+    "Could not read tag customization: {}";
+inline constexpr std::string_view kCreateMetaFolderFailed = "Could not create metadata folder: {}";
+inline constexpr std::string_view kWriteTagCustomizationFailed =
+    "Could not write tag customization: {}";
+inline constexpr std::string_view kNoteFileNotFound = "Note file could not be found";
+inline constexpr std::string_view kOpenFileManagerFailed = "Could not open File Explorer: {}";
+inline constexpr std::string_view kRevealFailed = "File Explorer could not reveal the note file";
+
 // "{}" in `phrase` replaced by `cause`; a phrase without "{}" is returned as is.
 std::string error_text(std::string_view phrase, std::string_view cause = {});
 

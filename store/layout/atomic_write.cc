@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "store/note/created_time.h"
 #include "store/note/note_text.h"
 #include "store/store_errors.h"
 
@@ -65,20 +66,12 @@ std::int64_t timestamp_ms(std::int64_t sec, std::int64_t nsec) {
   return sec * 1000 + nsec / 1'000'000;
 }
 
-// The creation time the replaced file carries, as decimal ms: its attribute,
-// else its birth time, else its modification time. None when it is not there.
+// The creation time the replaced file carries, as decimal ms; none when it is
+// not there.
 std::optional<std::string> created_attribute_of(const fs::path& old) {
-  char value[64];
-  ssize_t n = ::getxattr(old.c_str(), kCreatedAttribute, value, sizeof value);
-  if (n > 0) return std::string(value, static_cast<std::size_t>(n));
-  struct statx sx;
-  if (::statx(AT_FDCWD, old.c_str(), 0, STATX_BTIME | STATX_MTIME, &sx) != 0) {
-    return std::nullopt;
-  }
-  std::int64_t ms = (sx.stx_mask & STATX_BTIME)
-                        ? timestamp_ms(sx.stx_btime.tv_sec, sx.stx_btime.tv_nsec)
-                        : timestamp_ms(sx.stx_mtime.tv_sec, sx.stx_mtime.tv_nsec);
-  return std::to_string(ms < 0 ? 0 : ms);
+  Result<FileTimes> times = note_file_times(old);
+  if (!times.ok()) return std::nullopt;
+  return std::to_string(times->created_ms);
 }
 
 }  // namespace
