@@ -176,7 +176,7 @@ Result<bool> folder_has_note(const fs::path& folder) {
       // A failing entry is passed over; the iterator cannot go on after it.
       break;
     }
-    const std::string& name = it->path().filename().native();
+    const std::string name = it->path().filename().native();
     if (!is_valid_utf8(name)) continue;
     if (ends_with_ascii_ci(name, ".md") || is_cloud_placeholder_name(name)) return true;
   }
