@@ -12,4 +12,8 @@ inline constexpr std::string_view kPrepareNotePrintFailed = "Could not prepare n
 inline constexpr std::string_view kOpenPrintDialogFailed = "Could not open print dialog: {}";
 inline constexpr std::string_view kSendToPrintFailed = "Could not send note to the print flow";
 
+// Causes of a refused private temporary folder; "{}" takes its path.
+inline constexpr std::string_view kTempFolderIsLink = "{} is a symbolic link";
+inline constexpr std::string_view kTempFolderNotOwned = "{} belongs to another user";
+
 }  // namespace solvane

@@ -1,0 +1,18 @@
+// The program that prints a note's PDF.
+//
+// `lp` (the CUPS client) is started as `lp PATH` with an argument vector,
+// never through a shell; the environment variable SOLVANE_PRINT_PROGRAM names
+// a replacement program (tests use it). Thread-safe.
+#pragma once
+
+#include <string>
+
+namespace solvane {
+
+inline constexpr const char* kPrintProgramVariable = "SOLVANE_PRINT_PROGRAM";
+inline constexpr const char* kDefaultPrintProgram = "/usr/bin/lp";
+
+// SOLVANE_PRINT_PROGRAM when set and not empty, else kDefaultPrintProgram.
+std::string print_program();
+
+}  // namespace solvane
