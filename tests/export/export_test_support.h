@@ -1,9 +1,12 @@
-// Helpers shared by the export tests: running reader programs and reading the
-// packer's archives back.
+// Helpers shared by the export tests: running reader programs, a stand-in
+// save dialog, and reading the packer's archives back.
 #pragma once
+
+#include <stdlib.h>
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +15,7 @@
 
 #include "export/dialog/child_process.h"
 #include "export/docx/stored_zip.h"
+#include "tests/support/temp_home.h"
 
 namespace solvane::testing {
 
@@ -75,5 +79,40 @@ inline std::string entry_data(std::string_view zip, std::string_view name) {
   ADD_FAILURE() << "no entry " << name;
   return {};
 }
+
+// A stand-in for the save dialog program: prints what the test sets, exits
+// with the status it sets, and keeps the argument it was given.
+// SOLVANE_SAVE_DIALOG names it while the object lives.
+class FakeDialog {
+ public:
+  explicit FakeDialog(const std::filesystem::path& folder) : m_folder(folder) {
+    testing::write_file(m_folder / "dialog",
+                        "#!/bin/sh\n"
+                        "d=$(dirname \"$0\")\n"
+                        "printf '%s' \"$1\" > \"$d/arg\"\n"
+                        "cat \"$d/out\"\n"
+                        "cat \"$d/err\" >&2\n"
+                        "exit \"$(cat \"$d/code\")\"\n");
+    std::filesystem::permissions(m_folder / "dialog", std::filesystem::perms::owner_all);
+    answer("", "", 0);
+    setenv("SOLVANE_SAVE_DIALOG", (m_folder / "dialog").c_str(), 1);
+  }
+  ~FakeDialog() { unsetenv("SOLVANE_SAVE_DIALOG"); }
+
+  void answer(const std::string& out, const std::string& err, int code) {
+    testing::write_file(m_folder / "out", out);
+    testing::write_file(m_folder / "err", err);
+    testing::write_file(m_folder / "code", std::to_string(code));
+    std::filesystem::remove(m_folder / "arg");
+  }
+  // The default file name the dialog was started with; none when not started.
+  std::optional<std::string> argument() const {
+    if (!std::filesystem::exists(m_folder / "arg")) return std::nullopt;
+    return testing::read_file(m_folder / "arg");
+  }
+
+ private:
+  std::filesystem::path m_folder;
+};
 
 }  // namespace solvane::testing

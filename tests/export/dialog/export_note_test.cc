@@ -1,6 +1,3 @@
-#include <stdlib.h>
-#include <sys/stat.h>
-
 #include <gtest/gtest.h>
 
 #include "export/dialog/text_export.h"
@@ -12,40 +9,7 @@ namespace solvane {
 namespace {
 
 namespace fs = std::filesystem;
-
-// A stand-in for the save dialog program: prints what the test sets, exits
-// with the status it sets, and keeps the argument it was given.
-class FakeDialog {
- public:
-  explicit FakeDialog(const fs::path& folder) : m_folder(folder) {
-    testing::write_file(m_folder / "dialog",
-                        "#!/bin/sh\n"
-                        "d=$(dirname \"$0\")\n"
-                        "printf '%s' \"$1\" > \"$d/arg\"\n"
-                        "cat \"$d/out\"\n"
-                        "cat \"$d/err\" >&2\n"
-                        "exit \"$(cat \"$d/code\")\"\n");
-    fs::permissions(m_folder / "dialog", fs::perms::owner_all);
-    answer("", "", 0);
-    setenv("SOLVANE_SAVE_DIALOG", (m_folder / "dialog").c_str(), 1);
-  }
-  ~FakeDialog() { unsetenv("SOLVANE_SAVE_DIALOG"); }
-
-  void answer(const std::string& out, const std::string& err, int code) {
-    testing::write_file(m_folder / "out", out);
-    testing::write_file(m_folder / "err", err);
-    testing::write_file(m_folder / "code", std::to_string(code));
-    fs::remove(m_folder / "arg");
-  }
-  // The default file name the dialog was started with; none when not started.
-  std::optional<std::string> argument() const {
-    if (!fs::exists(m_folder / "arg")) return std::nullopt;
-    return testing::read_file(m_folder / "arg");
-  }
-
- private:
-  fs::path m_folder;
-};
+using testing::FakeDialog;
 
 class ExportNote : public ::testing::Test {
  protected:
