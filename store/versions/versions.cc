@@ -1,8 +1,6 @@
 #include "store/versions/versions.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <system_error>
@@ -14,38 +12,12 @@
 #include "store/note/front_matter.h"
 #include "store/note/note_record.h"
 #include "store/note/note_text.h"
+#include "store/versions/exclusive_file.h"
 #include "store/versions/stem_number.h"
 #include "store/versions/word_count.h"
 
 namespace solvane {
 namespace fs = std::filesystem;
-
-namespace {
-
-// Creates `path` exclusively and writes `text`; EEXIST when anything of that
-// name is there. A partly written file is removed again.
-int write_new_file(const fs::path& path, std::string_view text) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  if (fd < 0) return errno;
-  const char* p = text.data();
-  std::size_t left = text.size();
-  int failure = 0;
-  while (left > 0) {
-    const ssize_t n = ::write(fd, p, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      failure = errno;
-      break;
-    }
-    p += n;
-    left -= static_cast<std::size_t>(n);
-  }
-  if (::close(fd) != 0 && failure == 0) failure = errno;
-  if (failure != 0) ::unlink(path.c_str());
-  return failure;
-}
-
-}  // namespace
 
 Result<std::vector<fs::path>> list_version_files(const fs::path& folder) {
   std::vector<fs::path> files;
@@ -119,7 +91,7 @@ Result<SaveVersionResult> save_version(const fs::path& notes, std::string_view k
   for (unsigned n = 1;; ++n) {
     const std::string stem = n == 1 ? time : time + "-" + std::to_string(n);
     const fs::path path = folder / (stem + ".md");
-    const int failure = write_new_file(path, text);
+    const int failure = create_file_exclusive(path, text);
     if (failure == EEXIST) continue;
     if (failure != 0) return error(os_error_text(failure));
     auto summary = read_version_record(path, stem);
