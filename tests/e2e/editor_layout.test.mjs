@@ -1,0 +1,104 @@
+// The editor's layout aids in Chromium with a real editor view: the hanging
+// indent of wrapped list and quote lines, and the caret margin while typing.
+import { after, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { frames, openEditorFixture } from '../../webui/editor/fixtures/browser.mjs';
+
+const long = 'words that keep going '.repeat(12).trim();
+
+let fixture;
+before(async () => {
+  fixture = await openEditorFixture({ width: 900, height: 700 });
+});
+after(() => fixture?.close());
+
+// Left edge of the first and of the second visual row of a line, and the
+// left edge of the text after its prefix.
+function rowEdges(page, lineNumber, prefixLength) {
+  return page.evaluate(
+    ([number, prefix]) => {
+      const { view } = window.editorFixture;
+      const line = view.state.doc.line(number);
+      const first = view.coordsAtPos(line.from, 1);
+      let second = null;
+      for (let pos = line.from + 1; pos < line.to; pos++) {
+        const coords = view.coordsAtPos(pos, 1);
+        if (coords && coords.top > first.top + 2) {
+          second = coords;
+          break;
+        }
+      }
+      const text = view.coordsAtPos(line.from + prefix, 1);
+      const element = view.domAtPos(line.from + 1).node.parentElement.closest('.cm-line');
+      return { first: first.left, second: second?.left ?? null, text: text.left, style: element.getAttribute('style') };
+    },
+    [lineNumber, prefixLength]
+  );
+}
+
+describe('hanging indent', () => {
+  test('wrapped rows of list, task and quote lines start under their text', async () => {
+    const { page } = fixture;
+    const lines = [`- ${long}`, `1. ${long}`, `- [ ] ${long}`, `> ${long}`, `plain ${long}`, '- '];
+    await page.evaluate((doc) => window.editorFixture.load(doc), lines.join('\n'));
+    await frames(page, 4);
+    for (const [index, prefix] of [
+      [1, 2],
+      [2, 3],
+      [3, 6],
+      [4, 2]
+    ]) {
+      const edges = await rowEdges(page, index, prefix);
+      assert.ok(edges.second !== null, `line ${index} wraps`);
+      assert.ok(Math.abs(edges.second - edges.text) <= 1, `line ${index}: row ${edges.second} under text ${edges.text}`);
+      assert.ok(edges.text - edges.first > 5, `line ${index} has a prefix width`);
+      assert.match(edges.style ?? '', /^padding-left: \d+px; text-indent: -\d+px;$/);
+    }
+    const plain = await rowEdges(page, 5, 0);
+    assert.equal(plain.style, null);
+    assert.ok(Math.abs(plain.second - plain.first) <= 1, 'a plain line wraps to its start');
+    const bare = await page.evaluate(() => window.editorFixture.view.contentDOM.lastElementChild.getAttribute('style'));
+    assert.equal(bare, null, 'a line holding only its prefix is not indented');
+  });
+
+  test('follows edits and stays idle once measured', async () => {
+    const { page } = fixture;
+    await page.evaluate((doc) => window.editorFixture.load(doc), `text ${long}`);
+    await frames(page, 3);
+    await page.evaluate(() => {
+      const { view } = window.editorFixture;
+      view.dispatch({ changes: { from: 0, to: 5, insert: '- ' } });
+    });
+    await frames(page, 4);
+    const edges = await rowEdges(page, 1, 2);
+    assert.ok(Math.abs(edges.second - edges.text) <= 1);
+    const before = await page.evaluate(() => window.editorFixture.updates);
+    await page.waitForTimeout(600);
+    const idle = await page.evaluate(() => window.editorFixture.updates);
+    assert.equal(idle, before, 'no updates while idle');
+  });
+});
+
+describe('caret margin', () => {
+  test('typing at the end of a long note keeps the caret the writing space above the bottom', async () => {
+    const { page } = fixture;
+    const doc = Array.from({ length: 300 }, (_, i) => `Line ${i + 1} of the note`).join('\n');
+    await page.evaluate((text) => {
+      const { view, load } = window.editorFixture;
+      load(text, { selection: { anchor: text.length } });
+      view.focus();
+    }, doc);
+    await frames(page, 2);
+    await page.evaluate(() => window.scrollTo(0, 0));
+    for (const chunk of ['\nmore', '\nand more', '\n\n', 'end']) {
+      await page.keyboard.type(chunk);
+      await frames(page, 3);
+      const gap = await page.evaluate(() => {
+        const { view } = window.editorFixture;
+        const caret = view.coordsAtPos(view.state.selection.main.head);
+        return window.innerHeight - caret.bottom;
+      });
+      assert.ok(gap >= 83 && gap <= 100, `caret ${gap}px above the bottom after ${JSON.stringify(chunk)}`);
+    }
+  });
+});
