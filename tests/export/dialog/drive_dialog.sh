@@ -1,0 +1,38 @@
+#!/bin/sh
+# drive_dialog.sh DIALOG NAME STEP...
+# Runs the save dialog program with NAME on the current display under its own
+# window manager and plays the steps: "wait:TITLE" (a window of that title
+# shows and gets the focus), "type:TEXT", "key:KEYS". The dialog's outputs
+# and exit status are this script's; a window that never shows ends it with 3.
+# Meant to run under xvfb-run, so every run has a display of its own.
+set -u
+dialog=$1
+name=$2
+shift 2
+
+openbox >/dev/null 2>&1 &
+wm=$!
+timeout 60 "$dialog" "$name" &
+pid=$!
+
+for step in "$@"; do
+  case $step in
+    wait:*)
+      window=$(timeout 20 xdotool search --sync --onlyvisible --name "^${step#wait:}\$" | head -n 1)
+      if [ -z "$window" ]; then
+        echo "no window ${step#wait:}" >&2
+        kill "$pid" "$wm" 2>/dev/null
+        exit 3
+      fi
+      xdotool windowactivate --sync "$window" >/dev/null 2>&1
+      sleep 0.5
+      ;;
+    type:*) xdotool type --delay 20 "${step#type:}" ;;
+    key:*) xdotool key --delay 50 ${step#key:} ;;
+  esac
+done
+
+wait "$pid"
+status=$?
+kill "$wm" 2>/dev/null
+exit $status
