@@ -41,6 +41,7 @@ describe('application window', () => {
     assert.deepEqual(await app.invoke('plugin:glass-back|set_chrome', {
       pane: 'primary', backLabel: 'Notes', restorable: true, pinned: false
     }), { ok: null });
+    assert.deepEqual(await app.invoke('read_note', { id: 'no such note' }), { ok: null });
     const failed = await app.invoke('read_note', { id: 7 });
     assert.equal(typeof failed.error, 'string');
     assert.match(failed.error, /`id`/);
