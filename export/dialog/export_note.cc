@@ -16,6 +16,7 @@
 #include "store/store_errors.h"
 
 namespace solvane {
+
 Result<ExportResult> export_note(const std::string& id, const std::string& content) {
   const std::optional<std::string> key = sanitize_file_stem(id);
   if (!key) return command_error(kInvalidNoteId);

@@ -86,7 +86,12 @@ TEST_F(ExportDispatch, DialogOutcomes) {
     if (c.written.empty()) {
       EXPECT_TRUE(fs::is_empty(m_out));
     } else {
-      EXPECT_GT(fs::file_size(m_out / c.written), 0u);
+      const std::string bytes = testing::read_file(m_out / c.written);
+      const std::string_view magic = c.written.ends_with(".pdf") || c.written.ends_with(".PDF")
+                                         ? "%PDF-"
+                                         : c.written.ends_with(".docx") ? "PK\x03\x04"
+                                                                         : "# Title\nSome text\n";
+      EXPECT_TRUE(bytes.starts_with(magic)) << bytes.substr(0, 16);
       fs::remove(m_out / c.written);
     }
   }
