@@ -1,0 +1,238 @@
+#include "export/pdf/pdf_renderer.h"
+
+#include <cairo.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "export/pdf/page_style.h"
+#include "tests/export/pdf/pdf_test_support.h"
+
+namespace solvane {
+namespace {
+
+using testing::PdfWord;
+
+constexpr double kMargin = 22.6 / 25.4 * 72;
+constexpr double kPageWidth = 595.2756;
+constexpr double kPageHeight = 841.8898;
+
+class PdfRendererTest : public ::testing::Test {
+ protected:
+  // Renders and writes the PDF; answers its path.
+  std::filesystem::path render(std::string_view title, std::string_view body) {
+    auto bytes = render_pdf_bytes(title, body);
+    EXPECT_TRUE(bytes.ok()) << (bytes.ok() ? "" : bytes.error());
+    const std::filesystem::path path = m_home.home() / ("note" + std::to_string(m_count++) + ".pdf");
+    testing::write_file(path, bytes.ok() ? *bytes : std::string());
+    return path;
+  }
+
+  testing::TempHome m_home;
+  int m_count = 0;
+};
+
+std::string numbered_lines(const std::string& prefix, int count, const std::string& lead = "") {
+  std::string out;
+  for (int i = 1; i <= count; ++i) out += lead + prefix + std::to_string(i) + "x\n";
+  return out;
+}
+
+TEST_F(PdfRendererTest, A4PagesAsManyAsTheNoteNeeds) {
+  const std::string info = testing::pdf_info(render("Short", "# Short\n\nOne line.\n"));
+  EXPECT_NE(info.find("Page size:       595.276 x 841.89 pts (A4)"), std::string::npos) << info;
+  EXPECT_NE(info.find("Pages:           1\n"), std::string::npos) << info;
+  EXPECT_NE(info.find("Title:           Short\n"), std::string::npos) << info;
+
+  std::string body;
+  for (int i = 0; i < 200; ++i) body += "Paragraph number " + std::to_string(i) + ".\n\n";
+  const std::string longer = testing::pdf_info(render("Long", body));
+  // 47 paragraphs of one line and 4 points after fit on a page.
+  EXPECT_NE(longer.find("Pages:           5\n"), std::string::npos) << longer;
+}
+
+TEST_F(PdfRendererTest, StyleFontsAreEmbedded) {
+  struct Case {
+    const char* body;
+    std::vector<std::string> present;
+    std::vector<std::string> absent;
+  };
+  const Case cases[] = {
+      {"plain words\n", {"NimbusSans-Regular"}, {"NimbusSans-Bold", "NimbusMonoPS"}},
+      {"# Heading\n", {"NimbusSans-Bold"}, {"NimbusSans-Regular"}},
+      {"> quoted\n", {"NimbusSans-Italic"}, {"NimbusSans-Regular"}},
+      {"```\ncode\n```\n", {"NimbusMonoPS-Regular"}, {"NimbusSans"}},
+      {"text with `code`\n", {"NimbusSans-Regular", "NimbusMonoPS-Regular"}, {}},
+  };
+  for (const Case& c : cases) {
+    const std::string fonts =
+        testing::run_or_fail("/usr/bin/pdffonts", {render("T", c.body).string()}).out;
+    for (const std::string& name : c.present) {
+      EXPECT_NE(fonts.find(name), std::string::npos) << c.body << fonts;
+    }
+    for (const std::string& name : c.absent) {
+      EXPECT_EQ(fonts.find(name), std::string::npos) << c.body << fonts;
+    }
+    // Every font row (after the two header lines) says "yes" for embedded.
+    std::istringstream rows(fonts);
+    std::string row;
+    std::getline(rows, row);
+    std::getline(rows, row);
+    while (std::getline(rows, row)) {
+      EXPECT_NE(row.find(" yes "), std::string::npos) << row;
+    }
+  }
+}
+
+TEST_F(PdfRendererTest, TextSizesPositionsAndLineSpacing) {
+  std::string body = "# Centred\n\nBody";
+  for (int i = 0; i < 60; ++i) body += " filler";
+  body += "\n";
+  const std::vector<PdfWord> words = testing::pdf_words(render("Centred", body));
+  const PdfWord heading = testing::find_word(words, "Centred");
+  const PdfWord first = testing::find_word(words, "Body");
+
+  EXPECT_NEAR((heading.x_min + heading.x_max) / 2, kPageWidth / 2, 0.5);
+  EXPECT_NEAR(first.x_min, kMargin, 0.05);
+  EXPECT_GE(heading.y_min, kMargin - 0.5);
+  // Word boxes scale with the font size: 14 against 8.
+  EXPECT_NEAR((heading.y_max - heading.y_min) / (first.y_max - first.y_min), 14.0 / 8.0, 0.01);
+  EXPECT_NEAR(first.y_max - first.y_min, 8.0, 1.0);
+
+  std::vector<double> line_tops;
+  for (const PdfWord& word : words) {
+    if (word.text == "Centred") continue;
+    if (line_tops.empty() || std::abs(word.y_min - line_tops.back()) > 0.01) {
+      line_tops.push_back(word.y_min);
+    }
+  }
+  ASSERT_GE(line_tops.size(), 3u);
+  for (std::size_t i = 1; i < line_tops.size(); ++i) {
+    EXPECT_NEAR(line_tops[i] - line_tops[i - 1], 11.2, 0.01);
+  }
+}
+
+TEST_F(PdfRendererTest, EmptyBodyShowsOnlyTheCentredTitle) {
+  for (const char* body : {"", " \n\t\n  ", "\r\n"}) {
+    const std::filesystem::path pdf = render("Plan for Q3", body);
+    EXPECT_EQ(testing::pdf_text(pdf), "Plan for Q3\n\n\f") << body;
+    const std::vector<PdfWord> words = testing::pdf_words(pdf);
+    ASSERT_EQ(words.size(), 3u);
+    EXPECT_NEAR((words.front().x_min + words.back().x_max) / 2, kPageWidth / 2, 0.5);
+    const std::string fonts = testing::run_or_fail("/usr/bin/pdffonts", {pdf.string()}).out;
+    EXPECT_NE(fonts.find("NimbusSans-Bold"), std::string::npos);
+  }
+  // Leading blank lines do not make a body empty; it is rendered as it is.
+  EXPECT_EQ(testing::pdf_text(render("T", "\n\n   words\n")), "words\n\n\f");
+}
+
+TEST_F(PdfRendererTest, BlockColoursOnThePage) {
+  struct Case {
+    const char* body;
+    std::uint32_t color;
+  };
+  const Case cases[] = {
+      {"```\ncode\n```\n", 0xE6E6E6},                // code box
+      {"> quoted\n", 0xF5F5F5},                      // quote background
+      {"> quoted\n", 0xB4B4B4},                      // quote bar
+      {"some ==marked== text\n", 0xFFF59D},         // highlight
+      {"| a | b |\n|---|---|\n| 1 | 2 |\n", 0xB4B4B4},  // table borders
+      {"above\n\n---\n\nbelow\n", 0x808080},         // rule
+      {"> [!note] N\n", 0xE7F2FF},                   // callout background
+      {"> [!note] N\n", 0x448AFF},                   // callout accent
+      {"> [!danger] D\n", 0xFF1744},
+  };
+  for (const Case& c : cases) {
+    const testing::Raster page = testing::rasterize(render("T", c.body), 288, 150);
+    EXPECT_GT(page.count(c.color), 200u) << c.body << " " << std::hex << c.color;
+  }
+  // Text edges may hit a grey by chance; whole areas never do.
+  const testing::Raster plain = testing::rasterize(render("T", "just words\n"), 288, 150);
+  for (const Case& c : cases) EXPECT_LT(plain.count(c.color), 20u) << std::hex << c.color;
+
+  // The quote bar and the table's left border stand at the left margin.
+  const testing::Raster quote = testing::rasterize(render("T", "> quoted\n"), 288, 150);
+  EXPECT_NEAR(quote.first_column(0xB4B4B4), kMargin * 4, 1.5);
+  EXPECT_NEAR(quote.first_column(0xF5F5F5), kMargin * 4 + 1.2 * 4, 1.5);
+  const testing::Raster table = testing::rasterize(render("T", "| a |\n|---|\n| 1 |\n"), 288, 150);
+  EXPECT_NEAR(table.first_column(0xB4B4B4), kMargin * 4 - 1, 1.5);
+}
+
+TEST_F(PdfRendererTest, LongNoteKeepsEveryLineInsideTheMargins) {
+  std::string body = "# Everything\n\n";
+  body += numbered_lines("para", 120, "\n");
+  body += "```\n" + numbered_lines("code", 150) + "```\n\n";
+  body += "> " + numbered_lines("quote", 90, "\n> ") + "\n";
+  body += "| n | v |\n|---|---|\n";
+  for (int i = 1; i <= 100; ++i) body += "| row" + std::to_string(i) + "x | v |\n";
+  body += "\n" + numbered_lines("item", 80, "- ");
+  const std::filesystem::path pdf = render("Everything", body);
+  const std::string text = testing::pdf_text(pdf);
+  for (const char* prefix : {"para", "code", "quote", "row", "item"}) {
+    const int count = std::string_view(prefix) == "para" ? 120
+                      : std::string_view(prefix) == "code" ? 150
+                      : std::string_view(prefix) == "quote" ? 90
+                      : std::string_view(prefix) == "row" ? 100 : 80;
+    for (int i = 1; i <= count; ++i) {
+      const std::string token = prefix + std::to_string(i) + "x";
+      const std::size_t at = text.find(token + "\n");
+      const std::size_t at_space = text.find(token + " ");
+      EXPECT_TRUE(at != std::string::npos || at_space != std::string::npos) << token;
+    }
+  }
+  for (const PdfWord& word : testing::pdf_words(pdf)) {
+    EXPECT_GE(word.x_min, kMargin - 0.01) << word.text;
+    EXPECT_LE(word.x_max, kPageWidth - kMargin + 0.01) << word.text;
+    EXPECT_GE(word.y_min, kMargin - 0.5) << word.text << " page " << word.page;
+    EXPECT_LE(word.y_max, kPageHeight - kMargin + 0.5) << word.text << " page " << word.page;
+  }
+}
+
+TEST_F(PdfRendererTest, LocalImagesOnly) {
+  const std::filesystem::path png = m_home.home() / "blue box.png";
+  cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 40, 20);
+  cairo_t* cr = cairo_create(image);
+  cairo_set_source_rgb(cr, 0x33 / 255.0, 0x66 / 255.0, 0xCC / 255.0);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  ASSERT_EQ(cairo_surface_write_to_png(image, png.c_str()), CAIRO_STATUS_SUCCESS);
+  cairo_surface_destroy(image);
+  const std::filesystem::path jpeg = m_home.home() / "red.jpg";
+  testing::run_or_fail("/usr/bin/convert", {"-size", "40x20", "xc:#FF0000", jpeg.string()});
+
+  struct Case {
+    std::string body;
+    std::uint32_t color;  // 0: no image drawn
+    const char* caption;
+  };
+  const std::string escaped = png.parent_path().string() + "/blue%20box.png";
+  const Case cases[] = {
+      {"![Blue](" + escaped + ")\n", 0x3366CC, "Blue"},
+      {"![Blue](file://" + escaped + ")\n", 0x3366CC, "Blue"},
+      {"![Red](" + jpeg.string() + ")\n", 0xFE0000, "Red"},
+      {"![Remote](https://example.com/blue.png)\n", 0, "Remote"},
+      {"![](https://example.com/blue.png)\n", 0, "https://example.com/blue.png"},
+      {"![Missing](/no/such/file.png)\n", 0, "Missing"},
+      {"![Folder](" + m_home.home().string() + ")\n", 0, "Folder"},
+  };
+  for (const Case& c : cases) {
+    const std::filesystem::path pdf = render("T", c.body);
+    EXPECT_EQ(testing::pdf_text(pdf), std::string(c.caption) + "\n\n\f") << c.body;
+    const testing::Raster page = testing::rasterize(pdf, 72, 120);
+    if (c.color) {
+      EXPECT_GT(page.count(c.color), 400u) << c.body;
+    } else {
+      EXPECT_EQ(page.count(0x3366CC), 0u) << c.body;
+    }
+  }
+}
+
+TEST_F(PdfRendererTest, InvalidUtf8IsReplacedNotRefused) {
+  const std::string text = testing::pdf_text(render("T\xFF", "bad \xFF\xFE bytes\n"));
+  EXPECT_NE(text.find("bad"), std::string::npos);
+  EXPECT_NE(text.find("bytes"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace solvane
