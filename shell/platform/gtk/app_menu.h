@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace solvane {
 
@@ -19,7 +20,18 @@ struct MenuHost {
   std::function<void()> request_close;
 };
 
-// Builds the menu bar; the caller packs it above the web view.
+// Builds the menu bar; the caller packs it above the web view. Bar order:
+// File (Settings..., Close, Exit), Edit (Undo, Redo, Cut, Copy, Paste, Select
+// All), View (Restore default widths), Window (Minimize, Maximize, Close),
+// Help (About). Settings... owns the accelerator Ctrl+,; Close and Exit own
+// Ctrl+W and Ctrl+Q. The Edit items only show their keys, so those keys keep
+// reaching the page; chosen from the menu they run the web view's editing
+// commands. Close and Exit go through host.request_close. Main thread only.
 GtkWidget* build_app_menu(const MenuHost& host);
+
+// One activation of the application's own menu item `id`: "open-settings"
+// and "restore-default-sidebar-widths" are sent to the page as events of the
+// same name; any other id does nothing.
+void handle_menu_event(const MenuHost& host, std::string_view id);
 
 }  // namespace solvane
