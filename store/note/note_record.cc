@@ -115,20 +115,24 @@ bool is_cloud_placeholder_name(std::string_view name) {
 Result<NoteRecord> read_note_record(const fs::path& path) {
   Result<std::string> text = read_text_file(path);
   if (!text) return std::move(text).take_error();
+  return note_record_from_text(path, std::move(*text));
+}
+
+NoteRecord note_record_from_text(const fs::path& path, std::string text) {
   NoteRecord record;
-  if (auto id = front_matter_id(*text)) {
+  if (auto id = front_matter_id(text)) {
     record.id = std::move(*id);
   } else if (std::string stem = path.stem().native(); is_valid_utf8(stem)) {
     record.id = std::move(stem);
   } else {
     record.id = "untitled";
   }
-  std::string_view body = strip_front_matter(*text);
+  std::string_view body = strip_front_matter(text);
   record.title = note_title(body).value_or(std::string(kUntitled));
   record.excerpt = note_excerpt(body);
   record.updated_at = ms_text(modified_time_ms(path).value_or(0));
-  record.tags = front_matter_tags(*text);
-  record.content = std::move(*text);
+  record.tags = front_matter_tags(text);
+  record.content = std::move(text);
   return record;
 }
 

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "store/records.h"
@@ -22,6 +23,11 @@ inline constexpr std::size_t kIdScanBytes = 2048;
 // excerpt, updatedAt (modification ms, "0" when unknown), tags and the whole
 // text. Fails with the OS error text, or EILSEQ's text for invalid UTF-8.
 Result<NoteRecord> read_note_record(const std::filesystem::path& path);
+
+// The record read_note_record builds for the file at `path` when its whole
+// text is already known to be `text` (the store has just written it); only the
+// file's metadata is read.
+NoteRecord note_record_from_text(const std::filesystem::path& path, std::string text);
 
 // The file in `folder` (not its sub-folders) whose note id is `id`: when
 // id_can_name_file(id) and "<id>.md" exists, that path without opening it;

@@ -148,7 +148,7 @@ Result<NoteRecord> save_note_content(const fs::path& notes, std::string_view id_
     }
   }
   write_sync_base(notes, *id, final_text);
-  return read_note_record(path);
+  return note_record_from_text(path, std::move(final_text));
 }
 
 }  // namespace solvane

@@ -25,7 +25,8 @@ namespace solvane {
 inline constexpr std::string_view kConflictSuffix = " (conflict)";
 
 // Saves `text` as the note `id` names (an id in the text's front matter wins).
-// Answers the stored note's record; its content differs from `text` after a
+// Answers the stored note's record (built from the text just written and the
+// file's metadata); its content differs from `text` after a
 // merge or a conflict (the note then keeps the disk text and the incoming text
 // goes to a new conflict copy). Fails with kInvalidNoteId when the text ends
 // up without an id, or with the OS error text of the failed step; nothing is
