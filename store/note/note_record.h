@@ -1,7 +1,9 @@
 // Note records and finding a note's file by its id.
 //
-// Every call looks at the file system as it is; nothing is cached. Thread-safe:
-// used on the command thread and the watcher thread at once.
+// Every call looks at the file system as it is. find_note_file remembers where
+// it last saw each id, but trusts that only after the file's own id line
+// confirms it, and scans the folder on a miss. Thread-safe: used on the command
+// thread and the watcher thread at once.
 #pragma once
 
 #include <cstddef>
