@@ -33,10 +33,9 @@ GtkWidget* add_item(GtkWidget* menu, GtkWidget* item, const MenuContext* context
                     Key key, bool show_only = false) {
   g_signal_connect(item, "activate", action, const_cast<MenuContext*>(context));
   if (key.key != 0) {
-    if (show_only) {
-      gtk_accel_label_set_accel(GTK_ACCEL_LABEL(gtk_bin_get_child(GTK_BIN(item))), key.key,
-                                key.modifiers);
-    } else {
+    gtk_accel_label_set_accel(GTK_ACCEL_LABEL(gtk_bin_get_child(GTK_BIN(item))), key.key,
+                              key.modifiers);
+    if (!show_only) {
       gtk_widget_add_accelerator(item, "activate", context->host.accelerators, key.key,
                                  key.modifiers, GTK_ACCEL_VISIBLE);
     }
