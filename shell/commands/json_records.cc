@@ -53,12 +53,7 @@ json to_json(const VersionSummary& v) {
 }
 
 json to_json(const VersionDetail& v) {
-  json out = json::object();
-  out["id"] = v.id;
-  out["savedAt"] = v.saved_at;
-  out["title"] = v.title;
-  out["excerpt"] = v.excerpt;
-  out["wordCount"] = v.word_count;
+  json out = to_json(VersionSummary{v.id, v.saved_at, v.title, v.excerpt, v.word_count});
   out["content"] = v.content;
   return out;
 }
