@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <string_view>
-#include <unordered_map>
 
 #include "store/layout/file_stem.h"
 #include "store/lifecycle/folder_listing.h"
@@ -44,7 +43,7 @@ Result<FolderScan> scan_folder(const fs::path& folder) {
   scan.entries = std::move(*entries);
   scan.notes.reserve(scan.entries.size());
   for (const auto& path : scan.entries) {
-    ScannedNote note{path, {}, std::nullopt, {}};
+    ScannedNote note{path, {}, std::nullopt};
     if (rescan_note(note)) scan.notes.push_back(std::move(note));
   }
   return scan;
@@ -53,7 +52,6 @@ Result<FolderScan> scan_folder(const fs::path& folder) {
 bool rescan_note(ScannedNote& note) {
   auto record = read_note_record(note.path);
   if (!record.ok()) return false;
-  note.mtime = modification_time(note.path);
   note.id = front_matter_id(record->content);
   note.record = std::move(*record);
   return true;
@@ -61,16 +59,28 @@ bool rescan_note(ScannedNote& note) {
 
 void repair_scanned_duplicates(const fs::path& notes_root, std::vector<ScannedNote>& notes,
                                bool keep_versions) {
-  std::unordered_map<std::string_view, std::vector<std::size_t>> groups;
+  // Indices with an id, sorted by id (stable: listing order within a group).
+  std::vector<std::size_t> order;
+  order.reserve(notes.size());
   for (std::size_t i = 0; i < notes.size(); ++i) {
-    if (notes[i].id) groups[*notes[i].id].push_back(i);
+    if (notes[i].id) order.push_back(i);
   }
+  std::stable_sort(order.begin(), order.end(),
+                   [&](std::size_t a, std::size_t b) { return *notes[a].id < *notes[b].id; });
   std::vector<bool> removed(notes.size(), false);
-  for (auto& [id, members] : groups) {
-    if (members.size() < 2) continue;
-    std::stable_sort(members.begin(), members.end(), [&](std::size_t a, std::size_t b) {
-      return later(notes[a].mtime, notes[b].mtime);
-    });
+  for (std::size_t first = 0, last = 0; first < order.size(); first = last) {
+    const std::string& id = *notes[order[first]].id;
+    last = first + 1;
+    while (last < order.size() && *notes[order[last]].id == id) ++last;
+    if (last - first < 2) continue;
+    std::vector<std::pair<timespec, std::size_t>> timed;
+    for (std::size_t k = first; k < last; ++k) {
+      timed.emplace_back(modification_time(notes[order[k]].path), order[k]);
+    }
+    std::stable_sort(timed.begin(), timed.end(),
+                     [](const auto& a, const auto& b) { return later(a.first, b.first); });
+    std::vector<std::size_t> members;
+    for (const auto& t : timed) members.push_back(t.second);
     const std::string_view keeper_body = strip_front_matter(notes[members.front()].record.content);
     const auto key = sanitize_file_stem(id);
     for (std::size_t k = 1; k < members.size(); ++k) {

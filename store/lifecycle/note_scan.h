@@ -2,8 +2,6 @@
 // repair and store start-up, so that each note file is read once per command.
 #pragma once
 
-#include <time.h>
-
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -19,7 +17,6 @@ struct ScannedNote {
   std::filesystem::path path;
   NoteRecord record;              // read_note_record of the file
   std::optional<std::string> id;  // front_matter_id of its text
-  timespec mtime{};               // full resolution; the epoch when unknown
 };
 
 struct FolderScan {
@@ -38,8 +35,9 @@ Result<FolderScan> scan_folder(const std::filesystem::path& folder);
 bool rescan_note(ScannedNote& note);
 
 // The duplicate repair over the readable notes of one folder: in every group
-// of notes with the same front-matter id the newest (latest mtime; the first
-// listed between equal times) is kept untouched. Another member with the
+// of notes with the same front-matter id the newest (latest modification
+// time at full resolution, the epoch when unknown; the first listed between
+// equal times) is kept untouched. Another member with the
 // keeper's body is announced to the own-write registry and removed; one with
 // another body is, when `keep_versions`, first saved as a version of the note
 // (versions folder: sanitize_file_stem of the id) and then announced and
