@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "store/clock.h"
 #include "store/layout/notes_layout.h"
@@ -47,24 +48,27 @@ const MoveCase kMoves[] = {
 TEST_F(ArchiveCommands, MovesNameTheFileAfterTheTimeAndNeverReplace) {
   for (const auto& c : kMoves) {
     SCOPED_TRACE(c.name);
-    const std::string first = note_text(std::string(c.name) + "-1", "# Plan\n");
-    const std::string second = note_text(std::string(c.name) + "-2", "# Plan again\n");
-    write_file(notes() / "Plan.md", first);
-    auto moved = c.move(std::string(c.name) + "-1");
-    ASSERT_TRUE(moved.ok()) << moved.error();
-    ASSERT_TRUE(moved->moved);
-    EXPECT_EQ(moved->note->id, std::string(c.name) + "-1");
-    EXPECT_EQ(moved->note->updated_at, kTs);
-    EXPECT_EQ(moved->note->content, first);
-    EXPECT_FALSE(fs::exists(notes() / "Plan.md"));
-
-    // Same millisecond, same old name; a dangling link holds the -2 name.
-    write_file(notes() / "Plan.md", second);
-    fs::create_symlink("nowhere.md", c.target(notes()) / (kTs + "-Plan-2.md"));
-    moved = c.move(std::string(c.name) + "-2");
-    ASSERT_TRUE(moved.ok()) << moved.error();
-    EXPECT_EQ(read_file(c.target(notes()) / (kTs + "-Plan.md")), first);
-    EXPECT_EQ(read_file(c.target(notes()) / (kTs + "-Plan-3.md")), second);
+    const fs::path target = c.target(notes());
+    std::vector<std::string> texts;
+    for (int i = 1; i <= 3; ++i) {
+      // Each note in turn is stored as Plan.md and moved within one millisecond.
+      const std::string id = std::string(c.name) + "-" + std::to_string(i);
+      texts.push_back(note_text(id, "# Plan " + std::to_string(i) + "\n"));
+      write_file(notes() / "Plan.md", texts.back());
+      // A name taken by an entry that no existence test sees (a dangling link).
+      if (i == 3) fs::create_symlink("nowhere.md", target / (kTs + "-Plan-3.md"));
+      auto moved = c.move(id);
+      ASSERT_TRUE(moved.ok()) << moved.error();
+      ASSERT_TRUE(moved->moved);
+      EXPECT_EQ(moved->note->id, id);
+      EXPECT_EQ(moved->note->updated_at, kTs);
+      EXPECT_EQ(moved->note->content, texts.back());
+      EXPECT_FALSE(fs::exists(notes() / "Plan.md"));
+    }
+    EXPECT_EQ(read_file(target / (kTs + "-Plan.md")), texts[0]);
+    EXPECT_EQ(read_file(target / (kTs + "-Plan-2.md")), texts[1]);
+    EXPECT_EQ(read_file(target / (kTs + "-Plan-4.md")), texts[2]);
+    EXPECT_TRUE(fs::is_symlink(target / (kTs + "-Plan-3.md")));
   }
 }
 
