@@ -1,0 +1,98 @@
+// The menu bar of the real window: its own accelerator reaches the page as
+// an event, the editing keys stay with the page, and the Edit items chosen
+// from the menu run the web view's editing commands.
+import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
+import { after, before, describe, test } from 'node:test';
+
+import { AppDriver, sleep, tempHome, visibleWindows } from './support/app_driver.mjs';
+
+function xdotool(...args) {
+  const run = spawnSync('xdotool', args, { encoding: 'utf8' });
+  assert.equal(run.status, 0, run.stderr);
+}
+
+describe('application menu', () => {
+  let home, driver, app, windowId;
+
+  // Keys typed into the real window (XTEST), with the window focused.
+  const type = async (...keys) => {
+    xdotool('windowactivate', '--sync', windowId);
+    xdotool('key', '--delay', '50', ...keys);
+    await sleep(300);
+  };
+
+  // A text field in the page, focused, holding `text` with the caret at `caret`.
+  const probe = (text, caret) =>
+    app.run(
+      `let field = document.getElementById('menu-probe');
+       if (!field) {
+         field = document.createElement('textarea');
+         field.id = 'menu-probe';
+         document.body.prepend(field);
+       }
+       field.value = arguments[0];
+       field.focus();
+       field.setSelectionRange(arguments[1], arguments[1]);`,
+      text,
+      caret
+    );
+
+  before(async () => {
+    home = tempHome();
+    driver = await AppDriver.start({ home: home.home });
+    app = await driver.newSession();
+    windowId = visibleWindows()[0].id;
+  });
+
+  after(async () => {
+    await app?.close();
+    await driver?.stop();
+    home?.cleanup();
+  });
+
+  test('Ctrl+, delivers "open-settings" with a null payload, every time', async () => {
+    await app.run(`window.__settings = [];
+      window.__solvaneNative.listen('open-settings', (payload) => window.__settings.push(payload))
+        .then(() => (window.__listening = true));`);
+    await app.waitFor('window.__listening');
+    await type('ctrl+comma');
+    await type('ctrl+comma');
+    await app.waitFor('window.__settings.length === 2');
+    assert.deepEqual(await app.run('return window.__settings;'), [null, null]);
+  });
+
+  test('Ctrl+Z, X, C, V and A typed in the page reach the page', async () => {
+    await probe('typed text', 5);
+    await app.run(`window.__keys = [];
+      document.addEventListener('keydown', (e) => {
+        if (e.ctrlKey && e.key !== 'Control') window.__keys.push(e.key);
+      }, true);`);
+    await type('ctrl+z', 'ctrl+x', 'ctrl+c', 'ctrl+v', 'ctrl+a');
+    await app.waitFor('window.__keys.length === 5');
+    assert.deepEqual(await app.run('return window.__keys;'), ['z', 'x', 'c', 'v', 'a']);
+    // Ctrl+A selected the field's text in the page.
+    assert.deepEqual(
+      await app.run('const f = document.activeElement; return [f.id, f.selectionStart, f.selectionEnd];'),
+      ['menu-probe', 0, 'typed text'.length]
+    );
+  });
+
+  test('Edit items chosen from the menu act on the focused page', async () => {
+    // F10 opens the menu bar; Right moves to Edit, Up wraps to its last item.
+    const chooseEdit = async (upPresses) => {
+      await type('F10', 'Right', ...Array(upPresses).fill('Up'), 'Return');
+      await sleep(300);
+    };
+    await probe('abc', 0);
+    await chooseEdit(1); // Select All
+    assert.deepEqual(
+      await app.run('const f = document.activeElement; return [f.selectionStart, f.selectionEnd];'),
+      [0, 3]
+    );
+    await chooseEdit(3); // Copy
+    await app.run('const f = document.activeElement; f.setSelectionRange(3, 3);');
+    await chooseEdit(2); // Paste
+    assert.equal(await app.run('return document.activeElement.value;'), 'abcabc');
+  });
+});
