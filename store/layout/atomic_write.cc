@@ -76,22 +76,47 @@ std::optional<std::string> created_attribute_of(const fs::path& old) {
 
 }  // namespace
 
-Status write_file_atomic(const fs::path& path, std::string_view text, Durability durability) {
-  if (!path.has_parent_path()) return write_file(path, text, durability);
+StagedWrite::StagedWrite(fs::path target, fs::path temp)
+    : m_target(std::move(target)), m_temp(std::move(temp)) {}
+
+StagedWrite::StagedWrite(StagedWrite&& other) noexcept
+    : m_target(std::move(other.m_target)), m_temp(std::move(other.m_temp)) {
+  other.m_temp.clear();
+}
+
+StagedWrite::~StagedWrite() {
+  if (!m_temp.empty()) ::unlink(m_temp.c_str());
+}
+
+Status StagedWrite::commit() {
+  const fs::path temp = std::move(m_temp);
+  m_temp.clear();
+  if (auto created = created_attribute_of(m_target)) {
+    ::setxattr(temp.c_str(), kCreatedAttribute, created->data(), created->size(), 0);
+  }
+  if (::rename(temp.c_str(), m_target.c_str()) != 0) return errno_error();
+  return {};
+}
+
+Result<StagedWrite> stage_file_atomic(const fs::path& path, std::string_view text,
+                                      Durability durability) {
   const fs::path parent = path.parent_path();
   std::error_code ec;
   fs::create_directories(parent, ec);
   if (ec) return error(ec.message());
 
   const std::string name = path.filename().string();
-  const fs::path temp = parent / ("." + (is_valid_utf8(name) ? name : "tmp") + ".tmp");
-  if (Status s = write_file(temp, text, durability); !s) return s;
+  fs::path temp = parent / ("." + (is_valid_utf8(name) ? name : "tmp") + ".tmp");
+  if (Status s = write_file(temp, text, durability); !s) return std::move(s).take_error();
+  return StagedWrite(path, std::move(temp));
+}
 
-  if (auto created = created_attribute_of(path)) {
-    ::setxattr(temp.c_str(), kCreatedAttribute, created->data(), created->size(), 0);
-  }
-  if (::rename(temp.c_str(), path.c_str()) != 0) return errno_error();
-  return {};
+Status write_file_atomic(const fs::path& path, std::string_view text, Durability durability) {
+  if (!path.has_parent_path()) return write_file(path, text, durability);
+  Result<StagedWrite> staged = stage_file_atomic(path, text, durability);
+  if (!staged) return std::move(staged).take_error();
+  Status s = staged->commit();
+  return s;
 }
 
 Result<std::string> read_text_file(const fs::path& path) {

@@ -35,6 +35,35 @@ inline constexpr const char* kCreatedAttribute = "user.solvane.created";
 Status write_file_atomic(const std::filesystem::path& path, std::string_view text,
                          Durability durability);
 
+// write_file_atomic in two steps: stage_file_atomic writes the temporary file,
+// commit() moves it over the target. The target stays as it was until then;
+// a staged write that is never committed removes its temporary file. Staging
+// a copy before another file's fsync lets one disk flush carry both.
+class StagedWrite {
+ public:
+  StagedWrite(StagedWrite&& other) noexcept;
+  StagedWrite& operator=(StagedWrite&&) = delete;
+  StagedWrite(const StagedWrite&) = delete;
+  ~StagedWrite();
+
+  // Carries the creation attribute and renames; the OS error on failure.
+  // REQUIRES: called at most once.
+  Status commit();
+
+ private:
+  friend Result<StagedWrite> stage_file_atomic(const std::filesystem::path&, std::string_view,
+                                               Durability);
+  StagedWrite(std::filesystem::path target, std::filesystem::path temp);
+
+  std::filesystem::path m_target;
+  std::filesystem::path m_temp;  // empty once committed or moved from
+};
+
+// Steps up to the rename of write_file_atomic; the OS error on failure.
+// REQUIRES: `path` has a parent folder.
+Result<StagedWrite> stage_file_atomic(const std::filesystem::path& path, std::string_view text,
+                                      Durability durability);
+
 // The whole file as UTF-8 text. Fails with the OS error text, or with the text
 // of EILSEQ when the bytes are not valid UTF-8.
 Result<std::string> read_text_file(const std::filesystem::path& path);

@@ -33,12 +33,19 @@ git_merge_file_input merge_input(std::string_view text) {
   return input;
 }
 
+// The sync-base copy of the note with this id; none when it has none.
+std::optional<fs::path> sync_base_file(const fs::path& notes, std::string_view id) {
+  auto key = sync_base_key(id);
+  if (!key) return std::nullopt;
+  return sync_base_path(notes, *key);
+}
+
 fs::path note_path(const fs::path& notes, const std::string& stem) {
   return notes / (stem + ".md");
 }
 
-// The conflict copy of `text` (which carries `id`) written beside the note.
-// Answers the copy's text, or the error of its write.
+// Writes the conflict copy of `text` (which carries `id`) beside the note,
+// with a sync-base copy of its own; the error of the copy's write.
 Status write_conflict_copy(const fs::path& notes, std::string_view text, std::string_view id) {
   std::string without_ids(text);
   if (auto fm = split_front_matter(text)) {
@@ -76,9 +83,7 @@ std::optional<std::string> merge_texts(std::string_view ancestor, std::string_vi
 }
 
 std::optional<std::string> read_sync_base(const fs::path& notes, std::string_view id) {
-  auto key = sync_base_key(id);
-  if (!key) return std::nullopt;
-  auto path = sync_base_path(notes, *key);
+  auto path = sync_base_file(notes, id);
   if (!path) return std::nullopt;
   Result<std::string> text = read_text_file(*path);
   if (!text) return std::nullopt;
@@ -86,9 +91,7 @@ std::optional<std::string> read_sync_base(const fs::path& notes, std::string_vie
 }
 
 void write_sync_base(const fs::path& notes, std::string_view id, std::string_view text) {
-  auto key = sync_base_key(id);
-  if (!key) return;
-  if (auto path = sync_base_path(notes, *key)) {
+  if (auto path = sync_base_file(notes, id)) {
     (void)write_file_atomic(*path, text, Durability::kNoFlush);
   }
 }
@@ -136,6 +139,15 @@ Result<NoteRecord> save_note_content(const fs::path& notes, std::string_view id_
   }
   const fs::path path = note_path(notes, free_file_stem(notes, stem, old_stem.value_or("")));
 
+  // The new sync-base copy is staged first so that the note's fsync flushes
+  // both; it replaces the old copy only once the note is stored.
+  std::optional<StagedWrite> base_copy;
+  if (auto base_path = sync_base_file(notes, *id)) {
+    if (auto staged = stage_file_atomic(*base_path, final_text, Durability::kNoFlush)) {
+      base_copy.emplace(std::move(*staged));
+    }
+  }
+
   record_self_write(path, final_text);
   if (Status s = write_file_atomic(path, final_text, Durability::kFlush); !s) {
     return std::move(s).take_error();
@@ -147,7 +159,7 @@ Result<NoteRecord> save_note_content(const fs::path& notes, std::string_view id_
       if (ec) return error(ec.message());
     }
   }
-  write_sync_base(notes, *id, final_text);
+  if (base_copy) (void)base_copy->commit();
   return note_record_from_text(path, std::move(final_text));
 }
 

@@ -249,7 +249,8 @@ TEST_F(SaveTest, WriteFailuresGiveTheirTexts) {
   auto blocked = write_note_file("n1", note_text("n1", "T"));
   ASSERT_FALSE(blocked.ok());
   EXPECT_EQ(blocked.error(), "Could not write note file: Is a directory");
-  EXPECT_FALSE(sync_base_path(m_notes, "n1") && fs::exists(*sync_base_path(m_notes, "n1")));
+  EXPECT_FALSE(fs::exists(*sync_base_path(m_notes, "n1")));
+  EXPECT_FALSE(fs::exists(sync_base_folder(m_notes) / ".n1.md.tmp"));
   fs::remove(m_notes / ".T.md.tmp");
 
   // The conflict copy: the note and its sync-base copy stay as they were.
