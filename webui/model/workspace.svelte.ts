@@ -1,0 +1,1312 @@
+/// The workspace store: the page's one owner of state. It holds the three
+/// note lists, the notes known on disk, the filter and the selection, what
+/// each editor pane shows, and every operation on notes. Components read its
+/// values and call its methods; the native side is reached only through
+/// `NativeApi`, and every edit through the save queue.
+///
+/// Everything runs on the page's event loop. Operations that wait for the
+/// native side re-read their note after each wait and stop when it is gone.
+/// Native writes of one note (saves, pin and tag changes, moves) never
+/// overlap: they run one after the other through the queue's per-note lock.
+
+import { defaultWindowSize, newNoteBody, notesColumnWidth, tagColumnWidth } from './constants';
+import { demoNotes } from './demo-notes';
+import { clampSelection, type EditorPort, type EditorSelectionRange } from './editor-port';
+import { filterIds, filterTagPath, noteMatchesFilter, tagFilter } from './filters';
+import { formatTagsLine, noteBody, readNoteTags, withNoteBody, writeNotePinned, writeNoteTags } from './front-matter';
+import { newNoteId, newTabId } from './ids';
+import { NativeApi, Subscriptions } from './native-bridge';
+import { normalizeNote, type PageNote, type VersionDetail, type VersionSummary } from './note';
+import { collectRecords, countRecordTypes, recordTypeTemplates } from './records';
+import { SaveQueue } from './save-queue';
+import { Settings, localStorageOrNull, type SettingsStorage } from './settings.svelte';
+import { TagCustomization } from './tag-customization.svelte';
+import { buildTagSuggestions, buildTagTree, formatTagInput, normalizeTagPath, parseTagInput } from './tags';
+import { deriveNoteExcerpt, deriveNoteTitle, textStats, type TextStats } from './text';
+import { collectTodos, todoLine, type TodoItem } from './todos';
+
+/// "primary", "secondary" or the id of an extra pane ("split-3", ...).
+export type PaneId = string;
+
+export type WorkspaceMode = 'notes' | 'collections' | 'todos';
+
+export type SplitDirection = 'right' | 'down';
+
+export interface EditorTab {
+  id: string;
+  noteId: string;
+}
+
+/// An extra split pane.
+export interface ExtraPane {
+  id: string;
+  noteId: string;
+  tagInput: string;
+  tabs: EditorTab[];
+  activeTabId: string;
+  searchOpen: boolean;
+  searchQuery: string;
+  searchFocusToken: number;
+  isLoading: boolean;
+}
+
+export type SplitLayout =
+  | { type: 'leaf'; pane: PaneId }
+  | { type: 'split'; direction: SplitDirection; ratio: number; first: SplitLayout; second: SplitLayout };
+
+export interface WorkspaceOptions {
+  /// Default: the commands over the window's bridge.
+  native?: NativeApi;
+  /// Local storage for the settings and the tag-customization mirror.
+  storage?: SettingsStorage | null;
+  /// Runs a callback in the next animation frame.
+  frame?: (callback: () => void) => void;
+}
+
+/// How long the first load waits for iCloud downloads, in milliseconds.
+export const icloudWaitMs = 6000;
+
+const statsDelayMs = 120;
+const maxPanes = 6;
+
+function defaultFrame(callback: () => void): void {
+  if (typeof requestAnimationFrame === 'function') requestAnimationFrame(() => callback());
+  else setTimeout(callback, 16);
+}
+
+// A note rebuilt from a new text: title, excerpt and tags derived again,
+// updated now, the pinned flag kept.
+function rebuiltNote(note: PageNote, text: string): PageNote {
+  return {
+    ...note,
+    content: text,
+    title: deriveNoteTitle(text, note.id),
+    excerpt: deriveNoteExcerpt(text),
+    updatedAt: Date.now(),
+    tags: readNoteTags(text)
+  };
+}
+
+// Maps every tag at or below `from` to the same place below `to`; null when
+// no tag changed.
+function renamedTags(tags: readonly string[], from: string, to: string): string[] | null {
+  let changed = false;
+  const mapped = tags.map((tag) => {
+    const path = normalizeTagPath(tag);
+    if (path === from) return (changed = true), to;
+    if (path.startsWith(`${from}/`)) return (changed = true), to + path.slice(from.length);
+    return tag;
+  });
+  return changed ? mapped : null;
+}
+
+function normalizedTagList(tags: readonly string[]): string[] {
+  const seen = new Set<string>();
+  for (const tag of tags) {
+    const path = normalizeTagPath(tag);
+    if (path !== '') seen.add(path);
+  }
+  return [...seen];
+}
+
+export class Workspace {
+  readonly native: NativeApi;
+  readonly settings: Settings;
+  readonly tagCustomization: TagCustomization;
+  readonly #queue: SaveQueue;
+  readonly #frame: (callback: () => void) => void;
+  readonly #subscriptions = new Subscriptions();
+  readonly #editors = new Map<PaneId, EditorPort>();
+  readonly #changingByPage = new Set<PaneId>();
+  readonly #lastSavedText = new Map<string, string>();
+  // Ids the page stored itself during this run.
+  readonly #stored = new Set<string>();
+  #persistedIds = new Set<string>(demoNotes.map((note) => note.id));
+  #statsTimer: ReturnType<typeof setTimeout> | undefined;
+  #loadTimer: ReturnType<typeof setTimeout> | undefined;
+  #expectedPlaceholders = 0;
+  #demoGivesWay = false;
+  #closing = false;
+  #started = false;
+  #ended = false;
+  #nextExtraPane = 3;
+
+  // Notes.
+  notes: PageNote[] = $state.raw([...demoNotes]);
+  archivedNotes: PageNote[] = $state.raw([]);
+  recentlyDeletedNotes: PageNote[] = $state.raw([]);
+  selectedTagId = $state<string>(filterIds.all);
+  #selectedNoteId = $state(demoNotes[0].id);
+  #primaryTagInput = $state(formatTagInput(demoNotes[0].tags));
+  workspaceMode = $state<WorkspaceMode>('notes');
+  selectedRecordType = $state('all');
+  stats: TextStats = $state.raw(textStats(noteBody(demoNotes[0].content)));
+
+  // Loading.
+  notesLoading = $state(true);
+  notesLoadingMessage = $state('Loading notes…');
+
+  // Read-only and version views of the panes.
+  isViewingDeletedNote = $state(false);
+  isViewingArchivedNote = $state(false);
+  isViewingVersion = $state(false);
+  secondaryIsViewingVersion = $state(false);
+  historyOpen = $state(false);
+  historyPane = $state<'primary' | 'secondary'>('primary');
+  noteVersions: VersionSummary[] = $state.raw([]);
+  selectedVersion: VersionDetail | undefined = $state.raw(undefined);
+
+  // Panes, tabs and splits.
+  activeEditorPane = $state<PaneId>('primary');
+  editorTabs: EditorTab[] = $state.raw([{ id: `tab-${demoNotes[0].id}`, noteId: demoNotes[0].id }]);
+  activeTabId = $state(`tab-${demoNotes[0].id}`);
+  splitOpen = $state(false);
+  secondaryNoteId = $state('');
+  secondaryTagInput = $state('');
+  secondaryEditorTabs: EditorTab[] = $state.raw([]);
+  secondaryActiveTabId = $state('');
+  extraPanes: ExtraPane[] = $state.raw([]);
+  splitLayout: SplitLayout = $state.raw({ type: 'leaf', pane: 'primary' });
+  splitDirection = $state<SplitDirection>('right');
+
+  // Window and views.
+  settingsOpen = $state(false);
+  tagColumnWidth = $state(tagColumnWidth);
+  notesColumnWidth = $state(notesColumnWidth);
+  sidebarsCollapsed = $state(false);
+
+  // Derived values.
+  readonly filteredNotes = $derived(this.notesForFilter(this.selectedTagId));
+  readonly tagsTree = $derived(buildTagTree(this.notes));
+  readonly tagSuggestions = $derived(buildTagSuggestions(this.notes));
+  readonly currentTags = $derived(parseTagInput(this.#primaryTagInput));
+  readonly secondaryTags = $derived(parseTagInput(this.secondaryTagInput));
+  readonly records = $derived(collectRecords(this.notes));
+  readonly recordTypeSummaries = $derived(countRecordTypes(this.records));
+  readonly recordTypeTemplates = $derived(recordTypeTemplates(this.records));
+  readonly allTodos = $derived(collectTodos(this.notes));
+  readonly selectedNote = $derived(this.#findNote(this.#selectedNoteId) ?? this.notes[0]);
+  readonly sidebarSelectedNoteId = $derived(this.#sidebarNoteId());
+  readonly editorPaneCount = $derived(1 + (this.splitOpen ? 1 : 0) + this.extraPanes.length);
+
+  constructor(options: WorkspaceOptions = {}) {
+    const storage = options.storage === undefined ? localStorageOrNull() : options.storage;
+    this.native = options.native ?? new NativeApi();
+    this.#frame = options.frame ?? defaultFrame;
+    this.settings = new Settings(storage);
+    this.tagCustomization = new TagCustomization(storage, this.native);
+    this.#queue = new SaveQueue((id, text) => this.persistNote(id, text));
+  }
+
+  /// The selected note id (the note of the primary pane).
+  get selectedNoteId(): string {
+    return this.#selectedNoteId;
+  }
+
+  /// The primary pane's tag field.
+  get primaryTagInput(): string {
+    return this.#primaryTagInput;
+  }
+
+  /// The save queue's pending texts by note id.
+  get pendingSaves(): ReadonlyMap<string, string> {
+    return this.#queue.pendingSaves;
+  }
+
+  // ---------------------------------------------------------------- lifecycle
+
+  /// Subscribes to the native events, starts the tag customization and runs
+  /// the first load; answers when the load's answer was applied. Runs once.
+  async start(): Promise<void> {
+    if (this.#started) return;
+    this.#started = true;
+    const subscriptions = this.#subscriptions;
+    subscriptions.add(this.native.onRestoreDefaultSidebarWidths(() => void this.restoreDefaultSidebarWidths()));
+    subscriptions.add(this.native.onOpenSettings(() => this.openSettings()));
+    subscriptions.add(this.native.onNoteChanged((note) => this.applyChangedNote(note)));
+    subscriptions.add(this.native.onNoteRemoved(() => void this.reconcileLiveNotes()));
+    void this.tagCustomization.start();
+    await this.#firstLoad();
+  }
+
+  /// Ends the store: timers stop, subscriptions end, and one last flush of
+  /// every pending save starts without waiting.
+  destroy(): void {
+    if (this.#ended) return;
+    this.#ended = true;
+    this.#subscriptions.close();
+    clearTimeout(this.#statsTimer);
+    clearTimeout(this.#loadTimer);
+    this.#queue.destroy();
+    void this.#queue.flush();
+    this.#editors.clear();
+  }
+
+  /// Connects the editor of a pane. The editor is given the pane's note (the
+  /// primary pane's is read-only for an archived or deleted note). Answers
+  /// the function that disconnects it.
+  attachEditor(pane: PaneId, editor: EditorPort): () => void {
+    this.#editors.set(pane, editor);
+    const note = this.paneNote(pane);
+    if (note) {
+      this.#replaceDocument(pane, noteBody(note.content), { anchor: 0, head: 0 });
+      editor.setReadOnly(this.#showsVersion(pane) || (pane === 'primary' && (this.isViewingDeletedNote || this.isViewingArchivedNote)));
+    }
+    return () => {
+      if (this.#editors.get(pane) === editor) this.#editors.delete(pane);
+    };
+  }
+
+  /// The editor of a pane, when one is connected.
+  editor(pane: PaneId): EditorPort | undefined {
+    return this.#editors.get(pane);
+  }
+
+  // ------------------------------------------------------------ derived reads
+
+  /// The notes of a filter, newest first (a stable sort).
+  notesForFilter(filter: string): PageNote[] {
+    let list: PageNote[];
+    if (filter === filterIds.archived) list = [...this.archivedNotes];
+    else if (filter === filterIds.recentlyDeleted) list = [...this.recentlyDeletedNotes];
+    else list = this.notes.filter((note) => noteMatchesFilter(note, filter));
+    return list.sort((a, b) => b.updatedAt - a.updatedAt);
+  }
+
+  noteCountForTag(filter: string): number {
+    if (filter === filterIds.archived) return this.archivedNotes.length;
+    if (filter === filterIds.recentlyDeleted) return this.recentlyDeletedNotes.length;
+    return this.notes.filter((note) => noteMatchesFilter(note, filter)).length;
+  }
+
+  /// The note a pane shows; undefined when there is none.
+  paneNote(pane: PaneId): PageNote | undefined {
+    if (pane === 'primary') return this.selectedNote;
+    if (pane === 'secondary') {
+      return (
+        this.#liveNote(this.secondaryNoteId) ??
+        this.notes.find((note) => note.id !== this.#selectedNoteId) ??
+        this.notes[0]
+      );
+    }
+    const extra = this.extraPanes.find((each) => each.id === pane);
+    if (!extra) return undefined;
+    return this.#liveNote(extra.noteId) ?? this.notes[0];
+  }
+
+  /// The icon the user chose for a tag.
+  customTagIcon(tag: string): string | undefined {
+    return this.tagCustomization.icon(normalizeTagPath(tag));
+  }
+
+  isNotePinnedForPane(pane: PaneId): boolean {
+    return this.paneNote(pane)?.pinned ?? false;
+  }
+
+  // -------------------------------------------------------- notes and panes
+
+  /// Shows a filter's notes; opens its first note when the selected one is
+  /// not among them.
+  selectTag(filter: string): void {
+    this.workspaceMode = 'notes';
+    this.selectedTagId = filter;
+    const list = this.notesForFilter(filter);
+    if (!list.some((note) => note.id === this.#selectedNoteId) && list.length > 0) this.openNoteInPrimary(list[0]);
+  }
+
+  /// Opens a note chosen in the note list in the active pane (archived and
+  /// deleted notes always in the primary pane).
+  loadNoteFromSidebar(note: PageNote): void {
+    const live = this.#isLive(note.id);
+    const pane = this.activeEditorPane;
+    if (live && pane === 'secondary' && this.splitOpen) this.openNoteInSecondary(note);
+    else if (live && this.extraPanes.some((extra) => extra.id === pane)) this.openNoteInExtraPane(pane, note);
+    else this.openNoteInPrimary(note);
+  }
+
+  /// A new note under the current tag filter, opened in `pane` with the
+  /// cursor after "# ". Nothing is written until its first edit.
+  async createBlankNote(options: { openInNewTab?: boolean; pane?: PaneId } = {}): Promise<void> {
+    await this.#queue.flush();
+    this.#openBlankNote(options.pane ?? 'primary', options.openInNewTab ?? false);
+  }
+
+  /// Opens a note in the primary pane with the cursor at `cursor`.
+  openNoteInPrimary(note: PageNote, cursor = 0): void {
+    if (this.#selectedNoteId !== note.id) this.discardUntouchedNewNote(this.#selectedNoteId);
+    void this.#queue.flush();
+    this.activeEditorPane = 'primary';
+    this.#selectedNoteId = note.id;
+    this.editorTabs = this.#showInActiveTab(this.editorTabs, this.activeTabId, note.id);
+    this.#primaryTagInput = formatTagInput(note.tags);
+    this.isViewingVersion = false;
+    this.isViewingDeletedNote = this.recentlyDeletedNotes.some((each) => each.id === note.id);
+    this.isViewingArchivedNote = !this.isViewingDeletedNote && this.archivedNotes.some((each) => each.id === note.id);
+    this.#closeHistory();
+    const body = noteBody(note.content);
+    this.stats = textStats(body);
+    if (this.#isLive(note.id)) this.#setSyncBase(note.id);
+    const editor = this.#editors.get('primary');
+    if (editor) {
+      this.#replaceDocument('primary', body, { anchor: cursor, head: cursor });
+      editor.setReadOnly(this.isViewingDeletedNote || this.isViewingArchivedNote);
+    }
+  }
+
+  /// Opens a live note in the secondary pane.
+  openNoteInSecondary(note: PageNote, cursor = 0): void {
+    if (!this.#isLive(note.id)) return;
+    if (this.secondaryNoteId && this.secondaryNoteId !== note.id) this.discardUntouchedNewNote(this.secondaryNoteId);
+    if (this.secondaryNoteId) void this.#queue.flush(this.secondaryNoteId);
+    this.activeEditorPane = 'secondary';
+    this.secondaryNoteId = note.id;
+    this.secondaryEditorTabs = this.#showInActiveTab(this.secondaryEditorTabs, this.secondaryActiveTabId, note.id);
+    this.secondaryTagInput = formatTagInput(note.tags);
+    this.secondaryIsViewingVersion = false;
+    this.#replaceDocument('secondary', noteBody(note.content), { anchor: cursor, head: cursor });
+    this.#editors.get('secondary')?.setReadOnly(false);
+  }
+
+  /// Opens a live note in an extra pane.
+  openNoteInExtraPane(pane: PaneId, note: PageNote, cursor = 0): void {
+    const extra = this.extraPanes.find((each) => each.id === pane);
+    if (!extra || !this.#isLive(note.id)) return;
+    if (extra.noteId !== note.id) {
+      this.discardUntouchedNewNote(extra.noteId);
+      void this.#queue.flush(extra.noteId);
+    }
+    this.activeEditorPane = pane;
+    this.#updateExtra(pane, {
+      noteId: note.id,
+      tagInput: formatTagInput(note.tags),
+      tabs: this.#showInActiveTab(extra.tabs, extra.activeTabId, note.id)
+    });
+    this.#replaceDocument(pane, noteBody(note.content), { anchor: cursor, head: cursor });
+  }
+
+  /// Drops a new note that was never edited; nothing is written for it.
+  discardUntouchedNewNote(id: string): void {
+    if (!this.#isUntouchedNewNote(id)) return;
+    this.notes = this.notes.filter((note) => note.id !== id);
+    this.#persistedIds.delete(id);
+    if (this.#selectedNoteId !== id) this.editorTabs = this.editorTabs.filter((tab) => tab.noteId !== id);
+    if (this.secondaryNoteId !== id) this.secondaryEditorTabs = this.secondaryEditorTabs.filter((tab) => tab.noteId !== id);
+    this.extraPanes = this.extraPanes.map((extra) =>
+      extra.noteId === id ? extra : { ...extra, tabs: extra.tabs.filter((tab) => tab.noteId !== id) }
+    );
+  }
+
+  setActiveEditorPane(pane: PaneId): void {
+    this.activeEditorPane = pane;
+  }
+
+  /// Splits the active pane; the new pane opens on a new blank note.
+  async splitPane(direction: SplitDirection): Promise<void> {
+    if (this.editorPaneCount >= maxPanes) return;
+    await this.#queue.flush();
+    if (this.editorPaneCount >= maxPanes) return;
+    const note = this.#makeNewNote();
+    this.notes = [note, ...this.notes];
+    const target = this.#hasLeaf(this.splitLayout, this.activeEditorPane) ? this.activeEditorPane : 'primary';
+    this.splitDirection = direction;
+    let pane: PaneId;
+    if (!this.splitOpen) {
+      pane = 'secondary';
+      const tab = { id: newTabId('tab-secondary'), noteId: note.id };
+      this.secondaryNoteId = note.id;
+      this.secondaryTagInput = formatTagInput(note.tags);
+      this.secondaryEditorTabs = [tab];
+      this.secondaryActiveTabId = tab.id;
+      this.secondaryIsViewingVersion = false;
+      this.splitOpen = true;
+    } else {
+      pane = `split-${this.#nextExtraPane++}`;
+      const tab = { id: newTabId(`tab-${pane}`), noteId: note.id };
+      this.extraPanes = [
+        ...this.extraPanes,
+        {
+          id: pane,
+          noteId: note.id,
+          tagInput: formatTagInput(note.tags),
+          tabs: [tab],
+          activeTabId: tab.id,
+          searchOpen: false,
+          searchQuery: '',
+          searchFocusToken: 0,
+          isLoading: false
+        }
+      ];
+    }
+    this.activeEditorPane = pane;
+    this.splitLayout = this.#replaceLeaf(this.splitLayout, target, {
+      type: 'split',
+      direction,
+      ratio: 0.5,
+      first: { type: 'leaf', pane: target },
+      second: { type: 'leaf', pane }
+    });
+    this.#replaceDocument(pane, newNoteBody, { anchor: 2, head: 2 });
+  }
+
+  splitRight(): Promise<void> {
+    return this.splitPane('right');
+  }
+
+  splitDown(): Promise<void> {
+    return this.splitPane('down');
+  }
+
+  /// Closes a split pane after its note is written ("primary" closes the
+  /// last pane of the layout).
+  async closeSplit(pane: PaneId = this.activeEditorPane): Promise<void> {
+    if (this.editorPaneCount <= 1) return;
+    const target = pane === 'primary' ? this.#leaves(this.splitLayout).filter((each) => each !== 'primary').pop() : pane;
+    if (!target) return;
+    if (target === 'secondary') {
+      if (!this.splitOpen) return;
+      await this.#queue.flush(this.secondaryNoteId);
+      this.splitOpen = false;
+      this.#editors.delete('secondary');
+      this.secondaryNoteId = '';
+      this.secondaryTagInput = '';
+      this.secondaryEditorTabs = [];
+      this.secondaryActiveTabId = '';
+      this.secondaryIsViewingVersion = false;
+      this.splitLayout = this.#removeLeaf(this.splitLayout, target);
+      this.activeEditorPane = 'primary';
+      return;
+    }
+    const extra = this.extraPanes.find((each) => each.id === target);
+    if (!extra) return;
+    await this.#queue.flush(extra.noteId);
+    this.#editors.delete(target);
+    this.extraPanes = this.extraPanes.filter((each) => each.id !== target);
+    this.splitLayout = this.#removeLeaf(this.splitLayout, target);
+    this.activeEditorPane = this.#leaves(this.splitLayout).pop() ?? 'primary';
+  }
+
+  // ----------------------------------------------------------------- editing
+
+  /// Puts an edited body into the live note with the id (title, excerpt,
+  /// tags and time derived again) and, with a source pane, into every other
+  /// pane showing it. Answers the note's new text, or null when the note is
+  /// not live.
+  rebuildEditedNote(id: string, body: string, source?: PaneId): string | null {
+    const note = this.#liveNote(id);
+    if (!note) return null;
+    const text = withNoteBody(note.content, body);
+    this.#putLive(rebuiltNote(note, text));
+    if (source !== undefined) this.propagateBody(id, body, source);
+    return text;
+  }
+
+  /// The change handler of every pane's editor.
+  editorChanged(pane: PaneId): void {
+    const editor = this.#editors.get(pane);
+    if (!editor) return;
+    if (pane === 'primary') this.#scheduleStats();
+    if (this.#changingByPage.has(pane)) return;
+    const id = this.#paneNoteId(pane);
+    if (id === undefined || !this.#isLive(id) || this.#showsVersion(pane)) return;
+    if (pane === 'primary' && (this.isViewingDeletedNote || this.isViewingArchivedNote)) return;
+    const text = this.rebuildEditedNote(id, editor.getText(), pane);
+    if (text !== null) this.#queue.schedule(id, text);
+  }
+
+  /// Gives every pane other than `source` that shows the note the body,
+  /// each keeping its selection.
+  propagateBody(id: string, body: string, source?: PaneId): void {
+    for (const pane of this.#panesShowing(id)) {
+      if (pane === source) continue;
+      this.#replaceDocument(pane, body);
+      if (pane === 'primary') this.stats = textStats(body);
+    }
+  }
+
+  /// Writes every open editor's text into its note and queues it: before a
+  /// close and when the page is hidden. An untouched new note is not queued.
+  pushOpenEditors(): void {
+    for (const pane of this.#paneIds()) {
+      const editor = this.#editors.get(pane);
+      const id = this.#paneNoteId(pane);
+      if (!editor || id === undefined || !this.#isLive(id) || this.#showsVersion(pane)) continue;
+      const note = this.#liveNote(id)!;
+      const text = editor.getText();
+      if (!this.#persistedIds.has(id) && text === newNoteBody) {
+        this.#queue.cancel(id);
+        continue;
+      }
+      // A note whose text is already the editor's and has nothing pending is
+      // stored; writing it again would only change its time.
+      if (text === noteBody(note.content) && !this.#queue.has(id)) continue;
+      const rebuilt = this.rebuildEditedNote(id, text);
+      if (rebuilt !== null) this.#queue.schedule(id, rebuilt);
+    }
+  }
+
+  /// A flush point (the page hidden or unloaded).
+  flushOpenEditors(): Promise<boolean> {
+    this.pushOpenEditors();
+    return this.#queue.flush();
+  }
+
+  /// Closes the window once every edit is stored; stays open when a save
+  /// fails (the queue keeps retrying). One close at a time.
+  async closeWindow(): Promise<boolean> {
+    if (this.#closing) return false;
+    this.#closing = true;
+    try {
+      if (!(await this.flushOpenEditors())) return false;
+      await this.native.destroyWindow();
+      return true;
+    } catch {
+      return false;
+    } finally {
+      this.#closing = false;
+    }
+  }
+
+  /// Waits until the pending save of `id` (or of every note) is written;
+  /// answers whether everything it took was stored.
+  flush(id?: string): Promise<boolean> {
+    return this.#queue.flush(id);
+  }
+
+  // -------------------------------------------------------------------- tags
+
+  addTagToPane(pane: PaneId, tag: string): void {
+    const note = this.paneNote(pane);
+    if (note) this.setPaneTags(pane, [...note.tags, tag]);
+  }
+
+  removeTagFromPane(pane: PaneId, tag: string): void {
+    const path = normalizeTagPath(tag);
+    const note = this.paneNote(pane);
+    if (path === '' || !note) return;
+    this.setPaneTags(
+      pane,
+      note.tags.filter((each) => normalizeTagPath(each) !== path)
+    );
+  }
+
+  editTagForPane(pane: PaneId, oldTag: string, newTag: string): void {
+    const path = normalizeTagPath(oldTag);
+    const note = this.paneNote(pane);
+    if (path === '' || normalizeTagPath(newTag) === '' || !note) return;
+    this.setPaneTags(
+      pane,
+      note.tags.map((each) => (normalizeTagPath(each) === path ? newTag : each))
+    );
+  }
+
+  /// Sets the tags of a pane's note and queues the new text.
+  setPaneTags(pane: PaneId, tags: readonly string[]): void {
+    if (this.#showsVersion(pane)) return;
+    if (pane === 'primary' && (this.isViewingDeletedNote || this.isViewingArchivedNote)) return;
+    const note = this.paneNote(pane);
+    if (!note || !this.#isLive(note.id)) return;
+    const list = normalizedTagList(tags);
+    const text = this.retagNote(note.id, list);
+    if (text === null) return;
+    this.#setTagInput(pane, formatTagInput(list));
+    this.#queue.schedule(note.id, text);
+  }
+
+  /// Writes the tags into the live note's text; answers the text.
+  retagNote(id: string, tags: readonly string[]): string | null {
+    const note = this.#liveNote(id);
+    if (!note) return null;
+    const text = writeNoteTags(note.content, tags);
+    this.#putLive({ ...rebuiltNote(note, text), tags: [...tags] });
+    return text;
+  }
+
+  /// Renames the last segment of a tag (and moves the paths below it) and
+  /// sets its icon; an empty icon removes it.
+  async saveTagEdit(tagId: string, newName: string, icon: string): Promise<void> {
+    const path = normalizeTagPath(tagId);
+    if (path === '') return;
+    const segment = normalizeTagPath(newName).split('/').pop() ?? '';
+    const slash = path.lastIndexOf('/');
+    const renamed = segment === '' ? null : slash < 0 ? segment : `${path.slice(0, slash)}/${segment}`;
+    if (renamed !== null && renamed !== path) {
+      await this.renameTagPath(path, renamed);
+      this.tagCustomization.setIcon(renamed, icon);
+    } else {
+      this.tagCustomization.setIcon(path, icon);
+    }
+  }
+
+  /// Moves every note's tags at or below `from` to `to`, keeping the notes'
+  /// modification times. A note whose write fails keeps its tags.
+  async renameTagPath(from: string, to: string): Promise<void> {
+    await this.#queue.flush();
+    for (const { id } of [...this.notes]) {
+      await this.#queue.exclusive(id, async () => {
+        const note = this.#liveNote(id);
+        const mapped = note && renamedTags(readNoteTags(note.content), from, to);
+        if (!note || !mapped) return;
+        let answer: PageNote;
+        try {
+          answer = await this.native.writeNotePreserveMtime(id, writeNoteTags(note.content, mapped));
+        } catch {
+          return;
+        }
+        this.#adoptFrontMatterAnswer(id, answer, (text) => {
+          const tags = renamedTags(readNoteTags(text), from, to);
+          return tags ? writeNoteTags(text, tags) : text;
+        });
+      });
+    }
+    this.tagCustomization.renamePrefix(from, to);
+    const filterPath = filterTagPath(this.selectedTagId);
+    if (filterPath !== null) {
+      const moved = renamedTags([filterPath], from, to);
+      if (moved) this.selectedTagId = tagFilter(moved[0]);
+    }
+  }
+
+  // -------------------------------------------------------------------- pins
+
+  togglePinNoteForPane(pane: PaneId): Promise<void> {
+    const note = this.paneNote(pane);
+    return note ? this.togglePinNoteFromSidebar(note) : Promise.resolve();
+  }
+
+  togglePinNoteFromSidebar(note: PageNote): Promise<void> {
+    if (!this.#isLive(note.id)) return Promise.resolve();
+    return this.setNotePinned(note.id, !this.#liveNote(note.id)!.pinned);
+  }
+
+  /// Pins or unpins a live note without changing its modification time.
+  async setNotePinned(id: string, pinned: boolean): Promise<void> {
+    await this.#queue.flush(id);
+    await this.#queue.exclusive(id, async () => {
+      const note = this.#liveNote(id);
+      if (!note || note.pinned === pinned) return;
+      let answer: PageNote;
+      try {
+        answer = await this.native.writeNotePreserveMtime(id, writeNotePinned(note.content, pinned));
+      } catch {
+        return;
+      }
+      this.#adoptFrontMatterAnswer(id, answer, (text) => writeNotePinned(text, pinned));
+    });
+  }
+
+  // ------------------------------------------------------ records and todos
+
+  selectRecordType(type: string): void {
+    this.selectedRecordType = type;
+    this.workspaceMode = 'collections';
+  }
+
+  selectTodos(): void {
+    this.workspaceMode = 'todos';
+  }
+
+  /// Opens a live note in the primary pane with the cursor at `from`; two
+  /// frames later the range is scrolled into view.
+  openRecordSource(noteId: string, from = 0, to = from): void {
+    const note = this.#liveNote(noteId);
+    if (!note) return;
+    this.workspaceMode = 'notes';
+    this.selectedTagId = filterIds.all;
+    this.openNoteInPrimary(note, from);
+    this.#frame(() => this.#frame(() => this.#editors.get('primary')?.revealRange?.(from, to)));
+  }
+
+  openTodoSource(todo: TodoItem): void {
+    this.openRecordSource(todo.sourceNoteId, todo.sourceFrom, todo.sourceTo);
+  }
+
+  toggleTodo(todo: TodoItem, checked: boolean): void {
+    this.updateTodoLine(todo, todoLine(todo, { checked }));
+  }
+
+  updateTodoText(todo: TodoItem, text: string): void {
+    this.updateTodoLine(todo, todoLine(todo, { text }));
+  }
+
+  /// Replaces a todo's line in its note and queues the note.
+  updateTodoLine(todo: TodoItem, line: string): void {
+    const note = this.#liveNote(todo.sourceNoteId);
+    if (!note) return;
+    const body = noteBody(note.content).replace(/\r\n/g, '\n');
+    const end = body.indexOf('\n', todo.sourceFrom);
+    const oneLine = line.replace(/\s*[\r\n]+\s*/g, ' ');
+    this.#writeBody(note.id, body.slice(0, todo.sourceFrom) + oneLine + (end < 0 ? '' : body.slice(end)));
+  }
+
+  /// Appends a task line to the note the filter points at.
+  createTodo(text: string, filter: string): void {
+    const trimmed = text.trim().replace(/^(?:[-*+]|\d+[.)])\s+\[[ xX]\]\s*/, '').trim();
+    if (trimmed === '') return;
+    const shown = this.#liveNote(this.#selectedNoteId);
+    let target: PageNote | undefined;
+    if (filter !== filterIds.all) {
+      target =
+        shown && noteMatchesFilter(shown, filter) ? shown : this.notesForFilter(filter).find((note) => this.#isLive(note.id));
+    } else {
+      target = shown ?? this.notes[0];
+    }
+    if (!target) return;
+    const body = noteBody(target.content);
+    const joint = body === '' || body.endsWith('\n') ? '' : '\n';
+    this.#writeBody(target.id, `${body}${joint}- [ ] ${trimmed}`);
+  }
+
+  // ---------------------------------------------- reveal, export and print
+
+  async showNoteInFinderForPane(pane: PaneId): Promise<void> {
+    const note = this.paneNote(pane);
+    if (!note) return;
+    if (this.#isLive(note.id)) await this.#queue.flush(note.id);
+    try {
+      await this.native.showNoteInFileManager(note.id);
+    } catch {
+      // Not shown on the desktop layout.
+    }
+  }
+
+  async exportNoteForPane(pane: PaneId): Promise<void> {
+    const prepared = await this.#paneTextForOutput(pane);
+    if (!prepared) return;
+    try {
+      await this.native.exportNote(prepared.id, prepared.text);
+    } catch {
+      // Not shown on the desktop layout.
+    }
+  }
+
+  async printNoteForPane(pane: PaneId): Promise<void> {
+    const prepared = await this.#paneTextForOutput(pane);
+    if (!prepared) return;
+    try {
+      await this.native.printNotePdf(prepared.id, prepared.text);
+    } catch {
+      // Not shown on the desktop layout.
+    }
+  }
+
+  // ---------------------------------------------------- archive and delete
+
+  deleteNoteForPane(pane: PaneId): Promise<void> {
+    return this.#moveNoteForPane(pane, 'delete');
+  }
+
+  archiveNoteForPane(pane: PaneId): Promise<void> {
+    return this.#moveNoteForPane(pane, 'archive');
+  }
+
+  // ------------------------------------------------------------ window, menu
+
+  openSettings(): void {
+    this.settingsOpen = true;
+  }
+
+  /// Shows both sidebars at their default widths and the window at its
+  /// default size.
+  async restoreDefaultSidebarWidths(): Promise<void> {
+    this.sidebarsCollapsed = false;
+    this.tagColumnWidth = tagColumnWidth;
+    this.notesColumnWidth = notesColumnWidth;
+    try {
+      await this.native.setSize(defaultWindowSize);
+    } catch {
+      // Not shown.
+    }
+  }
+
+  // ------------------------------------------------ saving and outside changes
+
+  /// Writes one note; the save operation of the queue. Answers whether the
+  /// text was stored.
+  async persistNote(id: string, text: string): Promise<boolean> {
+    this.#lastSavedText.set(id, text);
+    const wasLive = this.#isLive(id);
+    let answer: PageNote;
+    try {
+      answer = await this.native.writeNoteFile(id, text);
+    } catch {
+      return false;
+    }
+    this.#lastSavedText.set(answer.id, answer.content);
+    // A note archived, deleted or dropped while its save ran stays out of
+    // the live list.
+    if (wasLive && !this.#isLive(answer.id)) return true;
+    const pending = this.#queue.pendingSaves.get(answer.id);
+    const newer = pending !== undefined && pending !== text;
+    // The live copy keeps a newer pending text, so that nothing built on it
+    // goes back to the older one.
+    const current = this.#liveNote(answer.id);
+    this.#putLive(newer && current ? rebuiltNote(current, pending) : answer, true);
+    this.#persistedIds.add(answer.id);
+    this.#stored.add(answer.id);
+    if (this.historyOpen && this.paneNote(this.historyPane)?.id === answer.id) void this.#reloadVersions(answer.id);
+    if (answer.id === id && answer.content !== text) await this.#adoptStoredText(id, text, answer, newer);
+    return true;
+  }
+
+  /// Applies a note changed outside the page.
+  applyChangedNote(note: PageNote): void {
+    const known = this.#isLive(note.id);
+    if (this.#demoGivesWay) {
+      this.#demoGivesWay = false;
+      this.#dropDemoNotes();
+      this.selectedTagId = filterIds.all;
+    }
+    if (!this.#queue.has(note.id)) {
+      const copy = this.#liveNote(note.id);
+      let adopted = false;
+      for (const pane of this.#panesShowing(note.id)) {
+        const editor = this.#editors.get(pane)!;
+        const text = editor.getText();
+        if (text !== (copy ? noteBody(copy.content) : text)) continue;
+        const body = noteBody(note.content);
+        if (body !== text) {
+          this.#replaceDocument(pane, body);
+          if (pane === 'primary') this.stats = textStats(body);
+        }
+        this.#setTagInput(pane, formatTagInput(note.tags));
+        adopted = true;
+      }
+      this.#putLive(note, true);
+      if (adopted) this.#setSyncBase(note.id);
+    } else {
+      // The pending save merges the outside change in; the live copy keeps
+      // the pending text.
+      const copy = this.#liveNote(note.id);
+      this.#putLive(copy ? rebuiltNote(copy, this.#queue.pendingSaves.get(note.id)!) : note, true);
+    }
+    if (!known) this.#persistedIds.add(note.id);
+    this.#leaveMissingNotes(this.#liveNote(note.id));
+    if (!known && this.notesLoading && this.#expectedPlaceholders > 0) {
+      this.#expectedPlaceholders -= 1;
+      if (this.#expectedPlaceholders === 0) this.#endLoading();
+    }
+  }
+
+  /// Brings the live list in line with the notes folder: notes gone from
+  /// disk leave it (unless never written or still waiting for a save), notes
+  /// the page does not know join it.
+  async reconcileLiveNotes(): Promise<void> {
+    let onDisk: PageNote[];
+    try {
+      onDisk = await this.native.reconcileNotes();
+    } catch {
+      return;
+    }
+    const ids = new Set(onDisk.map((note) => note.id));
+    const known = new Set([...this.notes, ...this.archivedNotes, ...this.recentlyDeletedNotes].map((note) => note.id));
+    const kept = this.notes.filter((note) => ids.has(note.id) || !this.#persistedIds.has(note.id) || this.#queue.has(note.id));
+    const added = onDisk.filter((note) => !known.has(note.id));
+    for (const note of added) this.#persistedIds.add(note.id);
+    this.notes = [...added, ...kept];
+    this.#leaveMissingNotes();
+  }
+
+  /// The mobile host's report that a note was synced.
+  async handleSyncedNote(id: string): Promise<void> {
+    let note: PageNote | null;
+    try {
+      note = await this.native.readNote(id);
+    } catch {
+      return;
+    }
+    if (note === null) await this.reconcileLiveNotes();
+    else if (note.content !== this.#lastSavedText.get(note.id)) this.applyChangedNote(note);
+  }
+
+  // ---------------------------------------------------------------- private
+
+  async #firstLoad(): Promise<void> {
+    let placeholders = 0;
+    try {
+      const snapshot = await this.native.initializeNotesStore();
+      placeholders = snapshot.icloudPlaceholders;
+      if (snapshot.notes.length + snapshot.archivedNotes.length + snapshot.recentlyDeletedNotes.length === 0) {
+        if (placeholders > 0) this.#demoGivesWay = true;
+      } else {
+        this.notes = snapshot.notes;
+        this.archivedNotes = snapshot.archivedNotes;
+        this.recentlyDeletedNotes = snapshot.recentlyDeletedNotes;
+        this.#persistedIds = new Set(snapshot.notes.map((note) => note.id));
+        this.selectedTagId = filterIds.all;
+        if (snapshot.notes.length > 0) this.openNoteInPrimary(snapshot.notes[0]);
+        else this.#leaveMissingNotes();
+      }
+    } catch {
+      placeholders = 0;
+    }
+    if (this.#ended) return;
+    if (placeholders > 0) {
+      this.#expectedPlaceholders = placeholders;
+      this.notesLoadingMessage = 'Downloading notes from iCloud…';
+      this.#loadTimer = setTimeout(() => this.#endLoading(), icloudWaitMs);
+    } else {
+      this.#endLoading();
+    }
+  }
+
+  #endLoading(): void {
+    clearTimeout(this.#loadTimer);
+    this.#loadTimer = undefined;
+    this.#expectedPlaceholders = 0;
+    this.notesLoading = false;
+  }
+
+  // The demonstration notes leave, except ones the user has written to
+  // disk or has a save waiting for.
+  #dropDemoNotes(): void {
+    const keep = (id: string) => this.#stored.has(id) || this.#queue.has(id);
+    this.notes = this.notes.filter((note) => keep(note.id));
+    this.#persistedIds = new Set([...this.#persistedIds].filter(keep));
+  }
+
+  // After the store answered a text other than the one sent: when the user
+  // typed on, the sent text becomes the merge base of the next save; else
+  // every pane showing the note gets the stored body.
+  async #adoptStoredText(id: string, sent: string, answer: PageNote, newer: boolean): Promise<void> {
+    const sentBody = noteBody(sent);
+    const storedBody = noteBody(answer.content);
+    // A conflict copy may have been written beside the note.
+    if (storedBody !== sentBody) void this.reconcileLiveNotes();
+    const panes = this.#panesShowing(id);
+    const typedIn = panes.find((pane) => this.#editors.get(pane)!.getText() !== sentBody);
+    if (newer || typedIn !== undefined) {
+      await this.native.setSyncBase(id, sent);
+      if (!this.#queue.has(id) && typedIn !== undefined) {
+        const text = this.rebuildEditedNote(id, this.#editors.get(typedIn)!.getText(), typedIn);
+        if (text !== null) this.#queue.schedule(id, text);
+      }
+      return;
+    }
+    for (const pane of panes) {
+      if (this.#editors.get(pane)!.getText() === storedBody) continue;
+      this.#replaceDocument(pane, storedBody);
+      if (pane === 'primary') this.stats = textStats(storedBody);
+    }
+  }
+
+  // Takes the answer of a front-matter change (pin, tag rename). A text typed
+  // while it ran gets the same change, so that its save does not undo it.
+  #adoptFrontMatterAnswer(id: string, answer: PageNote, change: (text: string) => string): void {
+    this.#lastSavedText.set(answer.id, answer.content);
+    if (!this.#isLive(id)) return;
+    const current = this.#liveNote(id)!;
+    if (this.#queue.update(id, change)) {
+      const pending = this.#queue.pendingSaves.get(id)!;
+      this.#putLive({ ...rebuiltNote(current, pending), pinned: answer.pinned });
+    } else {
+      this.#putLive(answer);
+    }
+    this.#persistedIds.add(answer.id);
+    const tags = this.#liveNote(answer.id)!.tags;
+    for (const pane of this.#panesShowing(answer.id)) this.#setTagInput(pane, formatTagInput(tags));
+  }
+
+  // Writes a new body into a live note (todo edits): every pane showing it
+  // gets the body, and the note is queued.
+  #writeBody(id: string, body: string): void {
+    const note = this.#liveNote(id);
+    if (!note) return;
+    const text = withNoteBody(note.content, body);
+    this.#putLive(rebuiltNote(note, text));
+    this.propagateBody(id, body);
+    this.#queue.schedule(id, text);
+  }
+
+  async #paneTextForOutput(pane: PaneId): Promise<{ id: string; text: string } | null> {
+    const note = this.paneNote(pane);
+    if (!note) return null;
+    const editor = this.#editors.get(pane);
+    // A shown version is exported as shown, never saved over the note.
+    if (this.#isLive(note.id) && editor && !this.#showsVersion(pane)) {
+      const text = this.rebuildEditedNote(note.id, editor.getText(), pane);
+      if (text !== null) this.#queue.schedule(note.id, text);
+      await this.#queue.flush(note.id);
+    }
+    const current = this.#findNote(note.id) ?? note;
+    return { id: note.id, text: editor ? withNoteBody(current.content, editor.getText()) : current.content };
+  }
+
+  async #moveNoteForPane(pane: PaneId, kind: 'delete' | 'archive'): Promise<void> {
+    let note = this.paneNote(pane);
+    if (!note || !this.#isLive(note.id)) return;
+    const id = note.id;
+    const persisted = this.#persistedIds.has(id);
+    if (this.#queue.has(id) && (kind === 'archive' || persisted)) {
+      await this.#queue.flush(id);
+      note = this.#liveNote(id);
+      if (!note) return;
+    } else {
+      this.#queue.cancel(id);
+    }
+    const moved = await this.#queue.exclusive(id, async () => {
+      if (!this.#isLive(id)) return false;
+      // A first save that was under way has made the note persisted.
+      if (this.#persistedIds.has(id)) {
+        try {
+          const answer = kind === 'delete' ? await this.native.deleteNoteFile(id) : await this.native.archiveNoteFile(id);
+          if (answer.note) {
+            const list = kind === 'delete' ? this.recentlyDeletedNotes : this.archivedNotes;
+            const next = [answer.note, ...list.filter((each) => each.id !== answer.note!.id)];
+            if (kind === 'delete') this.recentlyDeletedNotes = next;
+            else this.archivedNotes = next;
+          }
+        } catch {
+          return false;
+        }
+      }
+      // Text typed while the move ran belongs to a note that is gone.
+      this.#queue.cancel(id);
+      this.#persistedIds.delete(id);
+      this.notes = this.notes.filter((each) => each.id !== id);
+      return true;
+    });
+    if (!moved) return;
+    this.editorTabs = this.editorTabs.filter((tab) => tab.noteId !== id || tab.id === this.activeTabId);
+    this.secondaryEditorTabs = this.secondaryEditorTabs.filter((tab) => tab.noteId !== id || tab.id === this.secondaryActiveTabId);
+    if (this.#selectedNoteId === id) this.#closeHistory();
+    const filter = this.selectedTagId;
+    const keeps = kind === 'delete' ? filter !== filterIds.recentlyDeleted : filter !== filterIds.recentlyDeleted && filter !== filterIds.archived;
+    if (!keeps || this.notesForFilter(filter).length === 0) this.selectedTagId = filterIds.all;
+    this.#leaveMissingNotes(this.notesForFilter(this.selectedTagId)[0]);
+  }
+
+  // No editable pane stays on a note that is in no list: each such pane
+  // opens another live note (`next` first for the primary pane), or a new
+  // blank note when none is left.
+  #leaveMissingNotes(next?: PageNote): void {
+    if (!this.#isLive(this.#selectedNoteId) && this.#findNote(this.#selectedNoteId) === undefined) {
+      const note = next ?? this.notesForFilter(this.selectedTagId)[0] ?? this.notes[0];
+      if (note) this.openNoteInPrimary(note);
+      else this.#openBlankNote('primary', false);
+    }
+    if (this.splitOpen && !this.#isLive(this.secondaryNoteId)) {
+      const note = this.paneNote('secondary');
+      if (note) this.openNoteInSecondary(note);
+    }
+    for (const extra of this.extraPanes) {
+      if (this.#isLive(extra.noteId)) continue;
+      const note = this.notes.find((each) => each.id !== this.#selectedNoteId) ?? this.notes[0];
+      if (note) this.openNoteInExtraPane(extra.id, note);
+    }
+  }
+
+  #makeNewNote(): PageNote {
+    const path = filterTagPath(this.selectedTagId);
+    const tags = path ? [path] : [];
+    const id = newNoteId();
+    const content = `---\nid: ${id}\n${formatTagsLine(tags)}\n---\n${newNoteBody}`;
+    return normalizeNote({ id, title: 'Untitled', excerpt: 'No additional text', updatedAt: Date.now(), tags, content });
+  }
+
+  #openBlankNote(pane: PaneId, inNewTab: boolean): void {
+    const note = this.#makeNewNote();
+    this.notes = [note, ...this.notes];
+    const cursor = newNoteBody.length;
+    if (pane === 'secondary' && this.splitOpen) {
+      if (inNewTab) {
+        const tab = { id: newTabId('tab-secondary'), noteId: note.id };
+        this.secondaryEditorTabs = [...this.secondaryEditorTabs, tab];
+        this.secondaryActiveTabId = tab.id;
+      }
+      this.openNoteInSecondary(note, cursor);
+    } else if (this.extraPanes.some((extra) => extra.id === pane)) {
+      if (inNewTab) {
+        const tab = { id: newTabId(`tab-${pane}`), noteId: note.id };
+        const extra = this.extraPanes.find((each) => each.id === pane)!;
+        this.#updateExtra(pane, { tabs: [...extra.tabs, tab], activeTabId: tab.id });
+      }
+      this.openNoteInExtraPane(pane, note, cursor);
+    } else {
+      if (inNewTab || this.editorTabs.length === 0) {
+        const tab = { id: newTabId('tab'), noteId: note.id };
+        this.editorTabs = [...this.editorTabs, tab];
+        this.activeTabId = tab.id;
+      }
+      this.openNoteInPrimary(note, cursor);
+    }
+  }
+
+  #isUntouchedNewNote(id: string): boolean {
+    const note = this.#liveNote(id);
+    return !!note && !this.#persistedIds.has(id) && !this.#queue.has(id) && noteBody(note.content) === newNoteBody;
+  }
+
+  #liveNote(id: string): PageNote | undefined {
+    return this.notes.find((note) => note.id === id);
+  }
+
+  #isLive(id: string): boolean {
+    return this.notes.some((note) => note.id === id);
+  }
+
+  #findNote(id: string): PageNote | undefined {
+    return (
+      this.#liveNote(id) ??
+      this.archivedNotes.find((note) => note.id === id) ??
+      this.recentlyDeletedNotes.find((note) => note.id === id)
+    );
+  }
+
+  // Replaces the live note with the same id in place, or puts it first.
+  #putLive(note: PageNote, insert = false): void {
+    const at = this.notes.findIndex((each) => each.id === note.id);
+    if (at >= 0) this.notes = this.notes.with(at, note);
+    else if (insert) this.notes = [note, ...this.notes];
+  }
+
+  #paneIds(): PaneId[] {
+    return ['primary', ...(this.splitOpen ? ['secondary'] : []), ...this.extraPanes.map((extra) => extra.id)];
+  }
+
+  #paneNoteId(pane: PaneId): string | undefined {
+    if (pane === 'primary') return this.#selectedNoteId;
+    if (pane === 'secondary') return this.splitOpen ? this.secondaryNoteId : undefined;
+    return this.extraPanes.find((extra) => extra.id === pane)?.noteId;
+  }
+
+  #showsVersion(pane: PaneId): boolean {
+    return (pane === 'primary' && this.isViewingVersion) || (pane === 'secondary' && this.secondaryIsViewingVersion);
+  }
+
+  // The panes whose editor shows the live note editable.
+  #panesShowing(id: string): PaneId[] {
+    if (!this.#isLive(id)) return [];
+    return this.#paneIds().filter(
+      (pane) =>
+        this.#editors.has(pane) &&
+        this.#paneNoteId(pane) === id &&
+        !this.#showsVersion(pane) &&
+        !(pane === 'primary' && (this.isViewingDeletedNote || this.isViewingArchivedNote))
+    );
+  }
+
+  // A new document in a pane's editor; the old selection is kept, limited
+  // to the new text, unless one is given.
+  #replaceDocument(pane: PaneId, body: string, selection?: EditorSelectionRange): void {
+    const editor = this.#editors.get(pane);
+    if (!editor) return;
+    const range = selection ? clampSelection(selection, body.length) : clampSelection(editor.getSelection(), body.length);
+    this.#changingByPage.add(pane);
+    try {
+      editor.replaceDocument(body, range);
+    } finally {
+      this.#changingByPage.delete(pane);
+    }
+  }
+
+  #setTagInput(pane: PaneId, text: string): void {
+    if (pane === 'primary') this.#primaryTagInput = text;
+    else if (pane === 'secondary') this.secondaryTagInput = text;
+    else this.#updateExtra(pane, { tagInput: text });
+  }
+
+  #updateExtra(pane: PaneId, change: Partial<ExtraPane>): void {
+    this.extraPanes = this.extraPanes.map((extra) => (extra.id === pane ? { ...extra, ...change } : extra));
+  }
+
+  #showInActiveTab(tabs: EditorTab[], activeId: string, noteId: string): EditorTab[] {
+    return tabs.map((tab) => (tab.id === activeId ? { ...tab, noteId } : tab));
+  }
+
+  // The sync base becomes the page's copy of the note, unless a save of it
+  // is waiting: that save refreshes the base itself, and a base ahead of
+  // the disk would make the save take the disk's text.
+  #setSyncBase(id: string): void {
+    void this.#queue.exclusive(id, async () => {
+      const note = this.#liveNote(id);
+      if (note && !this.#queue.has(id)) await this.native.setSyncBase(id, note.content);
+    });
+  }
+
+  #scheduleStats(): void {
+    clearTimeout(this.#statsTimer);
+    this.#statsTimer = setTimeout(() => {
+      const editor = this.#editors.get('primary');
+      if (editor) this.stats = textStats(editor.getText());
+    }, statsDelayMs);
+  }
+
+  #closeHistory(): void {
+    this.historyOpen = false;
+    this.selectedVersion = undefined;
+  }
+
+  async #reloadVersions(id: string): Promise<void> {
+    try {
+      this.noteVersions = await this.native.listNoteVersions(id);
+    } catch {
+      // Shown by the history panel's own load.
+    }
+  }
+
+  #sidebarNoteId(): string {
+    const pane = this.activeEditorPane;
+    if (pane === 'secondary' && this.splitOpen) return this.secondaryNoteId;
+    if (pane !== 'primary' && pane !== 'secondary') {
+      return this.extraPanes.find((extra) => extra.id === pane)?.noteId ?? this.#selectedNoteId;
+    }
+    return this.#selectedNoteId;
+  }
+
+  #hasLeaf(layout: SplitLayout, pane: PaneId): boolean {
+    return this.#leaves(layout).includes(pane);
+  }
+
+  #leaves(layout: SplitLayout): PaneId[] {
+    return layout.type === 'leaf' ? [layout.pane] : [...this.#leaves(layout.first), ...this.#leaves(layout.second)];
+  }
+
+  #replaceLeaf(layout: SplitLayout, pane: PaneId, node: SplitLayout): SplitLayout {
+    if (layout.type === 'leaf') return layout.pane === pane ? node : layout;
+    return { ...layout, first: this.#replaceLeaf(layout.first, pane, node), second: this.#replaceLeaf(layout.second, pane, node) };
+  }
+
+  #removeLeaf(layout: SplitLayout, pane: PaneId): SplitLayout {
+    const prune = (node: SplitLayout): SplitLayout | null => {
+      if (node.type === 'leaf') return node.pane === pane ? null : node;
+      const first = prune(node.first);
+      const second = prune(node.second);
+      if (!first) return second;
+      if (!second) return first;
+      return { ...node, first, second };
+    };
+    return prune(layout) ?? { type: 'leaf', pane: 'primary' };
+  }
+
+  /// Shows a saved version read-only in the primary or secondary pane.
+  showVersionInPane(version: VersionDetail, pane: 'primary' | 'secondary'): void {
+    const body = noteBody(version.content);
+    const tags = formatTagInput(readNoteTags(version.content));
+    if (pane === 'secondary') this.secondaryIsViewingVersion = true;
+    else {
+      this.isViewingVersion = true;
+      this.stats = textStats(body);
+    }
+    this.selectedVersion = version;
+    this.#setTagInput(pane, tags);
+    this.#replaceDocument(pane, body, { anchor: 0, head: 0 });
+    this.#editors.get(pane)?.setReadOnly(true);
+  }
+
+  /// Shows the pane's note again after a version.
+  showCurrentInPane(pane: 'primary' | 'secondary'): void {
+    const note = this.paneNote(pane);
+    if (!note) return;
+    const body = noteBody(note.content);
+    if (pane === 'secondary') this.secondaryIsViewingVersion = false;
+    else {
+      this.isViewingVersion = false;
+      this.isViewingDeletedNote = this.recentlyDeletedNotes.some((each) => each.id === note.id);
+      this.isViewingArchivedNote = this.archivedNotes.some((each) => each.id === note.id);
+      this.stats = textStats(body);
+    }
+    this.#setTagInput(pane, formatTagInput(note.tags));
+    this.#replaceDocument(pane, body, { anchor: 0, head: 0 });
+    this.#editors.get(pane)?.setReadOnly(pane === 'primary' && (this.isViewingDeletedNote || this.isViewingArchivedNote));
+  }
+}
