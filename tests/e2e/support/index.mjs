@@ -1,0 +1,92 @@
+// The end-to-end harness: the built page served locally, opened in Chromium
+// with the fake native bridge installed before the page loads.
+//
+//   const app = await openPage({ fakeBridge: { handlers: { read_note: (args) => record } } });
+//   await app.bridge.waitForCall('initialize_notes_store');
+//   await app.close();
+import { launchChromium } from './browser.mjs';
+import { fakeBridgeScript } from './fake-bridge-script.mjs';
+import { startPageServer } from './server.mjs';
+
+export { launchChromium } from './browser.mjs';
+export { startPageServer } from './server.mjs';
+export { fakeBridgeScript } from './fake-bridge-script.mjs';
+
+const relayName = '__solvaneE2eRelay';
+
+function splitHandlers(handlers) {
+  const answers = {};
+  const relayed = new Map();
+  for (const [command, handler] of Object.entries(handlers)) {
+    if (typeof handler === 'function') relayed.set(command, handler);
+    else answers[command] = handler;
+  }
+  return { answers, relayed };
+}
+
+/// Opens the built page. `fakeBridge.handlers` answers commands: a function
+/// (run here in Node with the command's arguments; it may be async, and a
+/// throw fails the command with its message) or a JSON value.
+/// `fakeBridge.failures` maps commands to the error text they reject with.
+/// Commands without either answer null. Page errors are collected in
+/// `pageErrors`.
+export async function openPage({ fakeBridge = {}, path = '/', viewport } = {}) {
+  const { answers, relayed } = splitHandlers(fakeBridge.handlers ?? {});
+  const server = await startPageServer();
+  let browser;
+  try {
+    browser = await launchChromium({ viewport });
+    const { context } = browser;
+    await context.exposeFunction(relayName, async (command, args) => {
+      try {
+        return { ok: true, value: (await relayed.get(command)(args)) ?? null };
+      } catch (error) {
+        return { ok: false, error: error instanceof Error ? error.message : String(error) };
+      }
+    });
+    await context.addInitScript({
+      content: fakeBridgeScript({ answers, failures: fakeBridge.failures ?? {}, relayed: [...relayed.keys()], relayName })
+    });
+    const page = context.pages()[0] ?? (await context.newPage());
+    const pageErrors = [];
+    page.on('pageerror', (error) => pageErrors.push(error));
+    await page.goto(new URL(path.replace(/^\//, ''), server.url).href);
+    return {
+      page,
+      pageErrors,
+      bridge: bridgeHandle(page),
+      close: async () => {
+        await browser.close();
+        await server.close();
+      }
+    };
+  } catch (error) {
+    await browser?.close();
+    await server.close();
+    throw error;
+  }
+}
+
+/// The fake bridge inside the page, seen from the test.
+function bridgeHandle(page) {
+  return {
+    /// Every call so far: `{ command, args }`.
+    calls: () => page.evaluate(() => window.__solvaneNative.calls),
+    /// Waits for a call of `command` (or of any of a list); resolves with the
+    /// first such call.
+    waitForCall: async (command, { timeout = 10_000 } = {}) => {
+      const commands = [command].flat();
+      const found = await page.waitForFunction(
+        (names) => window.__solvaneNative.calls.find((call) => names.includes(call.command)),
+        commands,
+        { timeout }
+      );
+      return found.jsonValue();
+    },
+    /// Emits a native event to the page's listeners; resolves with how many
+    /// listeners were called.
+    emit: (event, payload = null) => page.evaluate(([name, value]) => window.__solvaneNative.emit(name, value), [event, payload]),
+    /// How many listeners the page has for `event`.
+    listenerCount: (event) => page.evaluate((name) => window.__solvaneNative.listenerCount(name), event)
+  };
+}
