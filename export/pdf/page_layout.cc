@@ -22,6 +22,8 @@ constexpr double kScale = PANGO_SCALE;
 constexpr double kContentTop = st::kMargin;
 constexpr double kContentBottom = st::kPageHeight - st::kMargin;
 constexpr double kEpsilon = 1e-6;
+// Deep nesting stops indenting once the text would get narrower than this.
+constexpr double kMinTextWidth = 72.0;
 
 struct Rgb {
   double r = 0, g = 0, b = 0;
@@ -254,7 +256,7 @@ class Layout {
       }
       ++number;
       const double saved_left = m_left;
-      m_left += st::kListIndent;
+      m_left = std::max(m_left, std::min(m_left + st::kListIndent, m_right - kMinTextWidth));
       m_markers.push_back(Marker{std::move(marker), m_left - st::kMarkerGap, m_color});
       blocks(item.children, b.tight);
       flush_markers_alone();
@@ -608,8 +610,10 @@ class Layout {
     const bool blank = at_blank();
     OpenBox box{style, m_left, m_right, push_box_op(style, m_left, m_right, m_y), m_y};
     m_boxes.push_back(box);
-    m_left += style.border_width + style.pad[3];
-    m_right -= style.pad[1];
+    if (m_right - m_left - style.border_width - style.pad[3] - style.pad[1] >= kMinTextWidth) {
+      m_left += style.border_width + style.pad[3];
+      m_right -= style.pad[1];
+    }
     m_y += style.pad[0];
     if (blank) m_blank_y = m_y;
     m_fresh = true;

@@ -1,6 +1,6 @@
 // render_note_pdf and print_note_pdf: the note's PDF in the private
 // temporary folder, and handing it to the print program.
-#include <cstdlib>
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -35,11 +35,6 @@ Result<PreparedNote> prepare(const std::string& id, const std::string& content) 
 }
 
 }  // namespace
-
-std::string print_program() {
-  const char* program = std::getenv(kPrintProgramVariable);
-  return program && *program ? std::string(program) : std::string(kDefaultPrintProgram);
-}
 
 Result<std::string> render_note_pdf(const std::string& id, const std::string& content) {
   auto note = prepare(id, content);

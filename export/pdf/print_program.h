@@ -1,8 +1,9 @@
 // The program that prints a note's PDF.
 //
 // `lp` (the CUPS client) is started as `lp PATH` with an argument vector,
-// never through a shell; the environment variable SOLVANE_PRINT_PROGRAM names
-// a replacement program (tests use it). Thread-safe.
+// never through a shell, and the command waits for it; its outputs are read
+// and dropped. The environment variable SOLVANE_PRINT_PROGRAM names a
+// replacement program (tests use it). Thread-safe.
 #pragma once
 
 #include <string>
