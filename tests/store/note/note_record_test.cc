@@ -97,12 +97,18 @@ TEST_F(NoteRecordTest, ReadNoteFailures) {
   EXPECT_FALSE(fs::exists(m_notes));
 }
 
-TEST_F(NoteRecordTest, RecordIdFallsBackToStemThenUntitled) {
+TEST_F(NoteRecordTest, RecordFallbacks) {
   testing::write_file(m_notes / "Stem.md", "text");
   testing::write_file(m_notes / "\xff.md", "text");
+  write_with_mtime(m_notes / "Old.md", "", -5'000);
   EXPECT_EQ(read_note_record(m_notes / "Stem.md")->id, "Stem");
   EXPECT_EQ(read_note_record(m_notes / "\xff.md")->id, "untitled");
   EXPECT_EQ(read_note_record(m_notes / "Stem.md")->title, "text");
+  auto old = read_note_record(m_notes / "Old.md");
+  ASSERT_TRUE(old.ok());
+  EXPECT_EQ(old->updated_at, "0");  // before 1970
+  EXPECT_EQ(old->title, "Untitled");
+  EXPECT_EQ(old->excerpt, "No additional text");
 }
 
 TEST_F(NoteRecordTest, FindNoteFile) {
