@@ -96,3 +96,30 @@ describe('application menu', () => {
     assert.equal(await app.run('return document.activeElement.value;'), 'abcabc');
   });
 });
+
+describe('quitting from the menu', () => {
+  test('asks the page first and ends within seconds when the page never answers', async () => {
+    const home = tempHome();
+    const driver = await AppDriver.start({ home: home.home });
+    try {
+      const app = await driver.newSession();
+      await app.run(`window.__closeRequests = 0;
+        window.__solvaneNative.listen('window:close-requested', () => window.__closeRequests++)
+          .then(() => (window.__listening = true));`);
+      await app.waitFor('window.__listening');
+      const [{ id }] = visibleWindows();
+      xdotool('windowactivate', '--sync', id);
+      xdotool('key', 'ctrl+q');
+      await app.waitFor('window.__closeRequests === 1');
+      let open = true;
+      for (let i = 0; i < 150 && open; i++) {
+        await sleep(100);
+        open = visibleWindows().length > 0;
+      }
+      assert.equal(open, false, 'the window is still open');
+    } finally {
+      await driver.stop();
+      home.cleanup();
+    }
+  });
+});

@@ -326,7 +326,7 @@ Result<GtkWindow*> create_main_window(const WindowConfig& config,
   gtk_window_add_accel_group(g_main.window, accelerators);
   MenuHost host{g_main.window, view, accelerators,
                 [](const std::string& event) { emit_to_page(event, "null"); },
-                [] { request_close(0); }};
+                [] { request_exit_with_grace(0); }};
   g_object_unref(accelerators);
   GtkWidget* menu = build_app_menu(host);
 
