@@ -66,6 +66,28 @@ describe('the built page with the fake bridge', () => {
     assert.deepEqual(calls.at(-1), { command: 'set_sync_base', args: { id: 'n', content: 'x' } });
   });
 
+  it('holds an answer back until the test settles it, and takes new answers', async () => {
+    const held = await app.bridge.hold('read_note');
+    await app.page.evaluate(() => {
+      window.heldAnswer = 'pending';
+      window.__solvaneNative.invoke('read_note', { id: 'late' }).then((value) => (window.heldAnswer = value));
+    });
+    assert.deepEqual(await held.arrived(), { command: 'read_note', args: { id: 'late' } });
+    assert.equal(await app.page.evaluate(() => window.heldAnswer), 'pending');
+    await held.resolve({ id: 'late' });
+    await app.page.waitForFunction(() => window.heldAnswer !== 'pending');
+    assert.deepEqual(await app.page.evaluate(() => window.heldAnswer), { id: 'late' });
+
+    await app.bridge.answer('note_stats', async ({ id }) => ({ createdAt: 1, updatedAt: id.length }));
+    await app.bridge.fail('read_note', 'Invalid note id');
+    const outcomes = await app.page.evaluate(async () => {
+      const settle = (promise) => promise.then((value) => ({ value }), (error) => ({ error }));
+      const bridge = window.__solvaneNative;
+      return [await settle(bridge.invoke('note_stats', { id: 'abc' })), await settle(bridge.invoke('read_note', { id: 'n' }))];
+    });
+    assert.deepEqual(outcomes, [{ value: { createdAt: 1, updatedAt: 3 } }, { error: 'Invalid note id' }]);
+  });
+
   it('emits events to the listeners of the page', async () => {
     await app.page.evaluate(async () => {
       window.seen = [];

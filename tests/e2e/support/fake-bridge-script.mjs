@@ -27,8 +27,9 @@ function fakeModule() {
 
 /// A script that installs a fake bridge as `window.__solvaneNative` before
 /// the page's own scripts run. `answers` and `failures` are JSON; commands in
-/// `relayed` are answered by `window[relayName](command, args)`, which resolves
-/// with `{ ok: true, value }` or `{ ok: false, error }`.
+/// `relayed` (and those passed later to `window.__solvaneE2eRelayed`) are
+/// answered by `window[relayName](command, args)`, which resolves with
+/// `{ ok: true, value }` or `{ ok: false, error }`.
 export function fakeBridgeScript({ answers = {}, failures = {}, relayed = [], relayName }) {
   const config = JSON.stringify({ answers, failures, relayed, relayName });
   return `(() => {
@@ -37,13 +38,14 @@ export function fakeBridgeScript({ answers = {}, failures = {}, relayed = [], re
   ${fakeModule()}
   const config = ${config};
   const bridge = new exports.FakeBridge({ handlers: config.answers, failures: config.failures });
-  for (const command of config.relayed) {
-    bridge.answer(command, async (args) => {
-      const reply = await window[config.relayName](command, args);
-      if (!reply.ok) throw reply.error;
-      return reply.value;
-    });
-  }
+  const relay = (command) => async (args) => {
+    const reply = await window[config.relayName](command, args);
+    if (!reply.ok) throw reply.error;
+    return reply.value;
+  };
+  for (const command of config.relayed) bridge.answer(command, relay(command));
+  // For answers set while the page runs.
+  Object.defineProperty(window, '__solvaneE2eRelayed', { value: (command) => bridge.answer(command, relay(command)) });
   bridge.install(window);
 })();`;
 }

@@ -54,7 +54,7 @@ export async function openPage({ fakeBridge = {}, path = '/', viewport } = {}) {
     return {
       page,
       pageErrors,
-      bridge: bridgeHandle(page),
+      bridge: bridgeHandle(page, relayed),
       close: async () => {
         await browser.close();
         await server.close();
@@ -68,8 +68,36 @@ export async function openPage({ fakeBridge = {}, path = '/', viewport } = {}) {
 }
 
 /// The fake bridge inside the page, seen from the test.
-function bridgeHandle(page) {
+function bridgeHandle(page, relayed) {
   return {
+    /// Sets the answer of `command`: a function run here in Node, or a JSON
+    /// value.
+    answer: async (command, answer) => {
+      if (typeof answer === 'function') {
+        relayed.set(command, answer);
+        await page.evaluate((name) => window.__solvaneE2eRelayed(name), command);
+      } else {
+        await page.evaluate(([name, value]) => void window.__solvaneNative.answer(name, value), [command, answer]);
+      }
+    },
+    /// Makes later calls of `command` fail with `text`.
+    fail: (command, text) => page.evaluate(([name, message]) => void window.__solvaneNative.fail(name, message), [command, text]),
+    /// Holds back the answer of the next call of `command`. The hold's
+    /// `arrived()` resolves with that call; `resolve(value)`, `reject(text)`
+    /// and `release()` settle it.
+    hold: async (command) => {
+      const index = await page.evaluate((name) => {
+        const held = (window.__solvaneE2eHeld ??= []);
+        return held.push(window.__solvaneNative.hold(name)) - 1;
+      }, command);
+      const settle = (method, value) => page.evaluate(([i, name, v]) => void window.__solvaneE2eHeld[i][name](v), [index, method, value]);
+      return {
+        arrived: () => page.evaluate((i) => window.__solvaneE2eHeld[i].arrived, index),
+        resolve: (value = null) => settle('resolve', value),
+        reject: (text) => settle('reject', text),
+        release: () => settle('release', null)
+      };
+    },
     /// Every call so far: `{ command, args }`.
     calls: () => page.evaluate(() => window.__solvaneNative.calls),
     /// Waits for a call of `command` (or of any of a list); resolves with the
