@@ -6,7 +6,10 @@
 // theirs: the file on disk) when another program changed the file, writes a
 // conflict copy instead of losing text when the merge conflicts, names the
 // file after the title, refreshes the sync-base copy and answers the record.
-// Each note write is announced to the own-write registry first.
+// Each note write is announced to the own-write registry first. Once a
+// conflict copy is written, the note's sync-base copy holds the incoming text,
+// so a retry of a save that failed after that point merges cleanly instead of
+// writing a second copy.
 //
 // Runs on the command thread; not safe to run twice at once for one note.
 #pragma once
