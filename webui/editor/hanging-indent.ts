@@ -27,6 +27,21 @@ interface Measured {
   signature: string;
 }
 
+function entry(from: number, width: number): string {
+  return `${from}:${width}`;
+}
+
+// The signature of the decorations in place, which the field keeps mapped
+// through every change: text typed above an indented line moves it without
+// changing the set.
+function signatureOf(decorations: DecorationSet): string {
+  const entries: string[] = [];
+  for (let cursor = decorations.iter(); cursor.value; cursor.next()) {
+    entries.push(entry(cursor.from, cursor.value.spec.hangingWidth));
+  }
+  return entries.join('|');
+}
+
 function measure(view: EditorView): Measured {
   const lines: Range<Decoration>[] = [];
   const entries: string[] = [];
@@ -44,9 +59,12 @@ function measure(view: EditorView): Measured {
       const width = start && end ? Math.round(Math.abs(end.left - start.left)) : 0;
       if (width <= 0) continue;
       lines.push(
-        Decoration.line({ attributes: { style: `padding-left: ${width}px; text-indent: -${width}px;` } }).range(line.from)
+        Decoration.line({
+          attributes: { style: `padding-left: ${width}px; text-indent: -${width}px;` },
+          hangingWidth: width
+        }).range(line.from)
       );
-      entries.push(`${line.from}:${width}`);
+      entries.push(entry(line.from, width));
     }
   }
   return { decorations: Decoration.set(lines), signature: entries.join('|') };
@@ -54,11 +72,11 @@ function measure(view: EditorView): Measured {
 
 /// Measures the list and quote prefixes of the visible lines once per
 /// animation frame at most and indents their wrapped rows under the text.
-/// Dispatches only when the indented lines or their widths changed.
+/// Dispatches only when the indented lines or their widths changed. Needs
+/// `hangingIndentField`.
 export const hangingIndentPlugin = ViewPlugin.fromClass(
   class {
     frame = 0;
-    signature = '';
     constructor(readonly view: EditorView) {
       this.schedule();
     }
@@ -70,8 +88,7 @@ export const hangingIndentPlugin = ViewPlugin.fromClass(
       this.frame = requestAnimationFrame(() => {
         this.frame = 0;
         const { decorations, signature } = measure(this.view);
-        if (signature === this.signature) return;
-        this.signature = signature;
+        if (signature === signatureOf(this.view.state.field(hangingIndentField, false) ?? Decoration.none)) return;
         this.view.dispatch({ effects: setHangingIndent.of(decorations) });
       });
     }
