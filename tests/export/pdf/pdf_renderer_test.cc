@@ -113,6 +113,70 @@ TEST_F(PdfRendererTest, TextSizesPositionsAndLineSpacing) {
   }
 }
 
+TEST_F(PdfRendererTest, BlockInsetsFromTheLeftMargin) {
+  struct Case {
+    const char* body;
+    const char* word;
+    double x;  // from the left margin
+  };
+  const Case cases[] = {
+      {"```\ncoded\n```\n", "coded", 4},                   // code padding
+      {"> quoted\n", "quoted", 1.2 + 10},                   // bar and padding
+      {"> [!tip] Title\n> inside\n", "inside", 3 + 14},      // accent and padding
+      {"> [!tip] Title\n", "Title", 3 + 14 + 8 + 4},         // after the icon
+      {"| celled |\n|---|\n| x |\n", "celled", 4},           // cell padding
+      {"- item\n", "item", 17},
+      {"- outer\n  - inner\n", "inner", 34},
+      {"- [ ] task\n", "task", 17},
+  };
+  for (const Case& c : cases) {
+    const std::vector<PdfWord> words = testing::pdf_words(render("T", c.body));
+    EXPECT_NEAR(testing::find_word(words, c.word).x_min, kMargin + c.x, 0.05) << c.body;
+  }
+  // Markers end 5.67 before the item text.
+  struct Marker {
+    const char* body;
+    const char* marker;
+  };
+  const Marker markers[] = {{"- item\n", "\u2022"}, {"1. item\n", "1."}, {"- [ ] item\n", "[ ]"},
+                            {"- [x] item\n", "[x]"}};
+  for (const Marker& m : markers) {
+    const std::vector<PdfWord> words = testing::pdf_words(render("T", m.body));
+    double right = 0;
+    std::string marker;
+    for (const PdfWord& word : words) {
+      if (word.text == "item") break;
+      marker += (marker.empty() ? "" : " ") + word.text;
+      right = word.x_max;
+    }
+    EXPECT_EQ(marker, m.marker);
+    EXPECT_NEAR(right, kMargin + 17 - 5.67, 0.6) << m.body;  // glyph side bearings
+  }
+}
+
+TEST_F(PdfRendererTest, OnlyWebAndMailLinksBecomeClickable) {
+  struct Case {
+    const char* body;
+    const char* uri;  // null: no link annotation
+  };
+  const Case cases[] = {
+      {"[a](https://example.com/x)\n", "/URI (https://example.com/x)"},
+      {"[a](mailto:me@example.com)\n", "/URI (mailto:me@example.com)"},
+      {"<https://example.com/auto>\n", "/URI (https://example.com/auto)"},
+      {"[a](javascript:alert(1))\n", nullptr},
+      {"[a](file:///etc/passwd)\n", nullptr},
+      {"[a](relative/page.md)\n", nullptr},
+  };
+  for (const Case& c : cases) {
+    const std::string pdf = testing::read_file(render("T", c.body));
+    if (c.uri) {
+      EXPECT_NE(pdf.find(c.uri), std::string::npos) << c.body;
+    } else {
+      EXPECT_EQ(pdf.find("/URI"), std::string::npos) << c.body;
+    }
+  }
+}
+
 TEST_F(PdfRendererTest, EmptyBodyShowsOnlyTheCentredTitle) {
   for (const char* body : {"", " \n\t\n  ", "\r\n"}) {
     const std::filesystem::path pdf = render("Plan for Q3", body);
