@@ -102,3 +102,27 @@ describe('caret margin', () => {
     }
   });
 });
+
+describe('reveal', () => {
+  test('a match found above the window lands clear of its top edge', async () => {
+    const { page } = fixture;
+    const doc = Array.from({ length: 300 }, (_, i) => (i === 120 ? 'the needle is here' : `Line ${i + 1}`)).join('\n');
+    await page.evaluate((text) => {
+      const { view, load } = window.editorFixture;
+      load(text, { selection: { anchor: text.length } });
+      view.dispatch({ scrollIntoView: true });
+    }, doc);
+    await frames(page, 3);
+    const found = await page.evaluate(() => {
+      const { view, editor } = window.editorFixture;
+      return editor.findInEditor(view, 'needle', 'previous');
+    });
+    assert.equal(found, true);
+    await page.waitForTimeout(1200);
+    const top = await page.evaluate(() => {
+      const { view } = window.editorFixture;
+      return view.coordsAtPos(view.state.selection.main.from).top;
+    });
+    assert.ok(Math.abs(top - 108) <= 2, `match top at ${top}px`);
+  });
+});
