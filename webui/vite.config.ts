@@ -3,6 +3,8 @@ import { defineConfig } from 'vitest/config';
 
 export default defineConfig({
   plugins: [sveltekit()],
+  // Tests mount components in jsdom, so they take Svelte's browser build.
+  resolve: process.env.VITEST ? { conditions: ['browser'] } : undefined,
   server: { port: 1420, strictPort: true },
   test: {
     include: ['{bridge,model,editor,shell,views,src}/**/*.test.ts'],
