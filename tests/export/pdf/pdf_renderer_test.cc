@@ -296,6 +296,8 @@ TEST_F(PdfRendererTest, InvalidUtf8IsReplacedNotRefused) {
   const std::string text = testing::pdf_text(render("T\xFF", "bad \xFF\xFE bytes\n"));
   EXPECT_NE(text.find("bad"), std::string::npos);
   EXPECT_NE(text.find("bytes"), std::string::npos);
+  const std::string nul = testing::pdf_text(render("T", std::string("before\0after\n", 13)));
+  EXPECT_NE(nul.find("after"), std::string::npos) << nul;
 }
 
 }  // namespace
