@@ -80,6 +80,11 @@ describe('parseRecordBlocks', () => {
       records: [{ type: 't', fields: { a: '2', b: '' }, text: '', source: lines(':::t', 'a: 1', 'b:', 'a: 2', ':::') }]
     },
     {
+      name: 'a break that the lines do not split at stays in the value',
+      body: lines(':::t', 'k: a\u2028b\rc ', ':::'),
+      records: [{ type: 't', fields: { k: 'a\u2028b\rc' }, text: '', source: lines(':::t', 'k: a\u2028b\rc ', ':::') }]
+    },
+    {
       name: 'names of object members are ordinary fields',
       body: lines(':::t', 'constructor: c', 'toString: s', 'hasOwnProperty: h', 'valueOf:', '- v', ':::'),
       records: [

@@ -50,8 +50,8 @@ export interface RecordTypeTemplate {
 }
 
 const openingLine = /^:::\s*([A-Za-z][A-Za-z0-9_-]*)$/;
-const fieldLine = /^([A-Za-z][A-Za-z0-9_ -]*):\s*(.*)$/;
-const listLine = /^\s*-\s+(.*)$/;
+const fieldLine = /^([A-Za-z][A-Za-z0-9_ -]*):\s*(.*)$/s;
+const listLine = /^\s*-\s+(.*)$/s;
 
 function isClosingLine(line: string): boolean {
   return line.trim() === ':::';

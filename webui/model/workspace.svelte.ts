@@ -1059,8 +1059,7 @@ export class Workspace {
           return false;
         }
       }
-      // Text typed while the move ran belongs to a note that is gone.
-      this.#queue.cancel(id);
+
       this.#persistedIds.delete(id);
       this.notes = this.notes.filter((each) => each.id !== id);
       return true;
@@ -1079,7 +1078,7 @@ export class Workspace {
   // opens another live note (`next` first for the primary pane), or a new
   // blank note when none is left.
   #leaveMissingNotes(next?: PageNote): void {
-    if (!this.#isLive(this.#selectedNoteId) && this.#findNote(this.#selectedNoteId) === undefined) {
+    if (this.#primaryLeftBehind()) {
       const note = next ?? this.notesForFilter(this.selectedTagId)[0] ?? this.notes[0];
       if (note) this.openNoteInPrimary(note);
       else this.#openBlankNote('primary', false);
@@ -1093,6 +1092,16 @@ export class Workspace {
       const note = this.notes.find((each) => each.id !== this.#selectedNoteId) ?? this.notes[0];
       if (note) this.openNoteInExtraPane(extra.id, note);
     }
+  }
+
+  // The primary pane shows a note that is neither live nor shown read-only
+  // from its archived or deleted list.
+  #primaryLeftBehind(): boolean {
+    const id = this.#selectedNoteId;
+    if (this.#isLive(id)) return false;
+    if (this.isViewingDeletedNote && this.recentlyDeletedNotes.some((note) => note.id === id)) return false;
+    if (this.isViewingArchivedNote && this.archivedNotes.some((note) => note.id === id)) return false;
+    return true;
   }
 
   #makeNewNote(): PageNote {

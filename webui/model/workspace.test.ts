@@ -1,0 +1,399 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { demoNotes } from './demo-notes';
+import { tagFilter } from './filters';
+import { noteBody, readNotePinned, readNoteTags } from './front-matter';
+import { saveDelayMs } from './save-queue';
+import { tagCustomizationKey } from './tag-customization.svelte';
+import { MemoryStorage, noteText, workspaceHarness } from './testing/workspace-harness';
+
+const idA = '0190a000-0000-7000-8000-00000000000a';
+const idB = '0190a000-0000-7000-8000-00000000000b';
+
+// Note A: ten body lines, so that changes at the top and the bottom merge.
+const linesA = ['# Alpha', '', 'one', 'two', 'three', 'four', 'five', 'six', 'seven', 'eight'];
+const textA = noteText(idA, ['work'], ...linesA);
+const textB = noteText(idB, ['product/editor'], '# Beta', '', 'b body');
+
+function seedTwo(disk: import('./testing/fake-native-store').FakeNativeStore) {
+  disk.seed('Alpha', textA, { mtime: 2000 });
+  disk.seed('Beta', textB, { mtime: 1000 });
+}
+
+const withLine = (text: string, from: string, to: string) => text.replace(`\n${from}`, `\n${to}`);
+
+beforeEach(() => {
+  vi.useFakeTimers();
+  vi.setSystemTime(new Date(2026, 5, 1, 12, 0));
+});
+afterEach(() => vi.useRealTimers());
+
+describe('typing reaches the disk through the queue', () => {
+  it('writes nothing while typing continues and the text once 450 ms after the pause', async () => {
+    const { store, primary, bridge, disk, wait } = await workspaceHarness({ seed: seedTwo });
+    expect(store.selectedNoteId).toBe(idA);
+    for (const letter of 'Hey') {
+      primary.type(letter);
+      await wait(saveDelayMs - 10);
+    }
+    expect(bridge.callsOf('write_note_file')).toHaveLength(0);
+    await wait(10);
+    expect(bridge.callsOf('write_note_file')).toHaveLength(1);
+    expect(noteBody(disk.text(idA)!)).toBe(`Hey${linesA.join('\n')}`);
+    expect(store.pendingSaves.size).toBe(0);
+  });
+
+  it('retries a failing save every 450 ms and refuses to close until it is stored', async () => {
+    const { store, primary, bridge, disk, wait } = await workspaceHarness({ seed: seedTwo });
+    bridge.fail('write_note_file', 'Could not write note file: disk full');
+    primary.type('X');
+    await wait(saveDelayMs * 4);
+    expect(bridge.callsOf('write_note_file')).toHaveLength(4);
+    const closing = store.closeWindow();
+    await wait();
+    expect(await closing).toBe(false);
+    expect(bridge.callsOf('plugin:window|destroy')).toHaveLength(0);
+    expect(store.pendingSaves.has(idA)).toBe(true);
+
+    disk.install(bridge);
+    await wait(saveDelayMs);
+    expect(noteBody(disk.text(idA)!).startsWith('X# Alpha')).toBe(true);
+    const second = store.closeWindow();
+    await wait();
+    expect(await second).toBe(true);
+    expect(bridge.callsOf('plugin:window|destroy')).toHaveLength(1);
+  });
+
+  it('writes a note made under a tag filter with that tag after its first keystroke, and never an untouched one', async () => {
+    const { store, primary, disk, bridge, wait } = await workspaceHarness({ seed: seedTwo });
+    store.selectTag(tagFilter('work'));
+    await store.createBlankNote();
+    const made = store.selectedNoteId;
+    expect(primary.text).toBe('# ');
+    expect(primary.selection.head).toBe(2);
+
+    // Leaving it untouched drops it and writes nothing.
+    store.loadNoteFromSidebar(store.notes.find((note) => note.id === idA)!);
+    await wait(saveDelayMs * 2);
+    expect(store.notes.some((note) => note.id === made)).toBe(false);
+    expect(bridge.callsOf('write_note_file')).toHaveLength(0);
+
+    await store.createBlankNote();
+    const kept = store.selectedNoteId;
+    primary.type('P');
+    await wait(saveDelayMs);
+    expect(readNoteTags(disk.text(kept)!)).toEqual(['work']);
+    expect(disk.text(kept)).toContain('tags: [work]');
+    expect(store.filteredNotes.map((note) => note.id)).toContain(kept);
+  });
+
+  it('does not write an untouched new note on close', async () => {
+    const { store, bridge, wait } = await workspaceHarness({ seed: seedTwo });
+    await store.createBlankNote();
+    const closing = store.closeWindow();
+    await wait();
+    expect(await closing).toBe(true);
+    expect(bridge.callsOf('write_note_file')).toHaveLength(0);
+  });
+});
+
+describe('changes made outside the page', () => {
+  it('replace the text of an idle open note and make it the sync base', async () => {
+    const { store, primary, bridge, disk, wait } = await workspaceHarness({ seed: seedTwo });
+    const outside = withLine(textA, 'two', 'TWO');
+    disk.writeOutside(idA, outside);
+    await wait();
+    expect(primary.text).toBe(noteBody(outside));
+    expect(bridge.callsOf('set_sync_base').at(-1)?.args).toEqual({ id: idA, content: outside });
+    expect(store.notes.find((note) => note.id === idA)?.content).toBe(outside);
+  });
+
+  it('are merged by a pending save: both edits end on disk and in the editor', async () => {
+    const { primary, disk, wait } = await workspaceHarness({ seed: seedTwo });
+    primary.type('Z');
+    disk.writeOutside(idA, withLine(textA, 'eight', 'EIGHT'));
+    await wait();
+    expect(primary.text.startsWith('Z# Alpha')).toBe(true);
+    expect(primary.text).not.toContain('EIGHT');
+    await wait(saveDelayMs);
+    const stored = disk.text(idA)!;
+    expect(stored).toContain('Z# Alpha');
+    expect(stored).toContain('\nEIGHT');
+    expect(primary.text).toBe(noteBody(stored));
+  });
+
+  it('that touch the same line leave the typed text in a conflict copy that the page lists', async () => {
+    const { store, primary, disk, wait } = await workspaceHarness({ seed: seedTwo });
+    primary.type('Mine ');
+    disk.writeOutside(idA, withLine(textA, '# Alpha', '# Theirs'));
+    await wait(saveDelayMs);
+    await wait();
+    expect(disk.text(idA)).toContain('# Theirs');
+    const copy = disk.files().find((file) => file.stem.endsWith('(conflict)'))!;
+    expect(copy.text).toContain('Mine # Alpha');
+    expect(copy.text).toContain(`conflict_of: ${idA}`);
+    const listed = store.notes.find((note) => note.content === copy.text);
+    expect(listed).toBeDefined();
+    expect(primary.text).toBe(noteBody(disk.text(idA)!));
+  });
+
+  it('a note another program created counts as persisted and leaves the list when its file vanishes', async () => {
+    const { store, disk, wait } = await workspaceHarness({ seed: seedTwo });
+    const idC = '0190a000-0000-7000-8000-00000000000c';
+    disk.writeOutside(idC, noteText(idC, [], '# Gamma'));
+    expect(store.notes[0].id).toBe(idC);
+    disk.removeOutside(idC);
+    await wait();
+    expect(store.notes.some((note) => note.id === idC)).toBe(false);
+  });
+});
+
+describe('mended save paths', () => {
+  it('bring every pane showing the note up to date after a merged save', async () => {
+    const { store, primary, connect, disk, wait } = await workspaceHarness({ seed: seedTwo });
+    await store.splitRight();
+    const secondary = connect('secondary');
+    store.openNoteInSecondary(store.notes.find((note) => note.id === idA)!);
+    primary.type('P');
+    expect(secondary.text).toBe(primary.text);
+    disk.writeOutside(idA, withLine(textA, 'eight', 'EIGHT'));
+    await wait(saveDelayMs);
+    expect(secondary.text).toContain('EIGHT');
+    secondary.type('S');
+    await wait(saveDelayMs);
+    expect(disk.text(idA)).toContain('EIGHT');
+    expect(disk.text(idA)).toContain('SP# Alpha');
+  });
+
+  it('never write a shown version over the note, neither after a merged save nor on export', async () => {
+    const { store, primary, bridge, disk, wait } = await workspaceHarness({ seed: seedTwo });
+    const held = bridge.hold('write_note_file');
+    primary.type('New ');
+    await wait(saveDelayMs);
+    disk.writeOutside(idA, withLine(textA, 'eight', 'EIGHT'));
+    const version = { id: 'v1', savedAt: 1, title: 'Old', excerpt: '', wordCount: 1, content: noteText(idA, [], '# Old version') };
+    store.showVersionInPane(version, 'primary');
+    held.release();
+    await wait(saveDelayMs * 3);
+    expect(disk.text(idA)).toContain('New # Alpha');
+    expect(disk.text(idA)).toContain('EIGHT');
+    expect(disk.text(idA)).not.toContain('Old version');
+
+    const writes = bridge.callsOf('write_note_file').length;
+    await store.exportNoteForPane('primary');
+    expect(bridge.callsOf('write_note_file')).toHaveLength(writes);
+    expect(bridge.callsOf('export_note')[0].args.content).toContain('# Old version');
+    expect(disk.text(idA)).not.toContain('Old version');
+  });
+
+  it('never send two saves of one note at once, so the second merges', async () => {
+    const { store, primary, bridge, disk, wait } = await workspaceHarness({ seed: seedTwo });
+    const held = bridge.hold('write_note_file');
+    primary.type('A');
+    await wait(saveDelayMs);
+    disk.writeOutside(idA, withLine(textA, 'eight', 'EIGHT'));
+    primary.type('B');
+    const flushed = store.flush();
+    await wait();
+    expect(bridge.callsOf('write_note_file')).toHaveLength(1);
+    held.release();
+    await wait(saveDelayMs * 3);
+    await flushed;
+    const stored = disk.text(idA)!;
+    expect(stored).toContain('AB# Alpha');
+    expect(stored).toContain('EIGHT');
+    expect(store.pendingSaves.size).toBe(0);
+  });
+
+  it('keep an archived note out of the live list and drop text typed during the move', async () => {
+    const { store, primary, bridge, disk, wait } = await workspaceHarness({ seed: seedTwo });
+    const save = bridge.hold('write_note_file');
+    primary.type('Before ');
+    await wait(saveDelayMs);
+    const move = bridge.hold('archive_note_file');
+    const archiving = store.archiveNoteForPane('primary');
+    save.release();
+    await move.arrived;
+    primary.type('during ');
+    await wait(saveDelayMs);
+    move.release();
+    await archiving;
+    await wait(saveDelayMs * 2);
+    expect(store.notes.some((note) => note.id === idA)).toBe(false);
+    expect(store.archivedNotes[0].id).toBe(idA);
+    expect(disk.file(idA)).toBeUndefined();
+    expect(disk.file(idA, 'archived')?.text).toContain('Before # Alpha');
+    expect(bridge.callsOf('write_note_file')).toHaveLength(1);
+    expect(store.selectedNoteId).toBe(idB);
+  });
+
+  it('write a deleted new note whose first save was under way, then move it', async () => {
+    const { store, primary, bridge, disk, wait } = await workspaceHarness({ seed: seedTwo });
+    await store.createBlankNote();
+    const made = store.selectedNoteId;
+    const save = bridge.hold('write_note_file');
+    primary.type('Draft');
+    await wait(saveDelayMs);
+    const deleting = store.deleteNoteForPane('primary');
+    save.release();
+    await deleting;
+    await wait();
+    expect(disk.file(made)).toBeUndefined();
+    expect(disk.file(made, 'deleted')).toBeDefined();
+    expect(store.notes.some((note) => note.id === made)).toBe(false);
+  });
+
+  it('keep the pin and the renamed tag when the user types while they are written', async () => {
+    const { store, primary, bridge, disk, wait } = await workspaceHarness({ seed: seedTwo });
+    const pin = bridge.hold('write_note_preserve_mtime');
+    const pinning = store.setNotePinned(idA, true);
+    await pin.arrived;
+    primary.type('Q');
+    pin.release();
+    await pinning;
+    await wait(saveDelayMs);
+    expect(readNotePinned(disk.text(idA)!)).toBe(true);
+    expect(disk.text(idA)).toContain('Q# Alpha');
+
+    const rename = bridge.hold('write_note_preserve_mtime');
+    const renaming = store.renameTagPath('work', 'job');
+    await rename.arrived;
+    primary.type('R');
+    rename.release();
+    await renaming;
+    await wait(saveDelayMs);
+    expect(readNoteTags(disk.text(idA)!)).toEqual(['job']);
+    expect(disk.text(idA)).toContain('QR# Alpha');
+    expect(readNotePinned(disk.text(idA)!)).toBe(true);
+  });
+});
+
+describe('panes never stay on a missing note', () => {
+  it('after reconcile drops the note shown in the primary pane', async () => {
+    const { store, primary, disk, wait } = await workspaceHarness({ seed: seedTwo });
+    disk.removeOutside(idA);
+    await wait();
+    expect(store.selectedNoteId).toBe(idB);
+    expect(primary.text).toBe(noteBody(textB));
+    primary.type('!');
+    await wait(saveDelayMs);
+    expect(disk.text(idB)).toContain('!# Beta');
+  });
+
+  it('after the demonstration notes give way once loading has ended', async () => {
+    const { store, primary, bridge, disk, wait } = await workspaceHarness({
+      before: (bridge) => bridge.answer('initialize_notes_store', { path: '/n', notes: [], archivedNotes: [], recentlyDeletedNotes: [], icloudPlaceholders: 1 })
+    });
+    expect(store.notesLoadingMessage).toBe('Downloading notes from iCloud…');
+    await wait(6000);
+    expect(store.notesLoading).toBe(false);
+    disk.writeOutside(idA, textA);
+    expect(store.notes.map((note) => note.id)).toEqual([idA]);
+    expect(store.selectedNoteId).toBe(idA);
+    primary.type('K');
+    await wait(saveDelayMs);
+    expect(bridge.callsOf('write_note_file').at(-1)?.args.id).toBe(idA);
+    expect(disk.text(idA)).toContain('K# Alpha');
+  });
+});
+
+describe('first load', () => {
+  it.each([
+    ['fails', { fail: true }],
+    ['answers no note at all', { fail: false }]
+  ])('keeps the demonstration notes when the store %s', async (_, { fail }) => {
+    const { store } = await workspaceHarness({
+      before: (bridge) => {
+        if (fail) bridge.fail('initialize_notes_store', 'Could not find a home directory for this user');
+      }
+    });
+    expect(store.notes.map((note) => note.id)).toEqual(demoNotes.map((note) => note.id));
+    expect(store.notesLoading).toBe(false);
+  });
+
+  it('replaces the lists and opens the newest note', async () => {
+    const { store, primary, bridge } = await workspaceHarness({ seed: seedTwo });
+    expect(store.notes.map((note) => note.id)).toEqual([idA, idB]);
+    expect(primary.text).toBe(noteBody(textA));
+    expect(bridge.callsOf('set_sync_base')[0].args).toEqual({ id: idA, content: textA });
+  });
+
+  it('waits for announced iCloud notes: the first replaces the demonstration notes, the last ends loading', async () => {
+    const { store, disk } = await workspaceHarness({
+      before: (bridge) => bridge.answer('initialize_notes_store', { notes: [], icloudPlaceholders: 2 })
+    });
+    expect(store.notesLoading).toBe(true);
+    disk.writeOutside(idA, textA);
+    expect(store.notes.map((note) => note.id)).toEqual([idA]);
+    expect(store.selectedNoteId).toBe(idA);
+    expect(store.notesLoading).toBe(true);
+    disk.writeOutside(idB, textB);
+    expect(store.notesLoading).toBe(false);
+  });
+});
+
+describe('pins and tag renames', () => {
+  it('pinning keeps the modification time and the note list order', async () => {
+    const { store, disk } = await workspaceHarness({ seed: seedTwo });
+    await store.setNotePinned(idB, true);
+    expect(disk.file(idB)!.mtime).toBe(1000);
+    expect(store.filteredNotes.map((note) => note.id)).toEqual([idA, idB]);
+    expect(store.notes.find((note) => note.id === idB)!.pinned).toBe(true);
+  });
+
+  it('renaming "product" to "work" rewrites every note below it, keeps their times and moves the icon and filter', async () => {
+    const storage = new MemoryStorage();
+    const { store, disk, bridge } = await workspaceHarness({
+      storage,
+      seed: (disk) => {
+        seedTwo(disk);
+        disk.seed('Gamma', noteText('g', ['product', 'personal'], '# Gamma'), { mtime: 500 });
+      }
+    });
+    store.tagCustomization.setIcon('product', 'box');
+    store.selectTag(tagFilter('product/editor'));
+    await store.saveTagEdit('product', 'Work', 'box');
+    expect(readNoteTags(disk.text(idB)!)).toEqual(['work/editor']);
+    expect(readNoteTags(disk.text('g')!)).toEqual(['work', 'personal']);
+    expect(disk.text(idA)).toBe(textA);
+    expect([disk.file(idB)!.mtime, disk.file('g')!.mtime]).toEqual([1000, 500]);
+    expect(bridge.callsOf('write_note_preserve_mtime')).toHaveLength(2);
+    expect(store.customTagIcon('work')).toBe('box');
+    expect(store.customTagIcon('product')).toBeUndefined();
+    expect(JSON.parse(storage.getItem(tagCustomizationKey)!)).toEqual({ work: { icon: 'box' } });
+    expect(store.selectedTagId).toBe(tagFilter('work/editor'));
+  });
+
+  it('renaming while a save of an affected note is pending ends with the new tag on disk', async () => {
+    const { store, primary, disk, wait } = await workspaceHarness({ seed: seedTwo });
+    primary.type('T');
+    await store.renameTagPath('work', 'job');
+    await wait(saveDelayMs);
+    expect(readNoteTags(disk.text(idA)!)).toEqual(['job']);
+    expect(disk.text(idA)).toContain('T# Alpha');
+  });
+});
+
+describe('edits across panes and todos', () => {
+  it('typing in one pane updates the others showing the note, each keeping its cursor', async () => {
+    const { store, primary, connect } = await workspaceHarness({ seed: seedTwo });
+    await store.splitRight();
+    const secondary = connect('secondary');
+    store.openNoteInSecondary(store.notes.find((note) => note.id === idA)!);
+    secondary.selection = { anchor: 3, head: 3 };
+    primary.type('Hi ');
+    expect(secondary.text).toBe(primary.text);
+    expect(secondary.selection).toEqual({ anchor: 3, head: 3 });
+  });
+
+  it('ticking a todo rewrites its line, updates the open editor and queues the note', async () => {
+    const { store, primary, disk, wait } = await workspaceHarness({
+      seed: (disk) => disk.seed('Tasks', noteText(idA, [], '# Tasks', '- [ ] first', '- [ ] second'))
+    });
+    const second = store.allTodos.find((todo) => todo.text === 'second')!;
+    store.toggleTodo(second, true);
+    expect(primary.text).toBe('# Tasks\n- [ ] first\n- [X] second');
+    store.createTodo('- [ ] third', 'all');
+    await wait(saveDelayMs);
+    expect(noteBody(disk.text(idA)!)).toBe('# Tasks\n- [ ] first\n- [X] second\n- [ ] third');
+  });
+});
