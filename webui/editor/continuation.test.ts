@@ -42,6 +42,14 @@ describe('Enter', () =>
     ['*a|b*', '*a\n|b*', '*a*\n*|b*']
   ]));
 
+describe('Backspace', () =>
+  keyTable('Backspace', [
+    ['- |', '|', '|'],
+    ['> |', '|', '|'],
+    ['- a\n  - |', '- a\n  |', '- a\n  |'],
+    ['ab|', 'a|', 'a|']
+  ]));
+
 describe('Shift-Enter', () =>
   keyTable('Shift-Enter', [
     ['```\ncode|', '```\ncode\n|', '```\ncode\n```\n|'],

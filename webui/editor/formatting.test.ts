@@ -119,9 +119,11 @@ describe('format actions', () => {
     ['underline', '«x»', '<u>«x»</u>'],
     ['italic', '«x»', '*«x»*']
   ])('%s on %j', (action, fixture, expected) => {
-    const view = viewFor(fixture);
-    expect(runMarkdownAction(view, action)).toBe(true);
-    expect(showState(view.state)).toBe(expected);
+    for (const mode of ['markdown', 'rich'] as const) {
+      const view = viewFor(fixture, { mode });
+      expect(runMarkdownAction(view, action)).toBe(true);
+      expect(showState(view.state)).toBe(expected);
+    }
   });
 
   test('an unknown action does nothing but reports false', () => {
