@@ -76,6 +76,7 @@ Status start_detached(const std::filesystem::path& program, const std::vector<st
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addclosefrom_np(&actions, 3);  // nothing of ours leaks
   posix_spawnattr_t attr;
   posix_spawnattr_init(&attr);
   sigset_t none;
