@@ -50,7 +50,7 @@ export function continueFormatting(target: CommandTarget): boolean {
   if (!state.facet(richModeFacet) || state.readOnly) return false;
   if (state.selection.ranges.some((range) => !range.empty)) return false;
   let found = false;
-  const spec = state.changeByRange((range) => {
+  const edit = state.changeByRange((range) => {
     const pos = range.head;
     const entry = continuationAt(state, pos);
     if (!entry) return { range };
@@ -69,7 +69,7 @@ export function continueFormatting(target: CommandTarget): boolean {
     return { changes: { from: pos, insert }, range: EditorSelection.cursor(pos + insert.length) };
   });
   if (!found) return false;
-  target.dispatch(state.update(spec, { userEvent: 'input.markdown-format-continuation', scrollIntoView: true }));
+  target.dispatch(state.update(edit, { userEvent: 'input.markdown-format-continuation', scrollIntoView: true }));
   return true;
 }
 

@@ -30,7 +30,7 @@ export function toggleInlineMarkup(target: CommandTarget, open: string, close: s
   if (state.readOnly) return false;
   const o = open.length;
   const c = close.length;
-  const spec = state.changeByRange((range) => {
+  const edit = state.changeByRange((range) => {
     const { from, to } = range;
     const text = state.sliceDoc(from, to);
     if (!range.empty && text.length >= o + c && text.startsWith(open) && text.endsWith(close)) {
@@ -87,7 +87,7 @@ export function toggleInlineMarkup(target: CommandTarget, open: string, close: s
       range: rangeLike(range, from + o, to + o)
     };
   });
-  target.dispatch(state.update(spec, { userEvent: formatEvent, scrollIntoView: true }));
+  target.dispatch(state.update(edit, { userEvent: formatEvent, scrollIntoView: true }));
   return true;
 }
 

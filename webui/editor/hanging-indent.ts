@@ -37,7 +37,8 @@ function entry(from: number, width: number): string {
 function signatureOf(decorations: DecorationSet): string {
   const entries: string[] = [];
   for (let cursor = decorations.iter(); cursor.value; cursor.next()) {
-    entries.push(entry(cursor.from, cursor.value.spec.hangingWidth));
+    const { hangingWidth } = cursor.value.spec as { hangingWidth: number };
+    entries.push(entry(cursor.from, hangingWidth));
   }
   return entries.join('|');
 }

@@ -3,7 +3,7 @@ import { destroyViews, parseFixture, pressKey, showState, viewFor } from './test
 
 afterEach(destroyViews);
 
-describe.each([
+const tables: [key: string, rows: [fixture: string, expected: string][]][] = [
   [
     'Mod-Shift-Enter',
     [
@@ -30,7 +30,9 @@ describe.each([
       ['intro|\n- [x] a\n- [ ] b', 'intro|\n- [x] a\n- [ ] b']
     ]
   ]
-] as const)('%s', (key, rows) => {
+];
+
+describe.each(tables)('%s', (key, rows) => {
   test.each(rows)('%j', (fixture, expected) => {
     for (const mode of ['markdown', 'rich'] as const) {
       const view = viewFor(fixture, { mode });

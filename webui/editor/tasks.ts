@@ -43,7 +43,7 @@ export function toggleTask(target: CommandTarget): boolean {
     return true;
   }
   const seen = new Set<number>();
-  const spec = state.changeByRange((range) => {
+  const edit = state.changeByRange((range) => {
     const line = state.doc.lineAt(range.head);
     if (seen.has(line.number)) return { range: EditorSelection.cursor(range.head) };
     seen.add(line.number);
@@ -54,7 +54,7 @@ export function toggleTask(target: CommandTarget): boolean {
     }
     return { changes: { from: line.to, insert: '\n' + task }, range: EditorSelection.cursor(line.to + 1 + task.length) };
   });
-  target.dispatch(state.update(spec, { userEvent: 'input.task', scrollIntoView: true }));
+  target.dispatch(state.update(edit, { userEvent: 'input.task', scrollIntoView: true }));
   return true;
 }
 
