@@ -1,7 +1,6 @@
 #include "shell/app/update_task.h"
 
 #include <nlohmann/json.hpp>
-
 #include <thread>
 
 #include "shell/app/background.h"

@@ -35,8 +35,7 @@ Status write_tag_customization(const std::string& content) {
   std::error_code ec;
   std::filesystem::create_directories(meta_folder(*notes), ec);
   if (ec) return command_error(kCreateMetaFolderFailed, ec.message());
-  Status written =
-      write_file_atomic(tag_customization_path(*notes), content, Durability::kFlush);
+  Status written = write_file_atomic(tag_customization_path(*notes), content, Durability::kFlush);
   if (!written.ok()) return command_error(kWriteTagCustomizationFailed, written.error());
   return {};
 }

@@ -103,9 +103,12 @@ TEST_F(AppMenu, EditingKeysAreLeftToThePage) {
     guint key;
     GdkModifierType mods;
   } keys[] = {
-      {GDK_KEY_z, GDK_CONTROL_MASK}, {GDK_KEY_z, GdkModifierType(GDK_CONTROL_MASK | GDK_SHIFT_MASK)},
-      {GDK_KEY_x, GDK_CONTROL_MASK}, {GDK_KEY_c, GDK_CONTROL_MASK},
-      {GDK_KEY_v, GDK_CONTROL_MASK}, {GDK_KEY_a, GDK_CONTROL_MASK},
+      {GDK_KEY_z, GDK_CONTROL_MASK},
+      {GDK_KEY_z, GdkModifierType(GDK_CONTROL_MASK | GDK_SHIFT_MASK)},
+      {GDK_KEY_x, GDK_CONTROL_MASK},
+      {GDK_KEY_c, GDK_CONTROL_MASK},
+      {GDK_KEY_v, GDK_CONTROL_MASK},
+      {GDK_KEY_a, GDK_CONTROL_MASK},
   };
   for (const Key& k : keys) EXPECT_FALSE(press(k.key, k.mods)) << gdk_keyval_name(k.key);
   // Chosen from the menu without a web view they do nothing, and tell the page nothing.
@@ -128,8 +131,8 @@ TEST(MenuEvents, OnlyTheOwnIdsBecomePageEvents) {
   std::vector<std::string> events;
   MenuHost host;
   host.emit_to_page = [&](const std::string& e) { events.push_back(e); };
-  for (const char* id : {"open-settings", "restore-default-sidebar-widths", "open-settings",
-                         "quit", "about", "Open-Settings", "open-settings ", ""}) {
+  for (const char* id : {"open-settings", "restore-default-sidebar-widths", "open-settings", "quit",
+                         "about", "Open-Settings", "open-settings ", ""}) {
     handle_menu_event(host, id);
   }
   EXPECT_EQ(events, (std::vector<std::string>{"open-settings", "restore-default-sidebar-widths",

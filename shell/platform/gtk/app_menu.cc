@@ -54,7 +54,9 @@ GtkWidget* add_submenu(GtkWidget* bar, const char* title) {
 
 const MenuContext* context_of(gpointer data) { return static_cast<const MenuContext*>(data); }
 
-void on_settings(GtkMenuItem*, gpointer data) { handle_menu_event(context_of(data)->host, kOpenSettings); }
+void on_settings(GtkMenuItem*, gpointer data) {
+  handle_menu_event(context_of(data)->host, kOpenSettings);
+}
 
 void on_restore_widths(GtkMenuItem*, gpointer data) {
   handle_menu_event(context_of(data)->host, kRestoreSidebarWidths);

@@ -1,9 +1,8 @@
-#include "shell/app/update_signature.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
 
+#include "shell/app/update_signature.h"
 #include "tests/app/update/update_fixture.h"
 
 namespace solvane {
@@ -102,8 +101,7 @@ TEST_F(MinisignVerify, AcceptsOnlyIntactSignaturesOfTheTrustedKey) {
       {"flipped global signature byte", edit_bytes(ed, 3, [](std::string& b) { b[0] ^= 0x01; }),
        data, false},
       {"bad Base64", with_line(ed, 1, "RUQ*not-base64*"), data, false},
-      {"truncated signature", edit_bytes(ed, 1, [](std::string& b) { b.pop_back(); }), data,
-       false},
+      {"truncated signature", edit_bytes(ed, 1, [](std::string& b) { b.pop_back(); }), data, false},
       {"missing trusted comment", ed.substr(0, ed.find("trusted comment")), data, false},
       {"empty", "", data, false},
   };

@@ -79,7 +79,7 @@ inline std::string minisign_sign(const MinisignKey& key, const fs::path& file, b
                                  const std::string& trusted_comment = "solvane test") {
   fs::path sig = file.string() + ".minisig";
   std::vector<std::string> args{"minisign", "-S", "-s", key.secret_file, "-m", file,
-                                "-x", sig, "-t", trusted_comment};
+                                "-x",       sig,  "-t", trusted_comment};
   if (legacy) args.push_back("-l");
   if (run_program(args) != 0) throw std::runtime_error("minisign -S failed");
   return read_file(sig);
@@ -90,9 +90,8 @@ inline std::pair<fs::path, fs::path> make_loopback_certificate(const fs::path& d
   fs::path cert = dir / "cert.pem";
   fs::path key = dir / "key.pem";
   if (run_program({"openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt",
-                   "ec_paramgen_curve:prime256v1", "-nodes", "-keyout", key, "-out", cert,
-                   "-days", "2", "-subj", "/CN=127.0.0.1", "-addext",
-                   "subjectAltName=IP:127.0.0.1"}) != 0) {
+                   "ec_paramgen_curve:prime256v1", "-nodes", "-keyout", key, "-out", cert, "-days",
+                   "2", "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1"}) != 0) {
     throw std::runtime_error("openssl req failed");
   }
   return {cert, key};
@@ -101,13 +100,16 @@ inline std::pair<fs::path, fs::path> make_loopback_certificate(const fs::path& d
 // https_stub.py serving `root`; stopped by the destructor.
 class StubServer {
  public:
-  StubServer(const fs::path& root, const fs::path& work, const fs::path& cert,
-             const fs::path& key)
+  StubServer(const fs::path& root, const fs::path& work, const fs::path& cert, const fs::path& key)
       : m_log(work / "requests.log") {
     fs::path port_file = work / "port";
     std::vector<std::string> args{
-        "python3", std::string(SOLVANE_SOURCE_DIR) + "/tests/app/update/https_stub.py",
-        "--root",  root, "--log", m_log, "--port-file", port_file, "--cert", cert, "--key", key};
+        "python3",     std::string(SOLVANE_SOURCE_DIR) + "/tests/app/update/https_stub.py",
+        "--root",      root,
+        "--log",       m_log,
+        "--port-file", port_file,
+        "--cert",      cert,
+        "--key",       key};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);

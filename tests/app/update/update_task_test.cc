@@ -81,7 +81,7 @@ class UpdateTask : public ::testing::Test {
     std::string version = "1.1.0";
     const MinisignKey* signer = nullptr;  // the trusted key when null
     bool legacy = false;
-    bool tamper = false;       // serve other bytes than were signed
+    bool tamper = false;        // serve other bytes than were signed
     bool serve_package = true;  // false: the package address answers 404
   };
 
@@ -95,10 +95,9 @@ class UpdateTask : public ::testing::Test {
     std::string served = package_text();
     if (release.tamper) served.back() = ' ';
     if (release.serve_package) write_file(dir / "package", served);
-    write_file(dir / "latest.json",
-               "{\"version\":\"" + release.version + "\",\"url\":\"" +
-                   s_server->url(folder + "/package") + "\",\"signature\":\"" +
-                   base64(signature) + "\",\"notes\":\"ignored\"}");
+    write_file(dir / "latest.json", "{\"version\":\"" + release.version + "\",\"url\":\"" +
+                                        s_server->url(folder + "/package") + "\",\"signature\":\"" +
+                                        base64(signature) + "\",\"notes\":\"ignored\"}");
     return s_server->url(folder + "/latest.json");
   }
 
@@ -173,11 +172,11 @@ TEST_F(UpdateTask, NewerSignedVersionStartsTheVerifiedInstallerAndExitsWithZero)
     // Exactly the verified bytes, in a private folder, executable by the user only.
     bool found = false;
     for (const auto& private_dir : fs::directory_iterator(m_runtime)) {
-      struct stat dir_info{};
+      struct stat dir_info {};
       ASSERT_EQ(stat(private_dir.path().c_str(), &dir_info), 0);
       EXPECT_EQ(dir_info.st_mode & 0777, 0700u);
       for (const auto& file : fs::directory_iterator(private_dir.path())) {
-        struct stat file_info{};
+        struct stat file_info {};
         ASSERT_EQ(stat(file.path().c_str(), &file_info), 0);
         EXPECT_EQ(file_info.st_mode & 0777, 0700u);
         EXPECT_EQ(read_file(file.path()), package_text());
@@ -186,7 +185,6 @@ TEST_F(UpdateTask, NewerSignedVersionStartsTheVerifiedInstallerAndExitsWithZero)
       fs::remove_all(private_dir.path());
     }
     EXPECT_TRUE(found) << folder;
-
   }
 }
 

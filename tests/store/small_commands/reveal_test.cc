@@ -43,10 +43,13 @@ class FakeFileManager {
     ready.get_future().wait();
   }
   ~FakeFileManager() {
-    g_main_context_invoke(m_context, [](gpointer loop) -> gboolean {
-      g_main_loop_quit(static_cast<GMainLoop*>(loop));
-      return G_SOURCE_REMOVE;
-    }, m_loop);
+    g_main_context_invoke(
+        m_context,
+        [](gpointer loop) -> gboolean {
+          g_main_loop_quit(static_cast<GMainLoop*>(loop));
+          return G_SOURCE_REMOVE;
+        },
+        m_loop);
     m_thread.join();
   }
 
@@ -94,9 +97,9 @@ class FakeFileManager {
     g_dbus_connection_register_object(bus, "/org/freedesktop/FileManager1", node->interfaces[0],
                                       &vtable, this, nullptr, nullptr);
     GVariant* owned = g_dbus_connection_call_sync(
-        bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-        "RequestName", g_variant_new("(su)", "org.freedesktop.FileManager1", 0u), nullptr,
-        G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr);
+        bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "RequestName",
+        g_variant_new("(su)", "org.freedesktop.FileManager1", 0u), nullptr, G_DBUS_CALL_FLAGS_NONE,
+        -1, nullptr, nullptr);
     if (owned) g_variant_unref(owned);
     ready.set_value();
     g_main_loop_run(m_loop);
@@ -205,8 +208,8 @@ TEST_F(Reveal, LooksUpTheSanitizedId) {
   ASSERT_TRUE(show_note_in_file_manager("a/b").ok());
   auto calls = manager.calls();
   ASSERT_EQ(calls.size(), 1u);
-  EXPECT_EQ(calls[0].uris, std::vector<std::string>{"file://" + m_home.notes().string() +
-                                                    "/Other.md"});
+  EXPECT_EQ(calls[0].uris,
+            std::vector<std::string>{"file://" + m_home.notes().string() + "/Other.md"});
 }
 
 TEST_F(Reveal, RejectsInvalidAndUnknownIdsWithoutCallingTheFileManager) {
@@ -216,8 +219,8 @@ TEST_F(Reveal, RejectsInvalidAndUnknownIdsWithoutCallingTheFileManager) {
     const char* id;
     std::string_view error;
   } cases[] = {
-      {"..", kInvalidNoteId},         {"...", kInvalidNoteId},     {" . . ", kInvalidNoteId},
-      {"/:*?<>|\"\\", kInvalidNoteId}, {"", kInvalidNoteId},        {"absent", kNoteFileNotFound},
+      {"..", kInvalidNoteId},          {"...", kInvalidNoteId}, {" . . ", kInvalidNoteId},
+      {"/:*?<>|\"\\", kInvalidNoteId}, {"", kInvalidNoteId},    {"absent", kNoteFileNotFound},
   };
   for (const Case& c : cases) {
     Status s = show_note_in_file_manager(c.id);
