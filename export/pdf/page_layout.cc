@@ -151,6 +151,8 @@ class Layout {
         text.size = h.size;
         text.bold = true;
         if (b.level == 1) text.align = PANGO_ALIGN_CENTER;
+        // Keeps a heading with the first line that follows it.
+        reserve(h.size * st::kLineHeight + h.after + st::kBodySize * st::kLineHeight);
         place_text(b.text, text, m_left, m_right - m_left, h.size * st::kLineHeight);
         m_space = h.after;
         break;
@@ -381,7 +383,11 @@ class Layout {
       const double capacity = kContentBottom - kContentTop - 2 * st::kImageSpace;
       const double scale = std::min({1.0, width / picture->width, capacity / picture->height});
       const double w = picture->width * scale, h = picture->height * scale;
-      reserve(h);
+      // The caption's first line stays on the image's page.
+      const double caption = caption_text.empty()
+                                 ? 0
+                                 : st::kCaptionBefore + st::kCaptionSize * st::kLineHeight;
+      reserve(std::min(h + caption, capacity));
       m_pages.back().ops.push_back(Op{.kind = Op::kImage,
                                       .x = m_left + (width - w) / 2,
                                       .y = m_y,

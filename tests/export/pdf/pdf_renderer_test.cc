@@ -253,6 +253,20 @@ TEST_F(PdfRendererTest, LongNoteKeepsEveryLineInsideTheMargins) {
   }
 }
 
+TEST_F(PdfRendererTest, HeadingStaysWithTheLineAfterIt) {
+  // Whatever the amount of text before it, the heading and its first
+  // following line share a page.
+  // (Code lines come 11.2 apart, closer than the heading's own height.)
+  for (int lines = 55; lines <= 63; ++lines) {
+    std::string body = "```\n";
+    for (int i = 0; i < lines; ++i) body += "line " + std::to_string(i) + "\n";
+    body += "```\n\n## Heading\n\nfollowing\n";
+    const std::vector<PdfWord> words = testing::pdf_words(render("T", body));
+    EXPECT_EQ(testing::find_word(words, "Heading").page, testing::find_word(words, "following").page)
+        << lines;
+  }
+}
+
 TEST_F(PdfRendererTest, LocalImagesOnly) {
   const std::filesystem::path png = m_home.home() / "blue box.png";
   cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 40, 20);
