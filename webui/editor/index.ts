@@ -55,4 +55,4 @@ export {
 } from './search';
 export { hangingIndentField, hangingIndentPlugin, hangingPrefix } from './hanging-indent';
 export { caretMarginPlugin } from './caret-margin';
-export { storeEditor, type StoreEditor, type StoreEditorOptions, type EditorSelectionRange } from './adapter';
+export { storeEditor, type StoreEditorOptions } from './adapter';

@@ -3,6 +3,7 @@ import { defaultHighlightStyle, syntaxHighlighting } from '@codemirror/language'
 import { deleteMarkupBackward, insertNewlineContinueMarkup, markdown, markdownLanguage } from '@codemirror/lang-markdown';
 import { EditorSelection, EditorState, Prec, Text, type Extension, type StateCommand } from '@codemirror/state';
 import { EditorView, highlightSpecialChars, keymap, placeholder } from '@codemirror/view';
+import { clampSelection } from '../model/editor-port';
 import { caretMarginPlugin } from './caret-margin';
 import { continueFormatting, exitCodeBlock, stepOverClosingMarker } from './continuation';
 import { selectLines, toggleInlineMarkup } from './formatting';
@@ -51,16 +52,20 @@ function writing(command: StateCommand): StateCommand {
   return (target) => !target.state.readOnly && command(target);
 }
 
-function clampSelection(selection: EditorOptions['selection'], length: number): EditorSelection | undefined {
+// A selection past the end of the text would throw.
+function selectionWithin(selection: EditorOptions['selection'], length: number): EditorSelection | undefined {
   if (!selection) return undefined;
-  const clamp = (pos: number) => Math.max(0, Math.min(length, pos));
+  const within = (anchor: number, head: number) => {
+    const range = clampSelection({ anchor, head }, length);
+    return EditorSelection.range(range.anchor, range.head);
+  };
   if (selection instanceof EditorSelection) {
     return EditorSelection.create(
-      selection.ranges.map((range) => EditorSelection.range(clamp(range.anchor), clamp(range.head))),
+      selection.ranges.map((range) => within(range.anchor, range.head)),
       selection.mainIndex
     );
   }
-  return EditorSelection.single(clamp(selection.anchor), clamp(selection.head ?? selection.anchor));
+  return EditorSelection.create([within(selection.anchor, selection.head ?? selection.anchor)]);
 }
 
 /// A new editor state holding `doc`, the selection and every extension of
@@ -166,5 +171,5 @@ export function createEditorState(options: EditorOptions): EditorState {
     })
   ];
   const text = Text.of(doc.split(/\r\n?|\n/));
-  return EditorState.create({ doc: text, selection: clampSelection(options.selection, text.length), extensions });
+  return EditorState.create({ doc: text, selection: selectionWithin(options.selection, text.length), extensions });
 }
