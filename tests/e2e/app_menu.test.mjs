@@ -43,23 +43,13 @@ describe('application menu', () => {
     driver = await AppDriver.start({ home: home.home });
     app = await driver.newSession();
     windowId = visibleWindows()[0].id;
+    await sleep(2000); // let the page finish starting before focus is set
   });
 
   after(async () => {
     await app?.close();
     await driver?.stop();
     home?.cleanup();
-  });
-
-  test('Ctrl+, delivers "open-settings" with a null payload, every time', async () => {
-    await app.run(`window.__settings = [];
-      window.__solvaneNative.listen('open-settings', (payload) => window.__settings.push(payload))
-        .then(() => (window.__listening = true));`);
-    await app.waitFor('window.__listening');
-    await type('ctrl+comma');
-    await type('ctrl+comma');
-    await app.waitFor('window.__settings.length === 2');
-    assert.deepEqual(await app.run('return window.__settings;'), [null, null]);
   });
 
   test('Ctrl+Z, X, C, V and A typed in the page reach the page', async () => {
@@ -95,6 +85,18 @@ describe('application menu', () => {
     await chooseEdit(2); // Paste
     assert.equal(await app.run('return document.activeElement.value;'), 'abcabc');
   });
+
+  test('Ctrl+, delivers "open-settings" with a null payload, every time', async () => {
+    await app.run(`window.__settings = [];
+      window.__solvaneNative.listen('open-settings', (payload) => window.__settings.push(payload))
+        .then(() => (window.__listening = true));`);
+    await app.waitFor('window.__listening');
+    await type('ctrl+comma');
+    await type('ctrl+comma');
+    await app.waitFor('window.__settings.length === 2');
+    assert.deepEqual(await app.run('return window.__settings;'), [null, null]);
+  });
+
 });
 
 describe('quitting from the menu', () => {
@@ -107,6 +109,7 @@ describe('quitting from the menu', () => {
         window.__solvaneNative.listen('window:close-requested', () => window.__closeRequests++)
           .then(() => (window.__listening = true));`);
       await app.waitFor('window.__listening');
+      await sleep(2000);
       const [{ id }] = visibleWindows();
       xdotool('windowactivate', '--sync', id);
       xdotool('key', 'ctrl+q');
