@@ -1,7 +1,10 @@
 // Markdown-to-PDF renderer with the built-in default style.
 //
-// Parses a note body as GitHub-flavoured Markdown (plus "==" highlight and
-// "<u>" underline) and lays it out on A4 pages at 72 dpi.
+// Parses a note body as GitHub-flavoured Markdown (plus "==" highlight,
+// "<u>" underline and "[!kind]" callouts) and lays it out on A4 pages at
+// 72 dpi. Images come from local files only (an absolute path, a "file:" URI
+// or a path relative to the notes folder); links to web and mail addresses
+// become clickable.
 //
 // Thread-safe: every call builds its own font map and surface.
 #pragma once
