@@ -976,7 +976,8 @@ export class Workspace {
     const typedIn = panes.find((pane) => this.#editors.get(pane)!.getText() !== sentBody);
     if (newer || typedIn !== undefined) {
       await this.native.setSyncBase(id, sent);
-      if (!this.#queue.has(id) && typedIn !== undefined) {
+      // The text being saved is still queued; only a newer one counts.
+      if (!newer && typedIn !== undefined) {
         const text = this.rebuildEditedNote(id, this.#editors.get(typedIn)!.getText(), typedIn);
         if (text !== null) this.#queue.schedule(id, text);
       }
@@ -1059,7 +1060,8 @@ export class Workspace {
           return false;
         }
       }
-
+      // Text typed while the move ran belongs to a note that is gone.
+      this.#queue.cancel(id);
       this.#persistedIds.delete(id);
       this.notes = this.notes.filter((each) => each.id !== id);
       return true;
