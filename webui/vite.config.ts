@@ -1,14 +1,14 @@
 import { sveltekit } from '@sveltejs/kit/vite';
 import { defineConfig } from 'vitest/config';
 
-export default defineConfig({
+export default defineConfig(({ mode }) => ({
   plugins: [sveltekit()],
   // Tests mount components in jsdom, so they take Svelte's browser build.
-  resolve: process.env.VITEST ? { conditions: ['browser'] } : undefined,
+  resolve: mode === 'test' ? { conditions: ['browser'] } : undefined,
   server: { port: 1420, strictPort: true },
   test: {
     include: ['{bridge,model,editor,shell,views,src}/**/*.test.ts'],
     environment: 'jsdom',
     env: { TZ: 'UTC', LANG: 'en_US.UTF-8' }
   }
-});
+}));

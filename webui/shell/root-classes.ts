@@ -2,9 +2,9 @@
 /// element. The style sheet derives `--sidebar-width` from them.
 
 import { editorFontStacks, type EditorFontFamily } from '$model';
+import type { WorkspaceMode } from '$model/workspace.svelte';
 import type { ColorScheme } from './theme.svelte';
 
-export type WorkspaceMode = 'notes' | 'collections' | 'todos';
 export type MobilePane = 'tags' | 'notes' | 'editor';
 
 /// What the root's classes show.

@@ -1,0 +1,17 @@
+/// The workspace shell: the page root with its boot screen, theme, root
+/// classes and window-wide shortcuts, and the pane editors.
+
+export { default as WorkspacePage } from './WorkspacePage.svelte';
+export { default as LoadingVeil } from './LoadingVeil.svelte';
+export { darkSchemeQuery, resolveTheme, SystemColorScheme, type ColorScheme } from './theme.svelte';
+export { rootClasses, rootStyle, type MobilePane, type RootClassState, type RootStyleState } from './root-classes';
+export {
+  listenForPaletteShortcut,
+  listenForWorkspaceShortcuts,
+  workspaceShortcutFor,
+  workspaceShortcutIds,
+  type WorkspaceShortcutId
+} from './global-shortcuts';
+export { workspaceShortcutActions } from './shortcut-actions';
+export { PaneEditors } from './pane-editors';
+export { settingOperations, type SettingOperations } from './setting-operations';

@@ -1,0 +1,68 @@
+/// The CodeMirror editors of the workspace's panes. Each is created inside
+/// its pane's host element, connected to the workspace store through the
+/// editor module's store adapter, and destroyed with its pane or the page.
+
+import { EditorView } from '@codemirror/view';
+import { applyEditingMode, createEditorState, storeEditor, type EditingMode, type StoreEditorOptions } from '$editor';
+import type { PaneId, Workspace } from '$model/workspace.svelte';
+
+interface PaneEditor {
+  view: EditorView;
+  detach: () => void;
+  onFocusIn: () => void;
+}
+
+export class PaneEditors {
+  readonly #workspace: Workspace;
+  readonly #editors = new Map<PaneId, PaneEditor>();
+
+  constructor(workspace: Workspace) {
+    this.#workspace = workspace;
+  }
+
+  /// Creates the editor of `pane` inside `host`, in the stored editing mode,
+  /// and connects it to the store, which gives it the pane's note. Focus
+  /// inside it makes the pane active. An editor the pane already had is
+  /// destroyed first.
+  create(pane: PaneId, host: HTMLElement): EditorView {
+    this.destroy(pane);
+    const workspace = this.#workspace;
+    const options: StoreEditorOptions = {
+      getRecordTypeTemplates: () => workspace.recordTypeTemplates,
+      onDocChanged: () => workspace.editorChanged(pane)
+    };
+    const view = new EditorView({
+      parent: host,
+      state: createEditorState({ ...options, doc: '', editingMode: workspace.settings.editorEditingMode.current })
+    });
+    const onFocusIn = () => workspace.setActiveEditorPane(pane);
+    view.dom.addEventListener('focusin', onFocusIn);
+    const detach = workspace.attachEditor(pane, storeEditor(view, options));
+    this.#editors.set(pane, { view, detach, onFocusIn });
+    return view;
+  }
+
+  /// The editor view of `pane`, if it has one.
+  view(pane: PaneId): EditorView | undefined {
+    return this.#editors.get(pane)?.view;
+  }
+
+  /// Switches every open editor to `mode`.
+  setEditingMode(mode: EditingMode): void {
+    for (const { view } of this.#editors.values()) applyEditingMode(view, mode);
+  }
+
+  /// Disconnects and destroys the editor of `pane`, if it has one.
+  destroy(pane: PaneId): void {
+    const editor = this.#editors.get(pane);
+    if (!editor) return;
+    this.#editors.delete(pane);
+    editor.view.dom.removeEventListener('focusin', editor.onFocusIn);
+    editor.detach();
+    editor.view.destroy();
+  }
+
+  destroyAll(): void {
+    for (const pane of [...this.#editors.keys()]) this.destroy(pane);
+  }
+}
