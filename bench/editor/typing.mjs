@@ -5,6 +5,7 @@
 // work); the goal is a median under 16 ms from key to paint.
 //
 //   node bench/editor/typing.mjs [keys per mode, default 200]
+import os from 'node:os';
 import { frames, openEditorFixture } from '../../webui/editor/fixtures/browser.mjs';
 
 const keys = Number(process.argv[2] ?? 200);
@@ -33,7 +34,8 @@ const fixture = await openEditorFixture({ width: 1100, height: 800 });
 const { page } = fixture;
 try {
   const doc = note(10_000);
-  console.log(`typing ${keys} keys into a note of 10,000 lines (${doc.length} characters)`);
+  const load = os.loadavg()[0].toFixed(1);
+  console.log(`typing ${keys} keys into a note of 10,000 lines (${doc.length} characters); load ${load} on ${os.cpus().length} CPUs`);
   await page.evaluate(() => {
     // Key down to the task that runs after the next paint.
     window.typingSamples = [];
