@@ -46,6 +46,8 @@ export const searchHitStyles = {
   }
 };
 
+const searchHitTheme = EditorView.baseTheme(searchHitStyles);
+
 const hit = Decoration.mark({ class: 'cm-search-hit' });
 const activeHit = Decoration.mark({ class: 'cm-search-hit cm-search-hit-active' });
 
@@ -83,7 +85,7 @@ export function searchHighlight(query: string): Extension {
     },
     { decorations: (value) => value.decorations }
   );
-  return [plugin, EditorView.baseTheme(searchHitStyles)];
+  return [plugin, searchHitTheme];
 }
 
 /// Highlights the matches of `query` in the view (nothing for an empty
