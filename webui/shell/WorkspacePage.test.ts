@@ -1,0 +1,165 @@
+import { EditorView } from '@codemirror/view';
+import { flushSync, mount, unmount } from 'svelte';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { FakeBridge } from '$bridge/fake';
+import { editorFontStacks, noteBody, settingsKeys } from '$model';
+import { NativeApi } from '$model/native-bridge';
+import { FakeNativeStore } from '$model/testing/fake-native-store';
+import { MemoryStorage, noteText } from '$model/testing/workspace-harness';
+import { Workspace } from '$model/workspace.svelte';
+import { installMatchMedia, type FakeMatchMedia } from './testing/match-media';
+import WorkspacePage from './WorkspacePage.svelte';
+
+const idA = '0190a000-0000-7000-8000-00000000000a';
+const idB = '0190a000-0000-7000-8000-00000000000b';
+const dark = '(prefers-color-scheme: dark)';
+
+let media: FakeMatchMedia;
+let page: ReturnType<typeof mount> | undefined;
+
+beforeEach(() => {
+  vi.useFakeTimers();
+  media = installMatchMedia({ [dark]: false });
+});
+
+afterEach(() => {
+  if (page) unmount(page);
+  page = undefined;
+  media.restore();
+  document.body.innerHTML = '';
+  vi.useRealTimers();
+});
+
+const wait = (ms = 0) => vi.advanceTimersByTimeAsync(ms);
+
+async function boot(stored: Record<string, string> = {}) {
+  const bridge = new FakeBridge();
+  const disk = new FakeNativeStore().install(bridge);
+  disk.seed('Alpha', noteText(idA, [], '# Alpha', '', 'first'), { mtime: 2000 });
+  disk.seed('Beta', noteText(idB, [], '# Beta'), { mtime: 1000 });
+  const storage = new MemoryStorage();
+  for (const [key, value] of Object.entries(stored)) storage.setItem(key, value);
+  const workspace = new Workspace({ native: new NativeApi({ bridge }), storage });
+  page = mount(WorkspacePage, { target: document.body, props: { workspace } });
+  await wait();
+  flushSync();
+  const root = document.querySelector('main')!;
+  const view = () => EditorView.findFromDOM(root.querySelector('.cm-editor') as HTMLElement)!;
+  return { bridge, disk, storage, workspace, root, view };
+}
+
+function press(code: string, init: KeyboardEventInit = {}) {
+  const key = code.slice(3).toLowerCase();
+  const event = new KeyboardEvent('keydown', { key, code, bubbles: true, cancelable: true, ctrlKey: true, ...init });
+  (document.activeElement ?? document.body).dispatchEvent(event);
+  return event;
+}
+
+describe('mount', () => {
+  it('shows the newest stored note in the primary editor once the store answered', async () => {
+    const { root, view, workspace } = await boot();
+    expect(workspace.notes.map((note) => note.id)).toEqual([idA, idB]);
+    expect(view().state.doc.toString()).toBe('# Alpha\n\nfirst');
+    expect(root.querySelector('.notes-loading')).toBeNull();
+  });
+
+  it.each<[string, Record<string, string>, string, string]>([
+    ['defaults', {}, 'theme-light', editorFontStacks.sans],
+    ['stored dark theme and serif font', { [settingsKeys.theme]: 'dark', [settingsKeys.editorFontFamily]: 'serif' }, 'theme-dark', editorFontStacks.serif],
+    ['values that are not allowed keep the defaults', { [settingsKeys.theme]: 'system', [settingsKeys.editorFontFamily]: 'Mono' }, 'theme-light', editorFontStacks.sans]
+  ])('reads the settings: %s', async (_name, stored, themeClass, stack) => {
+    const { root } = await boot(stored);
+    expect(root.classList.contains(themeClass)).toBe(true);
+    expect(root.style.getPropertyValue('--editor-font-family').trim()).toBe(stack);
+  });
+
+  it('follows the system scheme with the theme "auto", and a set theme over it', async () => {
+    const { root, workspace } = await boot();
+    media.set(dark, true);
+    flushSync();
+    expect(root.className).toMatch(/\btheme-dark\b/);
+    workspace.settings.theme.current = 'light';
+    flushSync();
+    expect(root.className).toMatch(/\btheme-light\b/);
+    expect(root.className).not.toMatch(/\btheme-dark\b/);
+  });
+
+  it('starts the editor in the stored editing mode', async () => {
+    const { view } = await boot({ [settingsKeys.editorEditingMode]: 'rich' });
+    const { richModeFacet } = await import('$editor');
+    expect(view().state.facet(richModeFacet)).toBe(true);
+  });
+});
+
+describe('window-wide keys', () => {
+  it('runs a workspace shortcut on the active pane and prevents the default', async () => {
+    const { bridge, disk } = await boot();
+    const event = press('KeyA', { shiftKey: true });
+    await wait();
+    expect(event.defaultPrevented).toBe(true);
+    expect(bridge.callsOf('archive_note_file').map((call) => call.args)).toEqual([{ id: idA }]);
+    expect(disk.file(idA, 'archived')).toBeDefined();
+  });
+
+  it('opens nothing natively for the palette shortcut and lets plain keys through', async () => {
+    const { bridge } = await boot();
+    const before = bridge.calls.length;
+    expect(press('KeyK').defaultPrevented).toBe(true);
+    expect(press('KeyK', { ctrlKey: false }).defaultPrevented).toBe(false);
+    await wait();
+    expect(bridge.calls.length).toBe(before);
+  });
+});
+
+describe('saving at the edges of the page', () => {
+  function type(view: EditorView, text: string) {
+    view.dispatch({ changes: { from: view.state.doc.length, insert: text } });
+  }
+
+  it('teardown removes its listeners and starts one last save without the delay', async () => {
+    const { bridge, disk, view } = await boot();
+    type(view(), ' typed');
+    unmount(page!);
+    page = undefined;
+    await wait();
+    expect(noteBody(disk.text(idA)!)).toBe('# Alpha\n\nfirst typed');
+    for (const event of ['solvane:note-changed', 'solvane:note-removed', 'open-settings', 'window:close-requested']) {
+      expect(bridge.listenerCount(event), event).toBe(0);
+    }
+    press('KeyA', { shiftKey: true });
+    await wait();
+    expect(bridge.callsOf('archive_note_file')).toHaveLength(0);
+  });
+
+  it.each([
+    ['the page being hidden', () => window.dispatchEvent(new Event('pagehide'))],
+    [
+      'the document becoming hidden',
+      () => {
+        Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => 'hidden' });
+        document.dispatchEvent(new Event('visibilitychange'));
+        delete (document as { visibilityState?: unknown }).visibilityState;
+      }
+    ]
+  ])('writes what was typed on %s', async (_name, hide) => {
+    const { disk, view } = await boot();
+    type(view(), '!');
+    hide();
+    await wait();
+    expect(noteBody(disk.text(idA)!)).toBe('# Alpha\n\nfirst!');
+  });
+
+  it('closes the window on a close request only after the typed text is stored', async () => {
+    const { bridge, disk, view } = await boot();
+    type(view(), ' closing');
+    bridge.fail('write_note_file', 'Could not write note file: No space left on device');
+    bridge.emit('window:close-requested');
+    await wait();
+    expect(bridge.callsOf('plugin:window|destroy')).toHaveLength(0);
+    disk.install(bridge);
+    bridge.emit('window:close-requested');
+    await wait();
+    expect(noteBody(disk.text(idA)!)).toBe('# Alpha\n\nfirst closing');
+    expect(bridge.callsOf('plugin:window|destroy')).toHaveLength(1);
+  });
+});
