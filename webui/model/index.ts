@@ -84,3 +84,50 @@ export {
   type TextStats
 } from './text';
 export { collectTodos, todoLine, type TodoChange, type TodoItem } from './todos';
+
+// The page's state over the native side: the commands and events, the save
+// queue, the settings, the tag customization and the workspace store.
+export {
+  NativeApi,
+  Subscriptions,
+  nativeEvents,
+  noteCommands,
+  type ChromeState,
+  type ExportResult,
+  type MoveResult,
+  type NativeApiOptions,
+  type NoteCommand,
+  type NoteStats,
+  type SaveVersionResult,
+  type StoreSnapshot,
+  type WindowSize
+} from './native-bridge';
+export { SaveQueue, saveDelayMs, type SaveNote } from './save-queue';
+export {
+  Persisted,
+  Settings,
+  localStorageOrNull,
+  type AppTheme,
+  type EditingMode,
+  type SettingsStorage
+} from './settings.svelte';
+export {
+  TagCustomization,
+  parseTagEntries,
+  tagCustomizationKey,
+  type TagCustomizationNative,
+  type TagEntries,
+  type TagEntry
+} from './tag-customization.svelte';
+export { clampSelection, type EditorPort, type EditorSelectionRange } from './editor-port';
+export {
+  Workspace,
+  icloudWaitMs,
+  type EditorTab,
+  type ExtraPane,
+  type PaneId,
+  type SplitDirection,
+  type SplitLayout,
+  type WorkspaceMode,
+  type WorkspaceOptions
+} from './workspace.svelte';

@@ -130,6 +130,7 @@ export class Workspace {
   #started = false;
   #ended = false;
   #nextExtraPane = 3;
+  readonly #endEffects: () => void;
 
   // Notes.
   notes: PageNote[] = $state.raw([...demoNotes]);
@@ -196,6 +197,13 @@ export class Workspace {
     this.settings = new Settings(storage);
     this.tagCustomization = new TagCustomization(storage, this.native);
     this.#queue = new SaveQueue((id, text) => this.persistNote(id, text));
+    this.#endEffects = $effect.root(() => {
+      // A record type with no record left returns the collections to all.
+      $effect(() => {
+        const type = this.selectedRecordType;
+        if (type !== 'all' && !this.records.some((record) => record.type === type)) this.selectedRecordType = 'all';
+      });
+    });
   }
 
   /// The selected note id (the note of the primary pane).
@@ -235,6 +243,7 @@ export class Workspace {
     if (this.#ended) return;
     this.#ended = true;
     this.#subscriptions.close();
+    this.#endEffects();
     clearTimeout(this.#statsTimer);
     clearTimeout(this.#loadTimer);
     this.#queue.destroy();
@@ -834,7 +843,7 @@ export class Workspace {
     this.#lastSavedText.set(answer.id, answer.content);
     // A note archived, deleted or dropped while its save ran stays out of
     // the live list.
-    if (wasLive && !this.#isLive(answer.id)) return true;
+    if (wasLive && !this.#isLive(id)) return true;
     const pending = this.#queue.pendingSaves.get(answer.id);
     const newer = pending !== undefined && pending !== text;
     // The live copy keeps a newer pending text, so that nothing built on it
