@@ -256,9 +256,10 @@ export class Workspace {
   /// the function that disconnects it.
   attachEditor(pane: PaneId, editor: EditorPort): () => void {
     this.#editors.set(pane, editor);
-    const note = this.paneNote(pane);
+    const note = this.#paneIds().includes(pane) ? this.paneNote(pane) : undefined;
     if (note) {
-      this.#replaceDocument(pane, noteBody(note.content), { anchor: 0, head: 0 });
+      const shown = this.#showsVersion(pane) && this.selectedVersion ? this.selectedVersion.content : note.content;
+      this.#replaceDocument(pane, noteBody(shown), { anchor: 0, head: 0 });
       editor.setReadOnly(this.#showsVersion(pane) || (pane === 'primary' && (this.isViewingDeletedNote || this.isViewingArchivedNote)));
     }
     return () => {
@@ -795,6 +796,20 @@ export class Workspace {
       await this.native.printNotePdf(prepared.id, prepared.text);
     } catch {
       // Not shown on the desktop layout.
+    }
+  }
+
+  /// Mobile: renders the pane's text as shown (nothing is saved) and hands
+  /// the PDF to the system's share sheet.
+  async shareCurrentNote(pane: PaneId): Promise<void> {
+    const note = this.paneNote(pane);
+    if (!note) return;
+    const editor = this.#editors.get(pane);
+    const text = editor ? withNoteBody(note.content, editor.getText()) : note.content;
+    try {
+      await this.native.sharePdf(await this.native.renderNotePdf(note.id, text));
+    } catch {
+      // Not shown.
     }
   }
 
