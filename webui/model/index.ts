@@ -131,3 +131,14 @@ export {
   type WorkspaceMode,
   type WorkspaceOptions
 } from './workspace.svelte';
+export {
+  diffTokens,
+  lineDiff,
+  maxLineCells,
+  maxWordPairs,
+  pairChangedLines,
+  wordDiff,
+  type DiffLine,
+  type DiffPart,
+  type WordDiff
+} from './text-diff';

@@ -1,0 +1,233 @@
+/// The line-and-word comparison that the version history draws: two note
+/// bodies become a list of lines marked as context, added or removed, and a
+/// removed line directly followed by an added one is compared word by word.
+/// Plain functions without state.
+
+/// One piece of a changed line; the pieces of a line, joined, give its text.
+export interface DiffPart {
+  text: string;
+  /// True for a changed piece; false or absent for an unchanged one.
+  changed?: boolean;
+}
+
+export interface DiffLine {
+  type: 'context' | 'added' | 'removed';
+  /// The line without its line feed (a carriage return stays).
+  text: string;
+  /// Only on a paired changed line whose word comparison found a change.
+  parts?: DiffPart[];
+}
+
+/// The word comparison of one line pair.
+export interface WordDiff {
+  removed: DiffPart[];
+  added: DiffPart[];
+}
+
+/// Beyond this many token pairs a line pair is shown wholly changed
+/// (320 x 320; exactly this many is still compared).
+export const maxWordPairs = 102_400;
+
+/// Beyond this many table cells the line comparison trims the common start
+/// as well as the common end, and what is still too large is shown as
+/// removed, then added.
+export const maxLineCells = 4_000_000;
+
+// Runs of white space, of letters, marks, digits and "_", and of anything else.
+const tokenPattern = /\s+|[\p{L}\p{M}\p{N}_]+|[^\s\p{L}\p{M}\p{N}_]+/gu;
+
+/// The tokens of a text; joined they give the text.
+export function diffTokens(text: string): string[] {
+  return text.match(tokenPattern) ?? [];
+}
+
+// Lines of a text split at every line feed; an empty text has none.
+function splitLines(text: string): string[] {
+  return text === '' ? [] : text.split('\n');
+}
+
+// The longest-common-subsequence table over a[0..n) and b[0..m), row-major
+// with (m + 1) columns. Items are compared as numbers.
+function lcsTable(a: ArrayLike<number>, b: ArrayLike<number>): Uint32Array {
+  const n = a.length;
+  const m = b.length;
+  const width = m + 1;
+  const table = new Uint32Array((n + 1) * width);
+  for (let i = 1; i <= n; i++) {
+    const row = i * width;
+    const above = row - width;
+    const ai = a[i - 1];
+    for (let j = 1; j <= m; j++) {
+      table[row + j] =
+        ai === b[j - 1] ? table[above + j - 1] + 1 : Math.max(table[above + j], table[row + j - 1]);
+    }
+  }
+  return table;
+}
+
+type Step = 'same' | 'added' | 'removed';
+
+// The walk back from (n, m): equal items step both sides; otherwise an added
+// item when j > 0 and (i = 0 or cell (i, j-1) >= cell (i-1, j)), else a
+// removed one. Answers the steps in reading order.
+function walkBack(a: ArrayLike<number>, b: ArrayLike<number>, table: Uint32Array): Step[] {
+  const width = b.length + 1;
+  const steps: Step[] = [];
+  let i = a.length;
+  let j = b.length;
+  while (i > 0 || j > 0) {
+    if (i > 0 && j > 0 && a[i - 1] === b[j - 1]) {
+      steps.push('same');
+      i--;
+      j--;
+    } else if (j > 0 && (i === 0 || table[i * width + j - 1] >= table[(i - 1) * width + j])) {
+      steps.push('added');
+      j--;
+    } else {
+      steps.push('removed');
+      i--;
+    }
+  }
+  return steps.reverse();
+}
+
+// Items as small numbers, equal strings equal numbers.
+function interned(a: readonly string[], b: readonly string[]): [Uint32Array, Uint32Array] {
+  const ids = new Map<string, number>();
+  const code = (items: readonly string[]) =>
+    Uint32Array.from(items, (item) => {
+      let id = ids.get(item);
+      if (id === undefined) ids.set(item, (id = ids.size));
+      return id;
+    });
+  return [code(a), code(b)];
+}
+
+function commonPrefix(a: ArrayLike<number>, b: ArrayLike<number>, aEnd: number, bEnd: number): number {
+  let k = 0;
+  while (k < aEnd && k < bEnd && a[k] === b[k]) k++;
+  return k;
+}
+
+function commonSuffix(a: ArrayLike<number>, b: ArrayLike<number>, aStart: number, bStart: number): number {
+  let k = 0;
+  while (a.length - k > aStart && b.length - k > bStart && a[a.length - 1 - k] === b[b.length - 1 - k]) k++;
+  return k;
+}
+
+/// Compares two texts line by line. Within a changed stretch the removed
+/// lines come before the added ones; paired changed lines carry word parts.
+export function lineDiff(oldText: string, newText: string): DiffLine[] {
+  const oldLines = splitLines(oldText);
+  const newLines = splitLines(newText);
+  const [a, b] = interned(oldLines, newLines);
+  // The walk back takes a common end as context before anything else, so
+  // leaving it out of the table changes nothing.
+  const suffix = commonSuffix(a, b, 0, 0);
+  let prefix = 0;
+  let n = a.length - suffix;
+  let m = b.length - suffix;
+  if ((n + 1) * (m + 1) > maxLineCells) prefix = commonPrefix(a, b, n, m);
+  const lines: DiffLine[] = [];
+  for (let k = 0; k < prefix; k++) lines.push({ type: 'context', text: oldLines[k] });
+  const midA = a.subarray(prefix, n);
+  const midB = b.subarray(prefix, m);
+  if ((midA.length + 1) * (midB.length + 1) > maxLineCells) {
+    for (let k = prefix; k < n; k++) lines.push({ type: 'removed', text: oldLines[k] });
+    for (let k = prefix; k < m; k++) lines.push({ type: 'added', text: newLines[k] });
+  } else {
+    let i = prefix;
+    let j = prefix;
+    for (const step of walkBack(midA, midB, lcsTable(midA, midB))) {
+      if (step === 'same') lines.push({ type: 'context', text: oldLines[i++] }), j++;
+      else if (step === 'added') lines.push({ type: 'added', text: newLines[j++] });
+      else lines.push({ type: 'removed', text: oldLines[i++] });
+    }
+  }
+  for (let k = n; k < oldLines.length; k++) lines.push({ type: 'context', text: oldLines[k] });
+  return pairChangedLines(lines);
+}
+
+/// Pairs every run of removed lines directly followed by a run of added
+/// lines, first with first, up to the shorter run, and gives each paired
+/// line its word parts when they show a change. Unpaired lines get none.
+export function pairChangedLines(lines: readonly DiffLine[]): DiffLine[] {
+  const result = lines.map((line) => ({ ...line }));
+  let k = 0;
+  while (k < result.length) {
+    if (result[k].type !== 'removed') {
+      k++;
+      continue;
+    }
+    const removedStart = k;
+    while (k < result.length && result[k].type === 'removed') k++;
+    const addedStart = k;
+    while (k < result.length && result[k].type === 'added') k++;
+    const pairs = Math.min(addedStart - removedStart, k - addedStart);
+    for (let p = 0; p < pairs; p++) {
+      const removed = result[removedStart + p];
+      const added = result[addedStart + p];
+      const words = wordDiff(removed.text, added.text);
+      if (words.removed.some((part) => part.changed)) removed.parts = words.removed;
+      if (words.added.some((part) => part.changed)) added.parts = words.added;
+    }
+  }
+  return result;
+}
+
+// Neighbouring parts with the same flag become one; empty parts go.
+function mergeParts(parts: readonly DiffPart[]): DiffPart[] {
+  const merged: DiffPart[] = [];
+  for (const part of parts) {
+    if (part.text === '') continue;
+    const last = merged[merged.length - 1];
+    if (last && last.changed === part.changed) last.text += part.text;
+    else merged.push({ text: part.text, changed: part.changed });
+  }
+  return merged;
+}
+
+function wholeChange(text: string): DiffPart[] {
+  return text === '' ? [] : [{ text, changed: true }];
+}
+
+/// Compares two lines token by token (white space, words, other runs).
+export function wordDiff(oldText: string, newText: string): WordDiff {
+  const oldTokens = diffTokens(oldText);
+  const newTokens = diffTokens(newText);
+  if (oldTokens.length === 0 || newTokens.length === 0 || oldTokens.length * newTokens.length > maxWordPairs) {
+    return { removed: wholeChange(oldText), added: wholeChange(newText) };
+  }
+  const [a, b] = interned(oldTokens, newTokens);
+  const prefix = commonPrefix(a, b, a.length, b.length);
+  const suffix = commonSuffix(a, b, prefix, prefix);
+  const join = (tokens: readonly string[], from: number, to: number) => tokens.slice(from, to).join('');
+  const side = (tokens: string[], middle: DiffPart[]) =>
+    mergeParts([
+      { text: join(tokens, 0, prefix), changed: false },
+      ...middle,
+      { text: join(tokens, tokens.length - suffix, tokens.length), changed: false }
+    ]);
+  const oldEnd = a.length - suffix;
+  const newEnd = b.length - suffix;
+  if (oldEnd === prefix || newEnd === prefix) {
+    return {
+      removed: side(oldTokens, [{ text: join(oldTokens, prefix, oldEnd), changed: true }]),
+      added: side(newTokens, [{ text: join(newTokens, prefix, newEnd), changed: true }])
+    };
+  }
+  const midA = a.subarray(prefix, oldEnd);
+  const midB = b.subarray(prefix, newEnd);
+  const removed: DiffPart[] = [];
+  const added: DiffPart[] = [];
+  let i = prefix;
+  let j = prefix;
+  for (const step of walkBack(midA, midB, lcsTable(midA, midB))) {
+    if (step === 'same') {
+      removed.push({ text: oldTokens[i++], changed: false });
+      added.push({ text: newTokens[j++], changed: false });
+    } else if (step === 'added') added.push({ text: newTokens[j++], changed: true });
+    else removed.push({ text: oldTokens[i++], changed: true });
+  }
+  return { removed: side(oldTokens, removed), added: side(newTokens, added) };
+}
