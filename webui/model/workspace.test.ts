@@ -110,6 +110,7 @@ describe('changes made outside the page', () => {
   it('are merged by a pending save: both edits end on disk and in the editor', async () => {
     const { primary, disk, wait } = await workspaceHarness({ seed: seedTwo });
     primary.type('Z');
+    primary.selection = { anchor: 4, head: 4 };
     disk.writeOutside(idA, withLine(textA, 'eight', 'EIGHT'));
     await wait();
     expect(primary.text.startsWith('Z# Alpha')).toBe(true);
@@ -119,6 +120,7 @@ describe('changes made outside the page', () => {
     expect(stored).toContain('Z# Alpha');
     expect(stored).toContain('\nEIGHT');
     expect(primary.text).toBe(noteBody(stored));
+    expect(primary.selection).toEqual({ anchor: 4, head: 4 });
   });
 
   it('that touch the same line leave the typed text in a conflict copy that the page lists', async () => {
@@ -141,9 +143,12 @@ describe('changes made outside the page', () => {
     const idC = '0190a000-0000-7000-8000-00000000000c';
     disk.writeOutside(idC, noteText(idC, [], '# Gamma'));
     expect(store.notes[0].id).toBe(idC);
+    await store.createBlankNote();
+    const unsaved = store.selectedNoteId;
     disk.removeOutside(idC);
     await wait();
     expect(store.notes.some((note) => note.id === idC)).toBe(false);
+    expect(store.notes.some((note) => note.id === unsaved)).toBe(true);
   });
 });
 
@@ -264,6 +269,22 @@ describe('mended save paths', () => {
     expect(readNoteTags(disk.text(idA)!)).toEqual(['job']);
     expect(disk.text(idA)).toContain('QR# Alpha');
     expect(readNotePinned(disk.text(idA)!)).toBe(true);
+  });
+});
+
+describe('the sync base', () => {
+  it('is not moved ahead of the disk by opening a note whose save is still waiting', async () => {
+    const { store, primary, connect, disk, wait } = await workspaceHarness({ seed: seedTwo });
+    await store.splitRight();
+    const secondary = connect('secondary');
+    primary.type('P');
+    store.openNoteInSecondary(store.notes.find((note) => note.id === idB)!);
+    secondary.type('S');
+    store.openNoteInPrimary(store.notes.find((note) => note.id === idB)!);
+    await wait(saveDelayMs * 2);
+    expect(disk.text(idA)).toContain('P# Alpha');
+    expect(disk.text(idB)).toContain('S# Beta');
+    expect(store.pendingSaves.size).toBe(0);
   });
 });
 
