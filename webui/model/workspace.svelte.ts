@@ -495,6 +495,83 @@ export class Workspace {
     this.activeEditorPane = this.#leaves(this.splitLayout).pop() ?? 'primary';
   }
 
+  /// Sets the share of the first child of the split node at `path` (steps
+  /// "first" or "second" joined by ".", empty for the root), limited to
+  /// 0.12 to 0.88. A path that runs into a leaf changes nothing.
+  resizeSplitPane(path: string, ratio: number): void {
+    const steps = path === '' ? [] : path.split('.');
+    const resize = (node: SplitLayout, at: number): SplitLayout | null => {
+      if (node.type === 'leaf') return null;
+      if (at === steps.length) return { ...node, ratio: Math.min(0.88, Math.max(0.12, ratio)) };
+      const step = steps[at];
+      if (step !== 'first' && step !== 'second') return null;
+      const child = resize(node[step], at + 1);
+      return child && { ...node, [step]: child };
+    };
+    const next = resize(this.splitLayout, 0);
+    if (next) this.splitLayout = next;
+  }
+
+  /// A new tab in `pane` on a new blank note.
+  createEditorTab(pane: PaneId): Promise<void> {
+    return this.createBlankNote({ openInNewTab: true, pane });
+  }
+
+  /// Makes a tab of a pane active and opens its note there.
+  selectEditorTab(tabId: string, pane: PaneId = 'primary'): void {
+    this.activeEditorPane = pane;
+    const tabs = this.#tabsOf(pane);
+    const tab = tabs.find((each) => each.id === tabId);
+    if (!tab || tabId === this.#activeTabOf(pane)) return;
+    const note = this.#findNote(tab.noteId);
+    if (note) this.#openInTab(pane, tabId, note);
+  }
+
+  /// Closes a tab (never a pane's last one); closing the active tab opens
+  /// the tab now at its place, or the last one.
+  closeEditorTab(tabId: string, pane: PaneId = 'primary'): void {
+    const tabs = this.#tabsOf(pane);
+    const at = tabs.findIndex((tab) => tab.id === tabId);
+    if (tabs.length <= 1 || at < 0) return;
+    const rest = tabs.filter((tab) => tab.id !== tabId);
+    this.#setTabs(pane, rest);
+    if (tabId !== this.#activeTabOf(pane)) return;
+    const next = rest[Math.min(at, rest.length - 1)];
+    const note = this.#findNote(next.noteId);
+    if (note) this.#openInTab(pane, next.id, note);
+  }
+
+  #tabsOf(pane: PaneId): EditorTab[] {
+    if (pane === 'primary') return this.editorTabs;
+    if (pane === 'secondary') return this.secondaryEditorTabs;
+    return this.extraPanes.find((extra) => extra.id === pane)?.tabs ?? [];
+  }
+
+  #activeTabOf(pane: PaneId): string {
+    if (pane === 'primary') return this.activeTabId;
+    if (pane === 'secondary') return this.secondaryActiveTabId;
+    return this.extraPanes.find((extra) => extra.id === pane)?.activeTabId ?? '';
+  }
+
+  #setTabs(pane: PaneId, tabs: EditorTab[]): void {
+    if (pane === 'primary') this.editorTabs = tabs;
+    else if (pane === 'secondary') this.secondaryEditorTabs = tabs;
+    else this.#updateExtra(pane, { tabs });
+  }
+
+  #openInTab(pane: PaneId, tabId: string, note: PageNote): void {
+    if (pane === 'primary') {
+      this.activeTabId = tabId;
+      this.openNoteInPrimary(note);
+    } else if (pane === 'secondary') {
+      this.secondaryActiveTabId = tabId;
+      this.openNoteInSecondary(note);
+    } else {
+      this.#updateExtra(pane, { activeTabId: tabId });
+      this.openNoteInExtraPane(pane, note);
+    }
+  }
+
   // ----------------------------------------------------------------- editing
 
   /// Puts an edited body into the live note with the id (title, excerpt,

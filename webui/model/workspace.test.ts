@@ -455,3 +455,35 @@ describe('store lifecycle', () => {
     expect(store.selectedRecordType).toBe('all');
   });
 });
+
+describe('tabs and splits', () => {
+  it('switches and closes tabs, the last one never', async () => {
+    const { store, primary } = await workspaceHarness({ seed: seedTwo });
+    await store.createEditorTab('primary');
+    primary.type('New');
+    const [first, second] = store.editorTabs;
+    store.selectEditorTab(first.id);
+    expect(store.selectedNoteId).toBe(idA);
+    expect(primary.text).toBe(noteBody(textA));
+    store.closeEditorTab(first.id);
+    expect(store.editorTabs).toEqual([second]);
+    expect(store.selectedNoteId).toBe(second.noteId);
+    expect(primary.text).toBe('# New');
+    store.closeEditorTab(second.id);
+    expect(store.editorTabs).toEqual([second]);
+  });
+
+  it('nests splits up to six panes, numbers extra panes once, and limits ratios', async () => {
+    const { store } = await workspaceHarness({ seed: seedTwo });
+    for (let i = 0; i < 6; i++) await store.splitRight();
+    expect(store.editorPaneCount).toBe(6);
+    expect(store.extraPanes.map((pane) => pane.id)).toEqual(['split-3', 'split-4', 'split-5', 'split-6']);
+    await store.closeSplit('split-6');
+    await store.splitDown();
+    expect(store.extraPanes.at(-1)?.id).toBe('split-7');
+    store.resizeSplitPane('', 0.95);
+    store.resizeSplitPane('second', 0.05);
+    const root = store.splitLayout;
+    expect(root.type === 'split' && [root.ratio, root.second.type === 'split' && root.second.ratio]).toEqual([0.88, 0.12]);
+  });
+});
