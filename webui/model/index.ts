@@ -142,3 +142,12 @@ export {
   type DiffPart,
   type WordDiff
 } from './text-diff';
+export {
+  historyTexts,
+  VersionHistory,
+  versionToastMs,
+  type HistoryCurrent,
+  type HistoryPane,
+  type VersionHistoryHost,
+  type VersionHistoryNative
+} from './version-history.svelte';
