@@ -10,34 +10,10 @@
 
 #include "export/pdf/pdf_errors.h"
 #include "store/store_errors.h"
+#include "store/layout/file_descriptor.h"
 
 namespace solvane {
 namespace {
-
-class Fd {
- public:
-  explicit Fd(int fd) : m_fd(fd) {}
-  ~Fd() {
-    if (m_fd >= 0) ::close(m_fd);
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return m_fd; }
-  int release() {
-    const int fd = m_fd;
-    m_fd = -1;
-    return fd;
-  }
-  // Closes now and answers close's errno (0 on success).
-  int close() {
-    const int fd = m_fd;
-    m_fd = -1;
-    return ::close(fd) == 0 ? 0 : errno;
-  }
-
- private:
-  int m_fd;
-};
 
 std::filesystem::path folder_path() {
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
@@ -66,7 +42,7 @@ Result<OpenFolder> open_private_folder() {
     }
     return error(os_error_text(open_errno));
   }
-  Fd folder(fd);
+  FileDescriptor folder(fd);
   struct stat info{};
   if (::fstat(fd, &info) != 0) return error(os_error_text(errno));
   if (info.st_uid != ::geteuid()) return error(error_text(kTempFolderNotOwned, path.string()));
@@ -94,10 +70,10 @@ Result<std::filesystem::path> write_private_temp_file(std::string_view name,
   }
   auto opened = open_private_folder();
   if (!opened.ok()) return std::move(opened).take_error();
-  Fd folder(opened->fd);
+  FileDescriptor folder(opened->fd);
 
   // O_NONBLOCK: a FIFO in the way answers at once instead of waiting.
-  Fd file(::openat(folder.get(), file_name.c_str(),
+  FileDescriptor file(::openat(folder.get(), file_name.c_str(),
                    O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0600));
   if (file.get() < 0) return error(os_error_text(errno));
   struct stat info{};

@@ -11,6 +11,7 @@
 #include "store/note/created_time.h"
 #include "store/note/note_text.h"
 #include "store/store_errors.h"
+#include "store/layout/file_descriptor.h"
 
 namespace solvane {
 
@@ -19,27 +20,6 @@ namespace fs = std::filesystem;
 namespace {
 
 Error errno_error() { return error(os_error_text(errno)); }
-
-// Closes a descriptor on every path out of a function.
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : m_fd(fd) {}
-  ~FileDescriptor() {
-    if (m_fd >= 0) ::close(m_fd);
-  }
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  int get() const { return m_fd; }
-  // Closes now and reports the result (a delayed write error shows here).
-  int close() {
-    int fd = m_fd;
-    m_fd = -1;
-    return ::close(fd);
-  }
-
- private:
-  int m_fd;
-};
 
 Status write_all(int fd, std::string_view text) {
   while (!text.empty()) {
@@ -58,7 +38,7 @@ Status write_file(const fs::path& path, std::string_view text, Durability durabi
   if (fd.get() < 0) return errno_error();
   if (Status s = write_all(fd.get(), text); !s) return s;
   if (durability == Durability::kFlush && ::fsync(fd.get()) != 0) return errno_error();
-  if (fd.close() != 0) return errno_error();
+  if (int e = fd.close()) return error(os_error_text(e));
   return {};
 }
 

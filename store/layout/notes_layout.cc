@@ -60,4 +60,11 @@ fs::path versions_folder(const fs::path& notes, std::string_view key) {
   return meta_folder(notes) / kVersionsFolderName / std::string(key);
 }
 
+Status create_notes_folder(const std::filesystem::path& notes) {
+  std::error_code ec;
+  std::filesystem::create_directories(notes, ec);
+  if (ec) return command_error(kCreateNotesFolderFailed, ec.message());
+  return {};
+}
+
 }  // namespace solvane

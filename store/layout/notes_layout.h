@@ -51,6 +51,10 @@ std::optional<std::string> sync_base_key(std::string_view id);
 std::optional<std::filesystem::path> sync_base_path(const std::filesystem::path& notes,
                                                     std::string_view key);
 
+// Creates the notes folder with its missing ancestors; fails with "Could not
+// create notes folder: {}" and the operating system's text.
+Status create_notes_folder(const std::filesystem::path& notes);
+
 // notes / .solvane / versions / key. Callers pass sanitize_file_stem(id).
 std::filesystem::path versions_folder(const std::filesystem::path& notes, std::string_view key);
 

@@ -15,17 +15,6 @@ namespace solvane {
 
 namespace fs = std::filesystem;
 
-namespace {
-
-Status create_notes_folder(const fs::path& notes) {
-  std::error_code ec;
-  fs::create_directories(notes, ec);
-  if (ec) return command_error(kCreateNotesFolderFailed, ec.message());
-  return {};
-}
-
-}  // namespace
-
 Result<std::optional<NoteRecord>> read_note(const std::string& id) {
   Result<fs::path> notes = notes_folder();
   if (!notes) return std::move(notes).take_error();

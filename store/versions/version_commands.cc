@@ -18,13 +18,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-Status create_notes_folder(const fs::path& notes) {
-  std::error_code ec;
-  fs::create_directories(notes, ec);
-  if (ec) return command_error(kCreateNotesFolderFailed, ec.message());
-  return {};
-}
-
 // Newest first: "savedAt" text descending in byte order (a proper prefix is
 // smaller), then the version stem order.
 bool newer_summary(const VersionSummary& a, const VersionSummary& b) {
