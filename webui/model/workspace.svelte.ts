@@ -32,6 +32,8 @@ export type WorkspaceMode = 'notes' | 'collections' | 'todos';
 
 export type SplitDirection = 'right' | 'down';
 
+type MoveKind = 'delete' | 'archive';
+
 export interface EditorTab {
   id: string;
   noteId: string;
@@ -152,6 +154,10 @@ export class Workspace {
   isViewingArchivedNote = $state(false);
   isViewingVersion = $state(false);
   secondaryIsViewingVersion = $state(false);
+  deletedEditDialogOpen = $state(false);
+  deletedEditError = $state('');
+  permanentDeleteDialogOpen = $state(false);
+  permanentDeleteError = $state('');
   historyOpen = $state(false);
   historyPane = $state<'primary' | 'secondary'>('primary');
   noteVersions: VersionSummary[] = $state.raw([]);
@@ -892,12 +898,113 @@ export class Workspace {
 
   // ---------------------------------------------------- archive and delete
 
+  /// Moves the note of a pane to Recently Deleted; the pane then shows
+  /// another note.
   deleteNoteForPane(pane: PaneId): Promise<void> {
     return this.#moveNoteForPane(pane, 'delete');
   }
 
+  /// Moves the note of a pane to the archive; the pane then shows another
+  /// note.
   archiveNoteForPane(pane: PaneId): Promise<void> {
     return this.#moveNoteForPane(pane, 'archive');
+  }
+
+  deleteNoteFromSidebar(note: PageNote): Promise<void> {
+    return this.#moveNoteFromSidebar(note, 'delete');
+  }
+
+  archiveNoteFromSidebar(note: PageNote): Promise<void> {
+    return this.#moveNoteFromSidebar(note, 'archive');
+  }
+
+  /// The restore dialog's action: returns the selected deleted note to the
+  /// live list; a failure is shown in the dialog.
+  restoreSelectedDeletedNote(): Promise<void> {
+    return this.#restoreSelected('deleted');
+  }
+
+  restoreSelectedArchivedNote(): Promise<void> {
+    return this.#restoreSelected('archived');
+  }
+
+  /// Restores the read-only note of the primary pane (archived or deleted).
+  restoreSelectedReadOnlyNote(): Promise<void> {
+    return this.#restoreSelected(this.isViewingArchivedNote ? 'archived' : 'deleted');
+  }
+
+  /// Only the primary pane shows read-only notes; other panes do nothing.
+  restoreReadOnlyNoteForPane(pane: PaneId): Promise<void> {
+    return pane === 'primary' ? this.restoreSelectedReadOnlyNote() : Promise.resolve();
+  }
+
+  /// An attempt to type into the primary pane's read-only note: opens the
+  /// restore dialog. Answers whether the input must be stopped.
+  requestReadOnlyEdit(): boolean {
+    if (!this.isViewingDeletedNote && !this.isViewingArchivedNote) return false;
+    this.deletedEditError = '';
+    this.deletedEditDialogOpen = true;
+    return true;
+  }
+
+  closeDeletedEditDialog(): void {
+    this.deletedEditDialogOpen = false;
+    this.deletedEditError = '';
+  }
+
+  requestPermanentDeleteSelectedNote(): void {
+    if (!this.#findIn(this.recentlyDeletedNotes, this.#selectedNoteId)) return;
+    this.permanentDeleteError = '';
+    this.permanentDeleteDialogOpen = true;
+  }
+
+  closePermanentDeleteDialog(): void {
+    this.permanentDeleteDialogOpen = false;
+    this.permanentDeleteError = '';
+  }
+
+  /// Removes the selected deleted note for good; a failure is shown in the
+  /// confirmation dialog.
+  async permanentlyDeleteSelectedNote(): Promise<void> {
+    const note = this.#findIn(this.recentlyDeletedNotes, this.#selectedNoteId);
+    if (!note) {
+      this.permanentDeleteDialogOpen = false;
+      return;
+    }
+    try {
+      await this.native.permanentlyDeleteDeletedNote(note.id);
+    } catch (error) {
+      this.permanentDeleteError = String(error);
+      return;
+    }
+    const index = Math.max(0, this.editorTabs.findIndex((tab) => tab.id === this.activeTabId));
+    this.recentlyDeletedNotes = this.recentlyDeletedNotes.filter((each) => each.id !== note.id);
+    const remaining = this.editorTabs.filter((tab) => tab.noteId !== note.id);
+    this.editorTabs = remaining;
+    this.closeDeletedEditDialog();
+    this.closePermanentDeleteDialog();
+    this.isViewingDeletedNote = false;
+    if (remaining.length > 0) {
+      const tab = remaining[Math.min(index, remaining.length - 1)];
+      const shown = this.#liveNote(tab.noteId) ?? this.#findIn(this.recentlyDeletedNotes, tab.noteId);
+      if (shown) {
+        this.activeTabId = tab.id;
+        this.openNoteInPrimary(shown);
+        return;
+      }
+    }
+    const single = (shown: PageNote) => {
+      const tab = { id: newTabId('tab'), noteId: shown.id };
+      this.editorTabs = [tab];
+      this.activeTabId = tab.id;
+      this.openNoteInPrimary(shown);
+    };
+    if (this.selectedTagId === filterIds.recentlyDeleted && this.recentlyDeletedNotes.length > 0) single(this.recentlyDeletedNotes[0]);
+    else {
+      this.selectedTagId = filterIds.all;
+      if (this.notes.length > 0) single(this.notes[0]);
+      else this.#openBlankNote('primary', true);
+    }
   }
 
   // ------------------------------------------------------------ window, menu
@@ -1133,48 +1240,174 @@ export class Workspace {
     return { id: note.id, text: editor ? withNoteBody(current.content, editor.getText()) : current.content };
   }
 
-  async #moveNoteForPane(pane: PaneId, kind: 'delete' | 'archive'): Promise<void> {
-    let note = this.paneNote(pane);
-    if (!note || !this.#isLive(note.id)) return;
-    const id = note.id;
-    const persisted = this.#persistedIds.has(id);
-    if (this.#queue.has(id) && (kind === 'archive' || persisted)) {
+  // Moves a live note to Recently Deleted or the archive: its pending save
+  // is written first (a delete skips a note never stored), the move runs
+  // while no save of the note can, and text typed during the move is
+  // dropped with the note. Answers false when the move failed or the note
+  // went away meanwhile; the page is then unchanged.
+  async #moveNote(id: string, kind: MoveKind): Promise<boolean> {
+    if (this.#queue.has(id) && (kind === 'archive' || this.#persistedIds.has(id))) {
       await this.#queue.flush(id);
-      note = this.#liveNote(id);
-      if (!note) return;
+      if (!this.#isLive(id)) return false;
     } else {
       this.#queue.cancel(id);
     }
-    const moved = await this.#queue.exclusive(id, async () => {
+    return this.#queue.exclusive(id, async () => {
       if (!this.#isLive(id)) return false;
       // A first save that was under way has made the note persisted.
       if (this.#persistedIds.has(id)) {
         try {
           const answer = kind === 'delete' ? await this.native.deleteNoteFile(id) : await this.native.archiveNoteFile(id);
           if (answer.note) {
-            const list = kind === 'delete' ? this.recentlyDeletedNotes : this.archivedNotes;
-            const next = [answer.note, ...list.filter((each) => each.id !== answer.note!.id)];
-            if (kind === 'delete') this.recentlyDeletedNotes = next;
-            else this.archivedNotes = next;
+            const moved = answer.note;
+            if (kind === 'delete') this.recentlyDeletedNotes = [moved, ...this.recentlyDeletedNotes.filter((each) => each.id !== moved.id)];
+            else this.archivedNotes = [moved, ...this.archivedNotes.filter((each) => each.id !== moved.id)];
           }
         } catch {
           return false;
         }
       }
-      // Text typed while the move ran belongs to a note that is gone.
       this.#queue.cancel(id);
       this.#persistedIds.delete(id);
       this.notes = this.notes.filter((each) => each.id !== id);
       return true;
     });
-    if (!moved) return;
-    this.editorTabs = this.editorTabs.filter((tab) => tab.noteId !== id || tab.id === this.activeTabId);
-    this.secondaryEditorTabs = this.secondaryEditorTabs.filter((tab) => tab.noteId !== id || tab.id === this.secondaryActiveTabId);
-    if (this.#selectedNoteId === id) this.#closeHistory();
+  }
+
+  async #moveSelectedNote(kind: MoveKind): Promise<void> {
+    const note = this.selectedNote;
     const filter = this.selectedTagId;
-    const keeps = kind === 'delete' ? filter !== filterIds.recentlyDeleted : filter !== filterIds.recentlyDeleted && filter !== filterIds.archived;
-    if (!keeps || this.notesForFilter(filter).length === 0) this.selectedTagId = filterIds.all;
-    this.#leaveMissingNotes(this.notesForFilter(this.selectedTagId)[0]);
+    if (!note || !this.#isLive(note.id)) return;
+    if (!(await this.#moveNote(note.id, kind))) return;
+    const tabs = this.editorTabs;
+    const index = Math.max(0, tabs.findIndex((tab) => tab.id === this.activeTabId));
+    const remaining = tabs.filter((tab) => tab.noteId !== note.id);
+    this.editorTabs = remaining;
+    this.#closeHistory();
+    const kept: string[] = kind === 'delete' ? [filterIds.recentlyDeleted] : [filterIds.recentlyDeleted, filterIds.archived];
+    let next = kept.includes(filter) ? undefined : this.notesForFilter(filter)[0];
+    if (!next) {
+      this.selectedTagId = filterIds.all;
+      next = this.notesForFilter(filterIds.all)[0];
+    }
+    if (next) this.#showNextNote(next, remaining, index);
+    else this.#openBlankNote('primary', true);
+    this.#leaveMissingNotes();
+  }
+
+  // Shows a note in the primary pane after its note left: in a remaining
+  // tab that shows it, else in the tab at the remembered place, else in a
+  // new tab.
+  #showNextNote(note: PageNote, remaining: EditorTab[], index: number): void {
+    const showing = remaining.find((tab) => tab.noteId === note.id);
+    if (showing) this.activeTabId = showing.id;
+    else if (remaining.length > 0) {
+      const tab = remaining[Math.min(index, remaining.length - 1)];
+      this.editorTabs = remaining.map((each) => (each.id === tab.id ? { ...each, noteId: note.id } : each));
+      this.activeTabId = tab.id;
+    } else {
+      const tab = { id: newTabId('tab'), noteId: note.id };
+      this.editorTabs = [tab];
+      this.activeTabId = tab.id;
+    }
+    this.openNoteInPrimary(note);
+  }
+
+  async #moveNoteForPane(pane: PaneId, kind: MoveKind): Promise<void> {
+    if (pane === 'primary') return this.#moveSelectedNote(kind);
+    const note = this.paneNote(pane);
+    if (!note || !this.#isLive(note.id)) return;
+    if (note.id === this.#selectedNoteId) return this.#moveSelectedNote(kind);
+    if (!(await this.#moveNote(note.id, kind))) return;
+    const other = () => this.notes.find((each) => each.id !== this.#selectedNoteId) ?? this.notes[0];
+    if (pane === 'secondary') {
+      const tabs = this.secondaryEditorTabs.filter((tab) => tab.noteId !== note.id);
+      this.secondaryEditorTabs = tabs;
+      this.secondaryIsViewingVersion = false;
+      if (kind === 'delete') {
+        const first = tabs[0];
+        const shown = first && (this.#liveNote(first.noteId) ?? other());
+        if (first && shown) {
+          this.secondaryActiveTabId = first.id;
+          this.openNoteInSecondary(shown);
+        } else if (this.notes.length > 0) {
+          const tab = { id: newTabId('tab-secondary'), noteId: other()!.id };
+          this.secondaryEditorTabs = [tab];
+          this.secondaryActiveTabId = tab.id;
+          this.openNoteInSecondary(other()!);
+        } else {
+          this.#openBlankNote('secondary', true);
+        }
+      } else {
+        const shown = other();
+        if (shown) this.#showInPaneTab('secondary', tabs, shown);
+      }
+    } else {
+      const extra = this.extraPanes.find((each) => each.id === pane);
+      if (!extra) return;
+      const tabs = extra.tabs.filter((tab) => tab.noteId !== note.id);
+      this.#updateExtra(pane, { tabs });
+      const shown = other();
+      if (shown) this.#showInPaneTab(pane, tabs, shown);
+    }
+    this.#leaveMissingNotes();
+  }
+
+  // The first remaining tab of a pane (or a new one) shows the note.
+  #showInPaneTab(pane: PaneId, tabs: EditorTab[], note: PageNote): void {
+    const tab = tabs[0] ?? { id: newTabId(pane === 'secondary' ? 'tab-secondary' : `tab-${pane}`), noteId: note.id };
+    this.#setTabs(pane, tabs.length > 0 ? tabs : [tab]);
+    if (pane === 'secondary') {
+      this.secondaryActiveTabId = tab.id;
+      this.openNoteInSecondary(note);
+    } else {
+      this.#updateExtra(pane, { activeTabId: tab.id });
+      this.openNoteInExtraPane(pane, note);
+    }
+  }
+
+  async #moveNoteFromSidebar(note: PageNote, kind: MoveKind): Promise<void> {
+    if (note.id === this.#selectedNoteId) return this.#moveNoteForPane('primary', kind);
+    if (this.splitOpen && note.id === this.secondaryNoteId) return this.#moveNoteForPane('secondary', kind);
+    const extra = this.extraPanes.find((each) => each.noteId === note.id);
+    if (extra) return this.#moveNoteForPane(extra.id, kind);
+    if (!this.#isLive(note.id) || !(await this.#moveNote(note.id, kind))) return;
+    this.editorTabs = this.editorTabs.filter((tab) => tab.noteId !== note.id);
+    this.secondaryEditorTabs = this.secondaryEditorTabs.filter((tab) => tab.noteId !== note.id);
+    this.extraPanes = this.extraPanes.map((each) => ({ ...each, tabs: each.tabs.filter((tab) => tab.noteId !== note.id) }));
+    this.#leaveMissingNotes();
+  }
+
+  async #restoreSelected(kind: 'deleted' | 'archived'): Promise<void> {
+    const list = kind === 'deleted' ? this.recentlyDeletedNotes : this.archivedNotes;
+    const note = this.#findIn(list, this.#selectedNoteId);
+    if (!note) {
+      this.deletedEditDialogOpen = false;
+      return;
+    }
+    let answer: PageNote;
+    try {
+      answer = kind === 'deleted' ? await this.native.restoreDeletedNote(note.id) : await this.native.restoreArchivedNote(note.id);
+    } catch (error) {
+      this.deletedEditError = String(error);
+      return;
+    }
+    this.notes = [answer, ...this.notes.filter((each) => each.id !== answer.id)];
+    if (kind === 'deleted') this.recentlyDeletedNotes = this.recentlyDeletedNotes.filter((each) => each.id !== note.id);
+    else this.archivedNotes = this.archivedNotes.filter((each) => each.id !== note.id);
+    this.#persistedIds.add(answer.id);
+    this.editorTabs = this.editorTabs.map((tab) => (tab.noteId === note.id ? { ...tab, noteId: answer.id } : tab));
+    this.#selectedNoteId = answer.id;
+    this.selectedTagId = filterIds.all;
+    this.isViewingDeletedNote = false;
+    this.isViewingArchivedNote = false;
+    this.deletedEditDialogOpen = false;
+    this.deletedEditError = '';
+    this.openNoteInPrimary(answer);
+  }
+
+  #findIn(list: readonly PageNote[], id: string): PageNote | undefined {
+    return list.find((note) => note.id === id);
   }
 
   // No editable pane stays on a note that is in no list: each such pane

@@ -487,3 +487,105 @@ describe('tabs and splits', () => {
     expect(root.type === 'split' && [root.ratio, root.second.type === 'split' && root.second.ratio]).toEqual([0.88, 0.12]);
   });
 });
+
+describe('archive, delete and restore', () => {
+  it('deleting a new note whose first save waits writes nothing; archiving one writes it first', async () => {
+    const { store, primary, disk, bridge, wait } = await workspaceHarness({ seed: seedTwo });
+    await store.createBlankNote();
+    const deleted = store.selectedNoteId;
+    primary.type('Gone');
+    await store.deleteNoteForPane('primary');
+    await wait(saveDelayMs);
+    expect(bridge.callsOf('write_note_file')).toHaveLength(0);
+    expect(store.notes.some((note) => note.id === deleted)).toBe(false);
+
+    await store.createBlankNote();
+    const archived = store.selectedNoteId;
+    primary.type('Kept');
+    await store.archiveNoteForPane('primary');
+    expect(disk.file(archived, 'archived')?.text).toContain('# Kept');
+    expect(store.archivedNotes[0].id).toBe(archived);
+  });
+
+  it('deleting the only live note opens a blank note in a new tab', async () => {
+    const { store } = await workspaceHarness({ seed: (disk) => disk.seed('Alpha', textA) });
+    await store.deleteNoteForPane('primary');
+    expect(store.notes).toHaveLength(1);
+    expect(noteBody(store.notes[0].content)).toBe('# ');
+    expect(store.editorTabs.map((tab) => tab.noteId)).toEqual([store.notes[0].id]);
+    expect(store.recentlyDeletedNotes.map((note) => note.id)).toEqual([idA]);
+  });
+
+  it.each([
+    ['keeps a filter that still has notes', 'product', tagFilter('product')],
+    ['returns to all when the tag has none left', 'work', 'all']
+  ])('deleting under a tag filter %s', async (_, tag, filter) => {
+    const { store } = await workspaceHarness({
+      seed: (disk) => {
+        seedTwo(disk);
+        disk.seed('Gamma', noteText('g', ['product'], '# Gamma'), { mtime: 500 });
+      }
+    });
+    store.selectTag(tagFilter(tag));
+    const first = store.selectedNoteId;
+    await store.deleteNoteForPane('primary');
+    expect(store.selectedTagId).toBe(filter);
+    expect(store.selectedNoteId).not.toBe(first);
+    expect(store.selectedNoteId).toBe(store.notesForFilter(filter)[0].id);
+  });
+
+  it('deleting the note of an extra pane deletes that note and refills the pane', async () => {
+    const { store, connect } = await workspaceHarness({ seed: seedTwo });
+    await store.splitRight();
+    await store.splitRight();
+    const extra = store.extraPanes[0].id;
+    connect(extra);
+    store.openNoteInExtraPane(extra, store.notes.find((note) => note.id === idB)!);
+    await store.deleteNoteFromSidebar(store.notes.find((note) => note.id === idB)!);
+    expect(store.recentlyDeletedNotes.map((note) => note.id)).toEqual([idB]);
+    const pane = store.extraPanes[0];
+    expect(pane.noteId).not.toBe(idB);
+    expect(store.notes.some((note) => note.id === pane.noteId)).toBe(true);
+    expect(pane.tabs.map((tab) => tab.id)).toContain(pane.activeTabId);
+  });
+
+  it('restores a deleted note into the live list, editable; a failure stays in the dialog', async () => {
+    const { store, primary, bridge } = await workspaceHarness({
+      seed: (disk) => {
+        seedTwo(disk);
+        disk.seed('Old', noteText('old', [], '# Old'), { folder: 'deleted' });
+      }
+    });
+    store.selectTag('__recently_deleted');
+    expect(store.selectedNoteId).toBe('old');
+    expect(primary.readOnly).toBe(true);
+    expect(store.requestReadOnlyEdit()).toBe(true);
+    bridge.fail('restore_deleted_note', 'Could not restore note: busy');
+    await store.restoreSelectedReadOnlyNote();
+    expect([store.deletedEditDialogOpen, store.deletedEditError]).toEqual([true, 'Could not restore note: busy']);
+    bridge.answer('restore_deleted_note', { ...noteRecord('old', noteText('old', [], '# Old')) });
+    await store.restoreSelectedReadOnlyNote();
+    expect([store.deletedEditDialogOpen, store.selectedTagId, store.isViewingDeletedNote, primary.readOnly]).toEqual([false, 'all', false, false]);
+    expect(store.notes[0].id).toBe('old');
+    expect(store.recentlyDeletedNotes).toEqual([]);
+  });
+
+  it('deleting forever the last deleted note under Recently Deleted shows the first live note', async () => {
+    const { store } = await workspaceHarness({
+      seed: (disk) => {
+        seedTwo(disk);
+        disk.seed('Old', noteText('old', [], '# Old'), { folder: 'deleted' });
+      }
+    });
+    store.selectTag('__recently_deleted');
+    store.requestPermanentDeleteSelectedNote();
+    expect(store.permanentDeleteDialogOpen).toBe(true);
+    await store.permanentlyDeleteSelectedNote();
+    expect([store.permanentDeleteDialogOpen, store.selectedTagId, store.selectedNoteId]).toEqual([false, 'all', idA]);
+    expect(store.recentlyDeletedNotes).toEqual([]);
+  });
+});
+
+function noteRecord(id: string, content: string) {
+  return { id, title: '', excerpt: '', updatedAt: '9', tags: [], content };
+}
