@@ -10,7 +10,8 @@ import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 
 export const root = resolve(import.meta.dirname, '../../..');
-export const appBinary = join(root, 'build/solvane');
+// SOLVANE_APP names another build of the application.
+export const appBinary = process.env.SOLVANE_APP ? resolve(process.env.SOLVANE_APP) : join(root, 'build/solvane');
 
 async function freePort() {
   return new Promise((ok, fail) => {
