@@ -16,9 +16,10 @@ import { filterIds, filterTagPath, noteMatchesFilter, tagFilter } from './filter
 import { formatTagsLine, noteBody, readNoteTags, withNoteBody, writeNotePinned, writeNoteTags } from './front-matter';
 import { newNoteId, newTabId } from './ids';
 import { NativeApi, Subscriptions } from './native-bridge';
-import { normalizeNote, type PageNote, type VersionDetail, type VersionSummary } from './note';
+import { normalizeNote, type PageNote, type VersionDetail } from './note';
 import { collectRecords, countRecordTypes, recordTypeTemplates } from './records';
 import { SaveQueue } from './save-queue';
+import { VersionHistory, type HistoryPane } from './version-history.svelte';
 import { Settings, localStorageOrNull, type SettingsStorage } from './settings.svelte';
 import { TagCustomization } from './tag-customization.svelte';
 import { buildTagSuggestions, buildTagTree, formatTagInput, normalizeTagPath, parseTagInput } from './tags';
@@ -115,6 +116,8 @@ export class Workspace {
   readonly native: NativeApi;
   readonly settings: Settings;
   readonly tagCustomization: TagCustomization;
+  /// The version history panel's state and operations.
+  readonly history: VersionHistory;
   readonly #queue: SaveQueue;
   readonly #frame: (callback: () => void) => void;
   readonly #subscriptions = new Subscriptions();
@@ -158,10 +161,6 @@ export class Workspace {
   deletedEditError = $state('');
   permanentDeleteDialogOpen = $state(false);
   permanentDeleteError = $state('');
-  historyOpen = $state(false);
-  historyPane = $state<'primary' | 'secondary'>('primary');
-  noteVersions: VersionSummary[] = $state.raw([]);
-  selectedVersion: VersionDetail | undefined = $state.raw(undefined);
 
   // Panes, tabs and splits.
   activeEditorPane = $state<PaneId>('primary');
@@ -203,6 +202,17 @@ export class Workspace {
     this.settings = new Settings(storage);
     this.tagCustomization = new TagCustomization(storage, this.native);
     this.#queue = new SaveQueue((id, text) => this.persistNote(id, text));
+    this.history = new VersionHistory({
+      native: this.native,
+      flush: () => this.#queue.flush(),
+      activePane: () => this.activeEditorPane,
+      paneNote: (pane) => this.paneNote(pane),
+      isLive: (id) => this.#isLive(id),
+      showVersionInPane: (version, pane) => this.showVersionInPane(version, pane),
+      showCurrentInPane: (pane) => this.showCurrentInPane(pane),
+      adoptRestoredNote: (previousId, note, pane) => this.#adoptRestoredNote(previousId, note, pane),
+      adoptCopiedNote: (note, pane) => this.#adoptCopiedNote(note, pane)
+    });
     this.#endEffects = $effect.root(() => {
       // A record type with no record left returns the collections to all.
       $effect(() => {
@@ -250,6 +260,7 @@ export class Workspace {
     this.#ended = true;
     this.#subscriptions.close();
     this.#endEffects();
+    this.history.destroy();
     clearTimeout(this.#statsTimer);
     clearTimeout(this.#loadTimer);
     this.#queue.destroy();
@@ -264,7 +275,8 @@ export class Workspace {
     this.#editors.set(pane, editor);
     const note = this.#paneIds().includes(pane) ? this.paneNote(pane) : undefined;
     if (note) {
-      const shown = this.#showsVersion(pane) && this.selectedVersion ? this.selectedVersion.content : note.content;
+      const version = this.history.selectedVersion;
+      const shown = this.#showsVersion(pane) && version ? version.content : note.content;
       this.#replaceDocument(pane, noteBody(shown), { anchor: 0, head: 0 });
       editor.setReadOnly(this.#showsVersion(pane) || (pane === 'primary' && (this.isViewingDeletedNote || this.isViewingArchivedNote)));
     }
@@ -358,7 +370,7 @@ export class Workspace {
     this.isViewingVersion = false;
     this.isViewingDeletedNote = this.recentlyDeletedNotes.some((each) => each.id === note.id);
     this.isViewingArchivedNote = !this.isViewingDeletedNote && this.archivedNotes.some((each) => each.id === note.id);
-    this.#closeHistory();
+    this.history.primaryNoteOpened();
     const body = noteBody(note.content);
     this.stats = textStats(body);
     if (this.#isLive(note.id)) this.#setSyncBase(note.id);
@@ -379,6 +391,7 @@ export class Workspace {
     this.secondaryEditorTabs = this.#showInActiveTab(this.secondaryEditorTabs, this.secondaryActiveTabId, note.id);
     this.secondaryTagInput = formatTagInput(note.tags);
     this.secondaryIsViewingVersion = false;
+    this.history.secondaryPaneChanged();
     this.#replaceDocument('secondary', noteBody(note.content), { anchor: cursor, head: cursor });
     this.#editors.get('secondary')?.setReadOnly(false);
   }
@@ -488,6 +501,7 @@ export class Workspace {
       this.secondaryEditorTabs = [];
       this.secondaryActiveTabId = '';
       this.secondaryIsViewingVersion = false;
+      this.history.secondaryPaneChanged();
       this.splitLayout = this.#removeLeaf(this.splitLayout, target);
       this.activeEditorPane = 'primary';
       return;
@@ -1051,7 +1065,7 @@ export class Workspace {
     this.#putLive(newer && current ? rebuiltNote(current, pending) : answer, true);
     this.#persistedIds.add(answer.id);
     this.#stored.add(answer.id);
-    if (this.historyOpen && this.paneNote(this.historyPane)?.id === answer.id) void this.#reloadVersions(answer.id);
+    this.history.noteSaved(answer.id);
     if (answer.id === id && answer.content !== text) await this.#adoptStoredText(id, text, answer, newer);
     return true;
   }
@@ -1283,7 +1297,7 @@ export class Workspace {
     const index = Math.max(0, tabs.findIndex((tab) => tab.id === this.activeTabId));
     const remaining = tabs.filter((tab) => tab.noteId !== note.id);
     this.editorTabs = remaining;
-    this.#closeHistory();
+    this.history.primaryNoteOpened();
     const kept: string[] = kind === 'delete' ? [filterIds.recentlyDeleted] : [filterIds.recentlyDeleted, filterIds.archived];
     let next = kept.includes(filter) ? undefined : this.notesForFilter(filter)[0];
     if (!next) {
@@ -1576,16 +1590,39 @@ export class Workspace {
     }, statsDelayMs);
   }
 
-  #closeHistory(): void {
-    this.historyOpen = false;
-    this.selectedVersion = undefined;
+  // A version restored over a note: the answer replaces the note (and any
+  // other of its id), tabs follow a changed id, the note opens in the pane
+  // and every other pane showing it gets the stored body.
+  #adoptRestoredNote(previousId: string, note: PageNote, pane: HistoryPane): void {
+    this.notes = [note, ...this.notes.filter((each) => each.id !== previousId && each.id !== note.id)];
+    this.#persistedIds.add(note.id);
+    const follow = (tabs: EditorTab[]) => tabs.map((tab) => (tab.noteId === previousId ? { ...tab, noteId: note.id } : tab));
+    this.editorTabs = follow(this.editorTabs);
+    this.secondaryEditorTabs = follow(this.secondaryEditorTabs);
+    if (pane === 'secondary') {
+      this.secondaryNoteId = note.id;
+      this.openNoteInSecondary(note);
+    } else {
+      this.#selectedNoteId = note.id;
+      this.openNoteInPrimary(note);
+    }
+    this.propagateBody(note.id, noteBody(note.content), pane);
   }
 
-  async #reloadVersions(id: string): Promise<void> {
-    try {
-      this.noteVersions = await this.native.listNoteVersions(id);
-    } catch {
-      // Shown by the history panel's own load.
+  // A version copied into a new note: it opens in a new secondary tab, or in
+  // the primary pane in place of the active tab's note.
+  #adoptCopiedNote(note: PageNote, pane: HistoryPane): void {
+    this.notes = [note, ...this.notes.filter((each) => each.id !== note.id)];
+    this.#persistedIds.add(note.id);
+    this.#stored.add(note.id);
+    this.selectedTagId = filterIds.all;
+    if (pane === 'secondary' && this.splitOpen) {
+      const tab = { id: newTabId('tab-secondary'), noteId: note.id };
+      this.secondaryEditorTabs = [...this.secondaryEditorTabs, tab];
+      this.secondaryActiveTabId = tab.id;
+      this.openNoteInSecondary(note);
+    } else {
+      this.openNoteInPrimary(note);
     }
   }
 
@@ -1632,7 +1669,6 @@ export class Workspace {
       this.isViewingVersion = true;
       this.stats = textStats(body);
     }
-    this.selectedVersion = version;
     this.#setTagInput(pane, tags);
     this.#replaceDocument(pane, body, { anchor: 0, head: 0 });
     this.#editors.get(pane)?.setReadOnly(true);

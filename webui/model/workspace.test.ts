@@ -589,3 +589,35 @@ describe('archive, delete and restore', () => {
 function noteRecord(id: string, content: string) {
   return { id, title: '', excerpt: '', updatedAt: '9', tags: [], content };
 }
+
+describe('version history in the store', () => {
+  it('a restored version reaches every pane showing the note; a copy opens as a new listed note', async () => {
+    const { store, primary, connect, bridge, wait } = await workspaceHarness({ seed: seedTwo });
+    await store.splitRight();
+    const secondary = connect('secondary');
+    store.openNoteInSecondary(store.notes.find((note) => note.id === idA)!);
+    store.setActiveEditorPane('primary');
+    const old = noteText(idA, ['work'], '# Alpha', '', 'old text');
+    bridge
+      .answer('list_note_versions', [{ id: 'v1', savedAt: '5', title: 'Alpha', excerpt: 'old text', wordCount: 3 }])
+      .answer('read_note_version', { id: 'v1', savedAt: '5', title: 'Alpha', excerpt: 'old text', wordCount: 3, content: old })
+      .answer('restore_note_version', noteRecord(idA, old));
+    await store.history.toggleHistory('primary');
+    await store.history.loadVersion('v1');
+    expect(store.isViewingVersion).toBe(true);
+    expect(primary.text).toBe(noteBody(old));
+    expect(secondary.text).toBe(noteBody(textA));
+    await store.history.restoreSelectedVersion();
+    await wait();
+    expect(store.isViewingVersion).toBe(false);
+    expect([primary.text, secondary.text]).toEqual([noteBody(old), noteBody(old)]);
+    expect(primary.readOnly).toBe(false);
+
+    await store.history.loadVersion('v1');
+    bridge.answer('write_note_file', (args: Record<string, unknown>) => noteRecord(String(args.id), String(args.content)));
+    await store.history.copySelectedVersionAsNewNote();
+    expect(store.selectedNoteId).toMatch(/^copy-\d+$/);
+    expect(store.notes[0].id).toBe(store.selectedNoteId);
+    expect(store.notes.find((note) => note.id === idA)?.content).toBe(old);
+  });
+});
