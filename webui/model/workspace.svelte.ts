@@ -57,6 +57,28 @@ export type SplitLayout =
   | { type: 'leaf'; pane: PaneId }
   | { type: 'split'; direction: SplitDirection; ratio: number; first: SplitLayout; second: SplitLayout };
 
+/// A tab with its note's title, for the tab strips.
+export interface EditorTabView extends EditorTab {
+  title: string;
+}
+
+/// What the tab strip and tag bar of an extra pane show.
+export interface ExtraPaneView {
+  id: string;
+  tabs: EditorTabView[];
+  activeTabId: string;
+  tags: string[];
+}
+
+/// The figures of the statistics dialog.
+export interface NoteStatsInfo {
+  title: string;
+  words: number;
+  characters: number;
+  createdAt: number;
+  updatedAt: number;
+}
+
 export interface WorkspaceOptions {
   /// Default: the commands over the window's bridge.
   native?: NativeApi;
@@ -177,6 +199,9 @@ export class Workspace {
 
   // Window and views.
   settingsOpen = $state(false);
+  noteStatsOpen = $state(false);
+  noteStatsInfo: NoteStatsInfo | undefined = $state.raw(undefined);
+  #statsRequests = 0;
   tagColumnWidth = $state(tagColumnWidth);
   notesColumnWidth = $state(notesColumnWidth);
   sidebarsCollapsed = $state(false);
@@ -194,6 +219,18 @@ export class Workspace {
   readonly selectedNote = $derived(this.#findNote(this.#selectedNoteId) ?? this.notes[0]);
   readonly sidebarSelectedNoteId = $derived(this.#sidebarNoteId());
   readonly editorPaneCount = $derived(1 + (this.splitOpen ? 1 : 0) + this.extraPanes.length);
+  readonly canSplitRight = $derived(this.editorPaneCount < maxPanes);
+  readonly canCloseSplit = $derived(this.editorPaneCount > 1);
+  readonly editorTabsView = $derived(this.#tabViews(this.editorTabs));
+  readonly secondaryEditorTabsView = $derived(this.#tabViews(this.secondaryEditorTabs));
+  readonly extraSplitPaneViews: ExtraPaneView[] = $derived(
+    this.extraPanes.map((extra) => ({
+      id: extra.id,
+      tabs: this.#tabViews(extra.tabs),
+      activeTabId: extra.activeTabId,
+      tags: parseTagInput(extra.tagInput)
+    }))
+  );
 
   constructor(options: WorkspaceOptions = {}) {
     const storage = options.storage === undefined ? localStorageOrNull() : options.storage;
@@ -483,6 +520,10 @@ export class Workspace {
 
   splitDown(): Promise<void> {
     return this.splitPane('down');
+  }
+
+  toggleSplitEditor(): Promise<void> {
+    return this.splitPane('right');
   }
 
   /// Closes a split pane after its note is written ("primary" closes the
@@ -864,6 +905,30 @@ export class Workspace {
   }
 
   // ---------------------------------------------- reveal, export and print
+
+  /// Opens the statistics of a pane's note: counts of the editor's text,
+  /// and the file's times once the native side answers.
+  async openNoteStats(pane: PaneId = this.activeEditorPane): Promise<void> {
+    const note = this.paneNote(pane);
+    if (!note) return;
+    const editor = this.#editors.get(pane);
+    const body = noteBody(editor ? withNoteBody(note.content, editor.getText()) : note.content);
+    const { words, characters } = textStats(body);
+    const time = note.updatedAt || Date.now();
+    const request = ++this.#statsRequests;
+    this.noteStatsInfo = { title: note.title, words, characters, createdAt: time, updatedAt: time };
+    this.noteStatsOpen = true;
+    try {
+      const times = await this.native.noteStats(note.id);
+      if (request === this.#statsRequests && this.noteStatsInfo) this.noteStatsInfo = { ...this.noteStatsInfo, ...times };
+    } catch {
+      // The note's own time stays.
+    }
+  }
+
+  closeNoteStats(): void {
+    this.noteStatsOpen = false;
+  }
 
   async showNoteInFinderForPane(pane: PaneId): Promise<void> {
     const note = this.paneNote(pane);
@@ -1624,6 +1689,10 @@ export class Workspace {
     } else {
       this.openNoteInPrimary(note);
     }
+  }
+
+  #tabViews(tabs: readonly EditorTab[]): EditorTabView[] {
+    return tabs.map((tab) => ({ ...tab, title: this.#findNote(tab.noteId)?.title ?? 'Untitled' }));
   }
 
   #sidebarNoteId(): string {

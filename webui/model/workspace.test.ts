@@ -621,3 +621,20 @@ describe('version history in the store', () => {
     expect(store.notes.find((note) => note.id === idA)?.content).toBe(old);
   });
 });
+
+describe('note statistics', () => {
+  it.each([
+    ['answers', false, { createdAt: 111, updatedAt: 222 }],
+    ['fails', true, null]
+  ])('counts the editor body and takes the file times when note_stats %s', async (_, fails, answered) => {
+    const { store, primary, bridge } = await workspaceHarness({ seed: seedTwo });
+    if (fails) bridge.fail('note_stats', 'No such file');
+    else bridge.answer('note_stats', { createdAt: 111, updatedAt: 222 });
+    primary.type('Hello, world', { replace: true });
+    const own = store.selectedNote.updatedAt;
+    const times = answered ?? { createdAt: own, updatedAt: own };
+    await store.openNoteStats();
+    expect(store.noteStatsOpen).toBe(true);
+    expect(store.noteStatsInfo).toEqual({ title: 'Hello, world', words: 2, characters: 12, ...times });
+  });
+});
