@@ -1,0 +1,7 @@
+/// The secondary views of the workspace.
+
+export { default as TagIcon } from './tag-icons/TagIcon.svelte';
+export { default as IconPicker } from './tag-icons/IconPicker.svelte';
+export { defaultGlyph, glyphNames, glyphStrokeWidth, glyphViewBox, isGlyphName, tagGlyphs } from './tag-icons/glyphs';
+export { appMarkIcon, appMarkSource, defaultTagIcon, tagIconFor, tagIconWords } from './tag-icons/tag-icon';
+export { filterIconCatalogue, iconCatalogue, iconName, type IconCategory, type IconEntry } from './tag-icons/catalogue';
