@@ -138,6 +138,18 @@ describe('changes made outside the page', () => {
     expect(primary.text).toBe(noteBody(disk.text(idA)!));
   });
 
+  it('a synced-note report ignores the echo of the page\'s own save and applies any other text', async () => {
+    const { store, primary, disk, wait } = await workspaceHarness({ seed: seedTwo });
+    primary.type('E');
+    await wait(saveDelayMs);
+    const replacements = primary.replacements;
+    await store.handleSyncedNote(idA);
+    expect(primary.replacements).toBe(replacements);
+    disk.seed(disk.file(idA)!.stem, withLine(disk.text(idA)!, 'two', 'TWO'), { syncBase: false });
+    await store.handleSyncedNote(idA);
+    expect(primary.text).toContain('TWO');
+  });
+
   it('a note another program created counts as persisted and leaves the list when its file vanishes', async () => {
     const { store, disk, wait } = await workspaceHarness({ seed: seedTwo });
     const idC = '0190a000-0000-7000-8000-00000000000c';
