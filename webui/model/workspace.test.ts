@@ -650,3 +650,25 @@ describe('note statistics', () => {
     expect(store.noteStatsInfo).toEqual({ title: 'Hello, world', words: 2, characters: 12, ...times });
   });
 });
+
+describe('closing splits', () => {
+  it('closes the last pane in tree order from the primary pane and collapses the tree around the others', async () => {
+    const { store } = await workspaceHarness({ seed: seedTwo });
+    await store.splitRight();
+    store.setActiveEditorPane('primary');
+    await store.splitDown();
+    // primary | secondary, with primary split down into primary / split-3.
+    await store.closeSplit('secondary');
+    expect(store.splitOpen).toBe(false);
+    expect(store.splitLayout).toEqual({
+      type: 'split',
+      direction: 'down',
+      ratio: 0.5,
+      first: { type: 'leaf', pane: 'primary' },
+      second: { type: 'leaf', pane: 'split-3' }
+    });
+    await store.closeSplit('primary');
+    expect(store.splitLayout).toEqual({ type: 'leaf', pane: 'primary' });
+    expect([store.extraPanes, store.activeEditorPane]).toEqual([[], 'primary']);
+  });
+});
