@@ -3,6 +3,8 @@
 // from the menu run the web view's editing commands.
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
+import { readFileSync } from 'node:fs';
+import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
 import { AppDriver, sleep, tempHome, visibleWindows } from './support/app_driver.mjs';
@@ -100,26 +102,30 @@ describe('application menu', () => {
 });
 
 describe('quitting from the menu', () => {
+  // The page's own close handler may answer at once; this one records that the
+  // page was asked (through a native write) and then hangs the page for good,
+  // so only the grace period can end the application.
   test('asks the page first and ends within seconds when the page never answers', async () => {
     const home = tempHome();
     const driver = await AppDriver.start({ home: home.home });
     try {
       const app = await driver.newSession();
-      await app.run(`window.__closeRequests = 0;
-        window.__solvaneNative.listen('window:close-requested', () => window.__closeRequests++)
-          .then(() => (window.__listening = true));`);
+      await app.run(`window.__solvaneNative.listen('window:close-requested', () => {
+          window.__solvaneNative.invoke('write_tag_customization', { content: 'asked' });
+          for (;;) {}
+        }).then(() => (window.__listening = true));`);
       await app.waitFor('window.__listening');
-      await sleep(2000);
       const [{ id }] = visibleWindows();
       xdotool('windowactivate', '--sync', id);
       xdotool('key', 'ctrl+q');
-      await app.waitFor('window.__closeRequests === 1');
       let open = true;
       for (let i = 0; i < 150 && open; i++) {
         await sleep(100);
         open = visibleWindows().length > 0;
       }
       assert.equal(open, false, 'the window is still open');
+      const stored = join(home.home, 'Documents/Solvane/.solvane/tag-customization.json');
+      assert.equal(readFileSync(stored, 'utf8'), 'asked');
     } finally {
       await driver.stop();
       home.cleanup();

@@ -338,6 +338,9 @@ Result<GtkWindow*> create_main_window(const WindowConfig& config,
   g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
   g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), nullptr);
   g_signal_connect(view, "web-process-terminated", G_CALLBACK(on_web_process_terminated), nullptr);
+  // window.close() or an automation session closing its browsing context.
+  g_signal_connect(view, "close", G_CALLBACK(+[](WebKitWebView*, gpointer) { request_close(0); }),
+                   nullptr);
   g_signal_connect(window, "delete-event", G_CALLBACK(on_delete_event), nullptr);
   g_signal_connect(window, "configure-event", G_CALLBACK(on_configure), nullptr);
   g_signal_connect(window, "focus-in-event", G_CALLBACK(on_focus), nullptr);
