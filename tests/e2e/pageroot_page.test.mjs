@@ -262,3 +262,103 @@ describe('editor fonts', () => {
     }
   });
 });
+
+describe('boot veil of the static document', () => {
+  const iPhone = 'Mozilla/5.0 (iPhone; CPU iPhone OS 17_0 like Mac OS X) AppleWebKit/605.1.15 (KHTML, like Gecko) Mobile/15E148';
+
+  // Reloads with the page's modules held back, so the static document alone
+  // shows; answers the function that lets them load.
+  async function reloadWithoutModules(page) {
+    let release;
+    const released = new Promise((resolve) => (release = resolve));
+    await page.route('**/_app/**', async (route) => {
+      await released;
+      // Removing the route may already have let the request go on.
+      await route.continue().catch(() => undefined);
+    });
+    await page.reload({ waitUntil: 'commit' });
+    await page.waitForSelector('#app-boot-loader', { state: 'attached' });
+    return async () => {
+      release();
+      await page.unroute('**/_app/**');
+    };
+  }
+
+  const loader = (page) =>
+    page.evaluate(() => {
+      const element = document.getElementById('app-boot-loader');
+      const style = getComputedStyle(element);
+      const box = element.getBoundingClientRect();
+      return {
+        html: [...document.documentElement.classList].sort().join(' '),
+        display: style.display,
+        background: style.backgroundColor,
+        spinnerTop: getComputedStyle(element.querySelector('.boot-spinner')).borderTopColor,
+        zIndex: style.zIndex,
+        box: [box.width, box.height],
+        label: element.textContent.trim(),
+        hidden: element.getAttribute('aria-hidden')
+      };
+    });
+
+  test('never shows on the desktop', async () => {
+    const { page } = await open({ fakeBridge: { handlers: { initialize_notes_store: snapshot([noteA]) } } });
+    const release = await reloadWithoutModules(page);
+    assert.equal((await loader(page)).display, 'none');
+    await release();
+  });
+
+  test('on an iPhone covers the window in the stored or the system scheme until the workspace mounts', async () => {
+    const { page } = await open({ fakeBridge: { handlers: { initialize_notes_store: snapshot([noteA]) } } });
+    const cdp = await page.context().newCDPSession(page);
+    await cdp.send('Emulation.setUserAgentOverride', { userAgent: iPhone });
+    const shown = (html, background, spinnerTop) => ({
+      html,
+      display: 'flex',
+      background,
+      spinnerTop,
+      zIndex: '2147483000',
+      box: [1320, 800],
+      label: 'Loading notes…',
+      hidden: 'true'
+    });
+    const light = ['rgb(255, 255, 255)', 'rgb(62, 111, 134)'];
+    const dark = ['rgb(18, 21, 22)', 'rgb(127, 176, 196)'];
+    const cases = [
+      ['system light, nothing stored', 'light', null, shown('boot-loading', ...light)],
+      ['system dark, nothing stored', 'dark', null, shown('boot-loading', ...dark)],
+      ['system dark, stored light', 'dark', 'light', shown('boot-light boot-loading', ...light)],
+      ['system light, stored dark', 'light', 'dark', shown('boot-dark boot-loading', ...dark)],
+      ['system light, stored auto', 'light', 'auto', shown('boot-loading', ...light)]
+    ];
+    for (const [name, scheme, stored, expected] of cases) {
+      await page.emulateMedia({ colorScheme: scheme });
+      await page.evaluate((value) => (value === null ? localStorage.clear() : localStorage.setItem('solvane.theme', value)), stored);
+      const release = await reloadWithoutModules(page);
+      assert.deepEqual(await loader(page), expected, name);
+      await release();
+      await page.waitForSelector('main.workspace');
+      assert.equal((await loader(page)).display, 'none', `${name}: gone once the workspace is there`);
+    }
+  });
+
+  test('on an iPhone without web storage the system scheme decides', async () => {
+    const { page } = await open({ fakeBridge: { handlers: { initialize_notes_store: snapshot([noteA]) } } });
+    const cdp = await page.context().newCDPSession(page);
+    await cdp.send('Emulation.setUserAgentOverride', { userAgent: iPhone });
+    await page.addInitScript(() => {
+      Object.defineProperty(window, 'localStorage', {
+        get() {
+          throw new DOMException('The operation is insecure.', 'SecurityError');
+        }
+      });
+    });
+    await page.emulateMedia({ colorScheme: 'dark' });
+    const release = await reloadWithoutModules(page);
+    const state = await loader(page);
+    assert.deepEqual([state.html, state.display, state.background], ['boot-loading', 'flex', 'rgb(18, 21, 22)']);
+    await release();
+    await page.waitForSelector('main.workspace.theme-dark');
+    assert.equal((await loader(page)).display, 'none');
+  });
+});
