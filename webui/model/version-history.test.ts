@@ -192,6 +192,26 @@ describe('opening and closing the panel', () => {
     expect(history.noteVersions).toEqual([]);
   });
 
+  it('reloads the list after a save of its note, also when the save ran while a version loaded', async () => {
+    const { history, host, versions, bridge } = setup();
+    await history.toggleHistory();
+    await history.loadVersion('1001');
+    host.flush = async () => {
+      versions.save(noteA, text(noteA, 'saved meanwhile'));
+      history.noteSaved(noteA);
+      return true;
+    };
+    await history.loadHistory(noteA);
+    await wait();
+    expect(history.historyLoading).toBe(false);
+    expect(history.selectedVersionId).toBe('1001');
+    expect(history.noteVersions.map((version) => version.id)).toEqual(['1002', '1001', '1000']);
+    history.noteSaved(noteB);
+    await history.toggleHistory();
+    history.noteSaved(noteA);
+    expect(bridge.callsOf('list_note_versions')).toHaveLength(3);
+  });
+
   it('does nothing for an extra pane', async () => {
     const { history, bridge } = setup();
     await history.toggleHistory('split-3');
@@ -334,6 +354,18 @@ describe('saving a version by hand', () => {
     expect(bridge.callsOf('list_note_versions')).toHaveLength(2);
     expect(history.historyMessage).toBe(historyTexts.unchanged);
     // Clicking the notice while the panel is open for its pane closes it.
+    await history.openHistoryFromVersionToast();
+    expect(history.historyOpen).toBe(false);
+  });
+
+  it('saves the note of an extra pane without moving the panel there', async () => {
+    const { history, host, versions } = setup();
+    host.active = 'split-3';
+    host.panes.set('split-3', note(noteB, text(noteB, 'extra')));
+    await history.saveCurrentVersion();
+    expect(versions.list(noteB).map((version) => version.content)).toEqual([text(noteB, 'extra')]);
+    expect(history.versionToastMessage).toBe('Version saved');
+    expect(history.historyPane).toBe('primary');
     await history.openHistoryFromVersionToast();
     expect(history.historyOpen).toBe(false);
   });
