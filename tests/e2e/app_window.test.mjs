@@ -5,12 +5,18 @@ import { after, before, describe, test } from 'node:test';
 
 import { AppDriver, appBinary, sleep, tempHome, visibleWindows } from './support/app_driver.mjs';
 
-function runApp(env, onStarted) {
+// Runs the application until it exits; one that is still running after
+// `timeoutMs` is killed (its code is then null).
+function runApp(env, onStarted, timeoutMs = 30000) {
   return new Promise((resolve) => {
     const child = spawn(appBinary, [], { env, stdio: ['ignore', 'ignore', 'pipe'] });
     let stderr = '';
+    const timer = setTimeout(() => child.kill('SIGKILL'), timeoutMs);
     child.stderr.on('data', (chunk) => (stderr += chunk));
-    child.on('exit', (code) => resolve({ code, stderr }));
+    child.on('exit', (code) => {
+      clearTimeout(timer);
+      resolve({ code, stderr });
+    });
     onStarted?.(child);
   });
 }
