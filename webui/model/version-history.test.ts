@@ -212,6 +212,24 @@ describe('opening and closing the panel', () => {
     expect(bridge.callsOf('list_note_versions')).toHaveLength(3);
   });
 
+  it('closes when the secondary pane opens another note, and gives it its text back when the primary pane does', async () => {
+    const { history, host } = setup();
+    host.panes.set('secondary', note(noteA, text(noteA, 'one three four')));
+    await history.toggleHistory('secondary');
+    await history.loadVersion('1000');
+    history.secondaryPaneChanged();
+    expect(history.historyOpen).toBe(false);
+    expect(history.selectedVersionId).toBe('');
+    expect(history.secondaryVersionDiff).toBeUndefined();
+
+    await history.toggleHistory('secondary');
+    await history.loadVersion('1000');
+    history.primaryNoteOpened();
+    expect(history.historyOpen).toBe(false);
+    expect(history.secondaryVersionDiff).toBeUndefined();
+    expect(host.log.at(-1)).toBe('current secondary');
+  });
+
   it('does nothing for an extra pane', async () => {
     const { history, bridge } = setup();
     await history.toggleHistory('split-3');
