@@ -41,7 +41,8 @@ export class AppDriver {
     delete childEnv.XDG_CACHE_HOME;
     const child = spawn('WebKitWebDriver', [`--port=${port}`, '--host=127.0.0.1'], {
       env: childEnv,
-      stdio: 'ignore'
+      stdio: 'ignore',
+      detached: true // its own process group, so stop() also ends the applications it started
     });
     const driver = new AppDriver(child, `http://127.0.0.1:${port}`);
     for (let i = 0; i < 100; i++) {
@@ -86,8 +87,15 @@ export class AppDriver {
   }
 
   async stop() {
-    this.child.kill();
-    await new Promise((r) => (this.child.exitCode !== null ? r() : this.child.once('exit', r)));
+    const exited = new Promise((r) => (this.child.exitCode !== null ? r() : this.child.once('exit', r)));
+    try {
+      process.kill(-this.child.pid, 'SIGTERM');
+    } catch {}
+    await exited;
+    await sleep(200);
+    try {
+      process.kill(-this.child.pid, 'SIGKILL');
+    } catch {}
   }
 }
 
