@@ -3,7 +3,14 @@
 /// editor module's store adapter, and destroyed with its pane or the page.
 
 import { EditorView } from '@codemirror/view';
-import { applyEditingMode, createEditorState, storeEditor, type EditingMode, type StoreEditorOptions } from '$editor';
+import {
+  applyEditingMode,
+  createEditorState,
+  storeEditor,
+  type EditingMode,
+  type RecordTypeTemplate,
+  type StoreEditorOptions
+} from '$editor';
 import type { PaneId, Workspace } from '$model/workspace.svelte';
 
 interface PaneEditor {
@@ -28,7 +35,8 @@ export class PaneEditors {
     this.destroy(pane);
     const workspace = this.#workspace;
     const options: StoreEditorOptions = {
-      getRecordTypeTemplates: () => workspace.recordTypeTemplates,
+      // The model's templates are the editor's, with their fields named.
+      getRecordTypeTemplates: () => workspace.recordTypeTemplates as unknown as readonly RecordTypeTemplate[],
       onDocChanged: () => workspace.editorChanged(pane)
     };
     const view = new EditorView({
