@@ -24,6 +24,7 @@ import { Settings, localStorageOrNull, type SettingsStorage } from './settings.s
 import { TagCustomization } from './tag-customization.svelte';
 import { buildTagSuggestions, buildTagTree, formatTagInput, normalizeTagPath, parseTagInput } from './tags';
 import { deriveNoteExcerpt, deriveNoteTitle, textStats, type TextStats } from './text';
+import { matchTaskLine } from './task-line';
 import { collectTodos, todoLine, type TodoItem } from './todos';
 
 /// "primary", "secondary" or the id of an extra pane ("split-3", ...).
@@ -880,15 +881,18 @@ export class Workspace {
   updateTodoLine(todo: TodoItem, line: string): void {
     const note = this.#liveNote(todo.sourceNoteId);
     if (!note) return;
+    // The todo's range covers exactly its line, so the text after it stays
+    // whatever break (LF, CR, U+2028, U+2029) ends the line.
     const body = noteBody(note.content).replace(/\r\n/g, '\n');
-    const end = body.indexOf('\n', todo.sourceFrom);
-    const oneLine = line.replace(/\s*[\r\n]+\s*/g, ' ');
-    this.#writeBody(note.id, body.slice(0, todo.sourceFrom) + oneLine + (end < 0 ? '' : body.slice(end)));
+    const oneLine = line.replace(/\s*[\r\n\u2028\u2029]+\s*/g, ' ');
+    this.#writeBody(note.id, body.slice(0, todo.sourceFrom) + oneLine + body.slice(todo.sourceTo));
   }
 
   /// Appends a task line to the note the filter points at.
   createTodo(text: string, filter: string): void {
-    const trimmed = text.trim().replace(/^(?:[-*+]|\d+[.)])\s+\[[ xX]\]\s*/, '').trim();
+    const typed = text.trim();
+    const task = matchTaskLine(typed);
+    const trimmed = (task ? typed.slice(task.contentFrom) : typed).trim();
     if (trimmed === '') return;
     const shown = this.#liveNote(this.#selectedNoteId);
     let target: PageNote | undefined;

@@ -429,6 +429,13 @@ describe('edits across panes and todos', () => {
     await wait(saveDelayMs);
     expect(noteBody(disk.text(idA)!)).toBe('# Tasks\n- [ ] first\n- [X] second\n- [ ] third');
   });
+  it('ticking a todo in a note broken by carriage returns only touches its own line', async () => {
+    const content = `---\nid: ${idA}\n---\n# Tasks\r- [ ] first\r- [ ] second\rafter`;
+    const { store, primary } = await workspaceHarness({ seed: (disk) => disk.seed('Tasks', content) });
+    const first = store.allTodos.find((todo) => todo.text === 'first')!;
+    store.toggleTodo(first, true);
+    expect(primary.text).toBe('# Tasks\r- [X] first\r- [ ] second\rafter');
+  });
 });
 
 describe('store lifecycle', () => {
