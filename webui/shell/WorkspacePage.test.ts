@@ -84,6 +84,13 @@ describe('mount', () => {
     expect(root.className).not.toMatch(/\btheme-dark\b/);
   });
 
+  it('makes the primary pane active when its editor takes focus', async () => {
+    const { view, workspace } = await boot();
+    workspace.setActiveEditorPane('secondary');
+    view().contentDOM.focus();
+    expect(workspace.activeEditorPane).toBe('primary');
+  });
+
   it('starts the editor in the stored editing mode', async () => {
     const { view } = await boot({ [settingsKeys.editorEditingMode]: 'rich' });
     const { richModeFacet } = await import('$editor');
