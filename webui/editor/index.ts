@@ -27,7 +27,8 @@ export {
   applyEditingMode,
   type EditingMode
 } from './slots';
-export { createEditorState, type EditorOptions, type RecordTypeTemplate } from './state';
+export { createEditorState, type EditorOptions } from './state';
+export type { RecordTypeTemplate } from '../model/records';
 export { isValidDelimiter, findEnclosingPair, type EnclosingPair } from './delimiters';
 export {
   toggleInlineMarkup,

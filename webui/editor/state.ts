@@ -4,6 +4,7 @@ import { deleteMarkupBackward, insertNewlineContinueMarkup, markdown, markdownLa
 import { EditorSelection, EditorState, Prec, Text, type Extension, type StateCommand } from '@codemirror/state';
 import { EditorView, highlightSpecialChars, keymap, placeholder } from '@codemirror/view';
 import { clampSelection } from '../model/editor-port';
+import type { RecordTypeTemplate } from '../model/records';
 import { caretMarginPlugin } from './caret-margin';
 import { continueFormatting, exitCodeBlock, stepOverClosingMarker } from './continuation';
 import { selectLines, toggleInlineMarkup } from './formatting';
@@ -20,12 +21,6 @@ import {
   type EditingMode
 } from './slots';
 import { reorderTodos, toggleTask } from './tasks';
-
-/// A record type offered by the record completion.
-export interface RecordTypeTemplate {
-  type: string;
-  [key: string]: unknown;
-}
 
 /// The one argument of `createEditorState`.
 export interface EditorOptions {
