@@ -9,7 +9,14 @@
 /// Native writes of one note (saves, pin and tag changes, moves) never
 /// overlap: they run one after the other through the queue's per-note lock.
 
-import { defaultWindowSize, newNoteBody, notesColumnWidth, tagColumnWidth } from './constants';
+import {
+  defaultWindowSize,
+  newNoteBody,
+  notesColumnLimits,
+  notesColumnWidth,
+  tagColumnLimits,
+  tagColumnWidth
+} from './constants';
 import { demoNotes } from './demo-notes';
 import { clampSelection, type EditorPort, type EditorSelectionRange } from './editor-port';
 import { filterIds, filterTagPath, noteMatchesFilter, tagFilter } from './filters';
@@ -26,6 +33,7 @@ import { buildTagSuggestions, buildTagTree, formatTagInput, normalizeTagPath, pa
 import { deriveNoteExcerpt, deriveNoteTitle, textStats, type TextStats } from './text';
 import { matchTaskLine } from './task-line';
 import { collectTodos, todoLine, type TodoItem } from './todos';
+import { BarVisibility } from './bar-visibility.svelte';
 
 /// "primary", "secondary" or the id of an extra pane ("split-3", ...).
 export type PaneId = string;
@@ -33,6 +41,20 @@ export type PaneId = string;
 export type WorkspaceMode = 'notes' | 'collections' | 'todos';
 
 export type SplitDirection = 'right' | 'down';
+
+/// The three panes of the mobile layout, left to right.
+export type MobilePane = 'tags' | 'notes' | 'editor';
+const mobilePanes: readonly MobilePane[] = ['tags', 'notes', 'editor'];
+
+// Focus mode ends when the pointer comes this close to the top or bottom.
+const focusEdgeTop = 84;
+const focusEdgeBottom = 72;
+
+function blurFocusedEditor(): void {
+  if (typeof document === 'undefined') return;
+  const focused = document.activeElement;
+  if (focused instanceof HTMLElement && focused.closest('.cm-editor')) focused.blur();
+}
 
 type MoveKind = 'delete' | 'archive';
 
@@ -69,6 +91,9 @@ export interface ExtraPaneView {
   tabs: EditorTabView[];
   activeTabId: string;
   tags: string[];
+  searchOpen: boolean;
+  searchQuery: string;
+  searchFocusToken: number;
 }
 
 /// The figures of the statistics dialog.
@@ -229,13 +254,16 @@ export class Workspace {
       id: extra.id,
       tabs: this.#tabViews(extra.tabs),
       activeTabId: extra.activeTabId,
-      tags: parseTagInput(extra.tagInput)
+      tags: parseTagInput(extra.tagInput),
+      searchOpen: extra.searchOpen,
+      searchQuery: extra.searchQuery,
+      searchFocusToken: extra.searchFocusToken
     }))
   );
 
   constructor(options: WorkspaceOptions = {}) {
     const storage = options.storage === undefined ? localStorageOrNull() : options.storage;
-    this.native = options.native ?? new NativeApi();
+    this.native = options.native ?? new NativeApi({ isMobile: () => this.isMobile });
     this.#frame = options.frame ?? defaultFrame;
     this.settings = new Settings(storage);
     this.tagCustomization = new TagCustomization(storage, this.native);
@@ -375,6 +403,7 @@ export class Workspace {
   /// not among them.
   selectTag(filter: string): void {
     this.workspaceMode = 'notes';
+    this.mobilePane = 'notes';
     this.selectedTagId = filter;
     const list = this.notesForFilter(filter);
     if (!list.some((note) => note.id === this.#selectedNoteId) && list.length > 0) this.openNoteInPrimary(list[0]);
@@ -385,6 +414,7 @@ export class Workspace {
   loadNoteFromSidebar(note: PageNote): void {
     const live = this.#isLive(note.id);
     const pane = this.activeEditorPane;
+    this.mobilePane = 'editor';
     if (live && pane === 'secondary' && this.splitOpen) this.openNoteInSecondary(note);
     else if (live && this.extraPanes.some((extra) => extra.id === pane)) this.openNoteInExtraPane(pane, note);
     else this.openNoteInPrimary(note);
@@ -394,6 +424,7 @@ export class Workspace {
   /// cursor after "# ". Nothing is written until its first edit.
   async createBlankNote(options: { openInNewTab?: boolean; pane?: PaneId } = {}): Promise<void> {
     await this.#queue.flush();
+    this.mobilePane = 'editor';
     this.#openBlankNote(options.pane ?? 'primary', options.openInNewTab ?? false);
   }
 
@@ -402,6 +433,7 @@ export class Workspace {
     if (this.#selectedNoteId !== note.id) this.discardUntouchedNewNote(this.#selectedNoteId);
     void this.#queue.flush();
     this.activeEditorPane = 'primary';
+    this.bars.resetPane('primary');
     this.#selectedNoteId = note.id;
     this.editorTabs = this.#showInActiveTab(this.editorTabs, this.activeTabId, note.id);
     this.#primaryTagInput = formatTagInput(note.tags);
@@ -425,6 +457,7 @@ export class Workspace {
     if (this.secondaryNoteId && this.secondaryNoteId !== note.id) this.discardUntouchedNewNote(this.secondaryNoteId);
     if (this.secondaryNoteId) void this.#queue.flush(this.secondaryNoteId);
     this.activeEditorPane = 'secondary';
+    this.bars.resetPane('secondary');
     this.secondaryNoteId = note.id;
     this.secondaryEditorTabs = this.#showInActiveTab(this.secondaryEditorTabs, this.secondaryActiveTabId, note.id);
     this.secondaryTagInput = formatTagInput(note.tags);
@@ -513,6 +546,14 @@ export class Workspace {
       second: { type: 'leaf', pane }
     });
     this.#replaceDocument(pane, newNoteBody, { anchor: 2, head: 2 });
+    // The new pane's editor is made once its host is in the page.
+    this.#frame(() => {
+      const editor = this.#editors.get(pane);
+      if (!editor) return;
+      if (editor.getText() === newNoteBody) this.#replaceDocument(pane, newNoteBody, { anchor: 2, head: 2 });
+      editor.revealRange?.(2, 2);
+      editor.focus?.();
+    });
   }
 
   splitRight(): Promise<void> {
@@ -543,9 +584,12 @@ export class Workspace {
       this.secondaryEditorTabs = [];
       this.secondaryActiveTabId = '';
       this.secondaryIsViewingVersion = false;
+      this.secondarySearchOpen = false;
+      this.secondarySearchQuery = '';
       this.history.secondaryPaneChanged();
       this.splitLayout = this.#removeLeaf(this.splitLayout, target);
       this.activeEditorPane = 'primary';
+      this.#frame(() => this.#editors.get('primary')?.focus?.());
       return;
     }
     const extra = this.extraPanes.find((each) => each.id === target);
@@ -554,7 +598,8 @@ export class Workspace {
     this.#editors.delete(target);
     this.extraPanes = this.extraPanes.filter((each) => each.id !== target);
     this.splitLayout = this.#removeLeaf(this.splitLayout, target);
-    this.activeEditorPane = this.#leaves(this.splitLayout).pop() ?? 'primary';
+    const next = (this.activeEditorPane = this.#leaves(this.splitLayout).pop() ?? 'primary');
+    this.#frame(() => this.#editors.get(next)?.focus?.());
   }
 
   /// Sets the share of the first child of the split node at `path` (steps
@@ -848,10 +893,12 @@ export class Workspace {
   selectRecordType(type: string): void {
     this.selectedRecordType = type;
     this.workspaceMode = 'collections';
+    this.mobilePane = 'notes';
   }
 
   selectTodos(): void {
     this.workspaceMode = 'todos';
+    this.mobilePane = 'notes';
   }
 
   /// Opens a live note in the primary pane with the cursor at `from`; two
@@ -860,6 +907,7 @@ export class Workspace {
     const note = this.#liveNote(noteId);
     if (!note) return;
     this.workspaceMode = 'notes';
+    this.mobilePane = 'editor';
     this.selectedTagId = filterIds.all;
     this.openNoteInPrimary(note, from);
     this.#frame(() => this.#frame(() => this.#editors.get('primary')?.revealRange?.(from, to)));
@@ -1099,6 +1147,7 @@ export class Workspace {
   /// Shows both sidebars at their default widths and the window at its
   /// default size.
   async restoreDefaultSidebarWidths(): Promise<void> {
+    this.endSidebarResize();
     this.sidebarsCollapsed = false;
     this.tagColumnWidth = tagColumnWidth;
     this.notesColumnWidth = notesColumnWidth;
@@ -1106,6 +1155,166 @@ export class Workspace {
       await this.native.setSize(defaultWindowSize);
     } catch {
       // Not shown.
+    }
+  }
+
+  // ----------------------------------- sidebars, focus mode and mobile panes
+
+  /// Title-bar visibility of the panes (focus mode).
+  readonly bars = new BarVisibility();
+  focusMode = $state(false);
+  #collapsedBeforeFocus = false;
+  #endResize: (() => void) | undefined;
+
+  /// The mobile layout (set by the page's mobile detection).
+  isMobile = $state(false);
+  isIOS = $state(false);
+  mobilePane = $state<MobilePane>('editor');
+  paneDragging = $state(false);
+  #paneDragValue = $state(2);
+  #paneDragStart = 2;
+
+  get titlebarActionsHidden(): boolean {
+    return this.bars.titlebarActionsHidden;
+  }
+
+  get secondaryTitlebarActionsHidden(): boolean {
+    return this.bars.secondaryTitlebarActionsHidden;
+  }
+
+  /// The sidebar toggle is hidden with the sidebars collapsed and the chrome hidden.
+  get topControlsHidden(): boolean {
+    return this.sidebarsCollapsed && this.bars.titlebarActionsHidden;
+  }
+
+  get mobilePaneIndex(): number {
+    return mobilePanes.indexOf(this.mobilePane);
+  }
+
+  /// The pane position: the drag value while dragging, else the pane's index.
+  get mobilePaneValue(): number {
+    return this.paneDragging ? this.#paneDragValue : this.mobilePaneIndex;
+  }
+
+  /// Asks the window to follow the pointer (primary button only).
+  startWindowDrag(event: PointerEvent): void {
+    if (event.button !== 0) return;
+    event.preventDefault();
+    this.native.startDragging().catch(() => undefined);
+  }
+
+  /// Drags a column's right edge until the first pointer release; the width
+  /// follows the pointer within the column's limits.
+  startSidebarResize(event: PointerEvent, target: 'tags' | 'notes'): void {
+    if (event.button !== 0) return;
+    event.preventDefault();
+    this.endSidebarResize();
+    const startX = event.clientX;
+    const startWidth = target === 'tags' ? this.tagColumnWidth : this.notesColumnWidth;
+    const limits = target === 'tags' ? tagColumnLimits : notesColumnLimits;
+    const move = (moved: PointerEvent) => {
+      const width = Math.min(limits.max, Math.max(limits.min, startWidth + (moved.clientX - startX)));
+      if (target === 'tags') this.tagColumnWidth = width;
+      else this.notesColumnWidth = width;
+    };
+    const up = () => this.endSidebarResize();
+    document.body.classList.add('is-resizing-sidebar');
+    window.addEventListener('pointermove', move);
+    window.addEventListener('pointerup', up);
+    this.#endResize = () => {
+      window.removeEventListener('pointermove', move);
+      window.removeEventListener('pointerup', up);
+      document.body.classList.remove('is-resizing-sidebar');
+    };
+  }
+
+  /// Ends a column resize in progress.
+  endSidebarResize(): void {
+    const end = this.#endResize;
+    this.#endResize = undefined;
+    end?.();
+  }
+
+  /// Desktop: flips the collapse; mobile: one pane back.
+  toggleSidebars(): void {
+    if (this.isMobile) {
+      this.mobileNavigateBack();
+      return;
+    }
+    this.endSidebarResize();
+    this.sidebarsCollapsed = !this.sidebarsCollapsed;
+  }
+
+  toggleFocusMode(): void {
+    if (this.focusMode) {
+      this.focusMode = false;
+      this.sidebarsCollapsed = this.#collapsedBeforeFocus;
+      this.bars.setHidden(false);
+      return;
+    }
+    this.#collapsedBeforeFocus = this.sidebarsCollapsed;
+    this.focusMode = true;
+    this.sidebarsCollapsed = true;
+    this.endSidebarResize();
+    this.bars.setHidden(true);
+    this.#frame(() => {
+      const pane = this.activeEditorPane === 'secondary' && this.splitOpen ? 'secondary' : 'primary';
+      this.#editors.get(pane)?.focus?.();
+    });
+  }
+
+  enterFocusMode(): void {
+    if (!this.focusMode) this.toggleFocusMode();
+  }
+
+  /// A pointer near the window's top or bottom edge leaves focus mode; the
+  /// sidebars stay collapsed.
+  focusModePointerMove(clientY: number, windowHeight: number): void {
+    if (!this.focusMode) return;
+    if (clientY > focusEdgeTop && clientY < windowHeight - focusEdgeBottom) return;
+    this.focusMode = false;
+    this.bars.setHidden(false);
+  }
+
+  showMobilePane(pane: MobilePane): void {
+    this.mobilePane = pane;
+  }
+
+  /// One pane to the left; nothing in the tags pane.
+  mobileNavigateBack(): void {
+    const index = this.mobilePaneIndex;
+    if (index <= 0) return;
+    blurFocusedEditor();
+    this.mobilePane = mobilePanes[index - 1];
+  }
+
+  /// Closes the history panel when it is open, else one pane back.
+  mobileBack(): void {
+    if (this.history.historyOpen) {
+      this.history.toggleHistory(this.activeEditorPane).catch(() => undefined);
+      return;
+    }
+    this.mobileNavigateBack();
+  }
+
+  beginPaneDrag(): boolean {
+    if (!this.isMobile || this.mobilePaneIndex <= 0) return false;
+    this.#paneDragStart = this.mobilePaneIndex;
+    this.#paneDragValue = this.#paneDragStart;
+    this.paneDragging = true;
+    return true;
+  }
+
+  /// `fraction`: the dragged part of the window width (clamped to 0-1).
+  updatePaneDrag(fraction: number): void {
+    this.#paneDragValue = this.#paneDragStart - Math.min(1, Math.max(0, fraction));
+  }
+
+  endPaneDrag(complete: boolean): void {
+    this.paneDragging = false;
+    if (complete && this.#paneDragStart > 0) {
+      blurFocusedEditor();
+      this.mobilePane = mobilePanes[this.#paneDragStart - 1];
     }
   }
 
@@ -1622,6 +1831,9 @@ export class Workspace {
     this.#changingByPage.add(pane);
     try {
       editor.replaceDocument(body, range);
+      // A new state has no highlighting; an open search keeps its matches.
+      const { query } = this.noteSearch(pane);
+      if (query) editor.setSearchQuery?.(query);
     } finally {
       this.#changingByPage.delete(pane);
     }
@@ -1731,6 +1943,110 @@ export class Workspace {
       return { ...node, first, second };
     };
     return prune(layout) ?? { type: 'leaf', pane: 'primary' };
+  }
+
+  // ------------------------------------------------- pane search, formatting
+
+  // Search state of the primary and secondary panes (extra panes keep theirs
+  // in their records).
+  searchOpen = $state(false);
+  searchQuery = $state('');
+  searchFocusToken = $state(0);
+  secondarySearchOpen = $state(false);
+  secondarySearchQuery = $state('');
+  secondarySearchFocusToken = $state(0);
+
+  // The secondary pane counts as the primary one while the split is closed.
+  #searchPane(pane: PaneId): PaneId {
+    return pane === 'secondary' && !this.splitOpen ? 'primary' : pane;
+  }
+
+  /// The search state of a pane.
+  noteSearch(pane: PaneId): { open: boolean; query: string; focusToken: number } {
+    if (pane === 'primary') return { open: this.searchOpen, query: this.searchQuery, focusToken: this.searchFocusToken };
+    if (pane === 'secondary') {
+      return { open: this.secondarySearchOpen, query: this.secondarySearchQuery, focusToken: this.secondarySearchFocusToken };
+    }
+    const extra = this.extraPanes.find((each) => each.id === pane);
+    return { open: extra?.searchOpen ?? false, query: extra?.searchQuery ?? '', focusToken: extra?.searchFocusToken ?? 0 };
+  }
+
+  #setNoteSearch(pane: PaneId, change: { open?: boolean; query?: string; focusToken?: number }): void {
+    if (pane === 'primary') {
+      if (change.open !== undefined) this.searchOpen = change.open;
+      if (change.query !== undefined) this.searchQuery = change.query;
+      if (change.focusToken !== undefined) this.searchFocusToken = change.focusToken;
+    } else if (pane === 'secondary') {
+      if (change.open !== undefined) this.secondarySearchOpen = change.open;
+      if (change.query !== undefined) this.secondarySearchQuery = change.query;
+      if (change.focusToken !== undefined) this.secondarySearchFocusToken = change.focusToken;
+    } else {
+      const extra: Partial<ExtraPane> = {};
+      if (change.open !== undefined) extra.searchOpen = change.open;
+      if (change.query !== undefined) extra.searchQuery = change.query;
+      if (change.focusToken !== undefined) extra.searchFocusToken = change.focusToken;
+      this.#updateExtra(pane, extra);
+    }
+  }
+
+  /// Opens a pane's search bar and makes the pane active; the bar's input
+  /// takes the focus on every call.
+  openNoteSearch(pane: PaneId = this.activeEditorPane): void {
+    const target = this.#searchPane(pane);
+    if (!this.#paneIds().includes(target)) return;
+    this.activeEditorPane = target;
+    this.#setNoteSearch(target, { open: true, focusToken: this.noteSearch(target).focusToken + 1 });
+  }
+
+  /// Closes a pane's search: a selected match collapses to its end, the
+  /// query and its highlighting are cleared, and the editor takes the focus
+  /// in the next frame.
+  closeNoteSearch(pane: PaneId = this.activeEditorPane): void {
+    const target = this.#searchPane(pane);
+    const editor = this.#editors.get(target);
+    editor?.settleSearchSelection?.(this.noteSearch(target).query);
+    this.#setNoteSearch(target, { open: false, query: '' });
+    editor?.setSearchQuery?.('');
+    this.#frame(() => this.#editors.get(target)?.focus?.());
+  }
+
+  /// Stores a pane's query and highlights its matches.
+  setNoteSearchQuery(pane: PaneId, query: string): void {
+    const target = this.#searchPane(pane);
+    if (!this.#paneIds().includes(target)) return;
+    this.#setNoteSearch(target, { query });
+    this.#editors.get(target)?.setSearchQuery?.(query);
+  }
+
+  moveNoteSearchSelection(pane: PaneId, direction: 'next' | 'previous'): void {
+    const target = this.#searchPane(pane);
+    this.#editors.get(target)?.findMatch?.(this.noteSearch(target).query, direction);
+  }
+
+  /// Whether a pane's search offers replacing: never over a shown version or
+  /// a read-only archived or deleted note.
+  canReplaceInPane(pane: PaneId): boolean {
+    if (pane === 'primary') return !this.isViewingVersion && !this.isViewingDeletedNote && !this.isViewingArchivedNote;
+    if (pane === 'secondary') return !this.secondaryIsViewingVersion;
+    return true;
+  }
+
+  replaceNextNoteSearchMatch(pane: PaneId, replacement: string): void {
+    const target = this.#searchPane(pane);
+    if (!this.canReplaceInPane(target)) return;
+    this.#editors.get(target)?.replaceMatch?.(this.noteSearch(target).query, replacement);
+  }
+
+  replaceAllNoteSearchMatches(pane: PaneId, replacement: string): void {
+    const target = this.#searchPane(pane);
+    if (!this.canReplaceInPane(target)) return;
+    this.#editors.get(target)?.replaceAllMatches?.(this.noteSearch(target).query, replacement);
+  }
+
+  /// Runs a format action on the active pane's editor and focuses it.
+  applyMarkdownToEditor(action: string): void {
+    const editor = this.#editors.get(this.activeEditorPane) ?? this.#editors.get('primary');
+    editor?.runMarkdownAction?.(action);
   }
 
   /// Shows a saved version read-only in the primary or secondary pane.

@@ -18,6 +18,8 @@ export function workspaceShortcutActions(workspace: Workspace): Partial<Record<W
     'split-right': () => workspace.splitRight(),
     'split-down': () => workspace.splitDown(),
     'close-split': () => workspace.closeSplit(active()),
+    'toggle-sidebar': () => workspace.toggleSidebars(),
+    'focus-mode': () => workspace.toggleFocusMode(),
     settings: () => workspace.openSettings()
   };
 }

@@ -1,0 +1,161 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { filterIds, tagFilter } from './filters';
+import { noteText, workspaceHarness } from './testing/workspace-harness';
+
+const idA = '0190a000-0000-7000-8000-00000000000a';
+const idB = '0190a000-0000-7000-8000-00000000000b';
+
+const seed = (disk: import('./testing/fake-native-store').FakeNativeStore) => {
+  disk.seed('Alpha', noteText(idA, ['work'], '# Alpha', '', 'a'), { mtime: 2000 });
+  disk.seed('Beta', noteText(idB, [], '# Beta', '', 'b'), { mtime: 1000 });
+};
+
+function pointer(type: string, clientX: number, button = 0): PointerEvent {
+  const event = new MouseEvent(type, { clientX, clientY: 10, button, bubbles: true, cancelable: true });
+  return event as PointerEvent;
+}
+
+beforeEach(() => {
+  vi.useFakeTimers();
+  vi.setSystemTime(new Date(2026, 5, 1, 12, 0));
+});
+afterEach(() => {
+  document.body.className = '';
+  vi.useRealTimers();
+});
+
+describe('sidebar column resize', () => {
+  it.each<[string, 'tags' | 'notes', number, number]>([
+    ['tag column far left', 'tags', -500, 116],
+    ['tag column far right', 'tags', 500, 240],
+    ['tag column a little', 'tags', 30, 230],
+    ['notes column far left', 'notes', -500, 190],
+    ['notes column far right', 'notes', 900, 440]
+  ])('%s', async (_name, target, dx, width) => {
+    const { store } = await workspaceHarness({ seed });
+    store.startSidebarResize(pointer('pointerdown', 300), target);
+    expect(document.body.classList.contains('is-resizing-sidebar')).toBe(true);
+    window.dispatchEvent(pointer('pointermove', 300 + dx));
+    expect(target === 'tags' ? store.tagColumnWidth : store.notesColumnWidth).toBe(width);
+    window.dispatchEvent(pointer('pointerup', 300 + dx));
+    expect(document.body.classList.contains('is-resizing-sidebar')).toBe(false);
+    window.dispatchEvent(pointer('pointermove', 0));
+    expect(target === 'tags' ? store.tagColumnWidth : store.notesColumnWidth).toBe(width);
+  });
+
+  it('ignores other buttons and ends with a toggle of the sidebars', async () => {
+    const { store } = await workspaceHarness({ seed });
+    store.startSidebarResize(pointer('pointerdown', 300, 2), 'tags');
+    expect(document.body.classList.contains('is-resizing-sidebar')).toBe(false);
+    store.startSidebarResize(pointer('pointerdown', 300), 'tags');
+    store.toggleSidebars();
+    window.dispatchEvent(pointer('pointermove', 250));
+    expect(store.tagColumnWidth).toBe(200);
+    expect(store.sidebarsCollapsed).toBe(true);
+    expect(document.body.classList.contains('is-resizing-sidebar')).toBe(false);
+  });
+
+  it('restoring the default widths ends a resize, expands the sidebars and resizes the window', async () => {
+    const { store, bridge, wait } = await workspaceHarness({ seed });
+    store.startSidebarResize(pointer('pointerdown', 300), 'notes');
+    window.dispatchEvent(pointer('pointermove', 400));
+    store.toggleSidebars();
+    bridge.emit('restore-default-sidebar-widths');
+    await wait();
+    window.dispatchEvent(pointer('pointermove', 100));
+    expect([store.sidebarsCollapsed, store.tagColumnWidth, store.notesColumnWidth]).toEqual([false, 200, 248]);
+    expect(bridge.callsOf('plugin:window|set_size').map((call) => call.args)).toEqual([{ width: 1320, height: 800 }]);
+  });
+});
+
+describe('focus mode', () => {
+  it.each<[string, boolean, 'shortcut' | 'top edge' | 'bottom edge', boolean]>([
+    ['open sidebars, left by the shortcut', false, 'shortcut', false],
+    ['collapsed sidebars, left by the shortcut', true, 'shortcut', true],
+    ['open sidebars, left at the top edge', false, 'top edge', true],
+    ['open sidebars, left at the bottom edge', false, 'bottom edge', true]
+  ])('%s', async (_name, collapsed, leave, collapsedAfter) => {
+    const { store } = await workspaceHarness({ seed });
+    store.sidebarsCollapsed = collapsed;
+    store.toggleFocusMode();
+    expect([store.focusMode, store.sidebarsCollapsed, store.titlebarActionsHidden, store.secondaryTitlebarActionsHidden]).toEqual([
+      true,
+      true,
+      true,
+      true
+    ]);
+    expect(store.topControlsHidden).toBe(true);
+    store.focusModePointerMove(400, 800);
+    expect(store.focusMode).toBe(true);
+    if (leave === 'shortcut') store.toggleFocusMode();
+    else store.focusModePointerMove(leave === 'top edge' ? 84 : 728, 800);
+    expect([store.focusMode, store.sidebarsCollapsed, store.titlebarActionsHidden]).toEqual([false, collapsedAfter, false]);
+  });
+
+  it('focuses the active editor on the next frame; entering twice changes nothing', async () => {
+    const { store, primary, wait } = await workspaceHarness({ seed });
+    const focus = vi.fn();
+    primary.focus = focus;
+    store.enterFocusMode();
+    store.enterFocusMode();
+    expect(store.focusMode).toBe(true);
+    await wait(20);
+    expect(focus).toHaveBeenCalledTimes(1);
+  });
+
+  it('opening a note in the primary pane shows its title-bar actions while focus mode stays on', async () => {
+    const { store } = await workspaceHarness({ seed });
+    store.toggleFocusMode();
+    store.loadNoteFromSidebar(store.notes[1]);
+    expect([store.focusMode, store.titlebarActionsHidden, store.secondaryTitlebarActionsHidden]).toEqual([true, false, true]);
+  });
+});
+
+describe('mobile panes', () => {
+  it('filters show the notes pane and opening a note the editor pane', async () => {
+    const { store, wait } = await workspaceHarness({ seed });
+    store.isMobile = true;
+    store.selectTag(tagFilter('work'));
+    expect(store.mobilePane).toBe('notes');
+    store.loadNoteFromSidebar(store.notes[0]);
+    expect(store.mobilePane).toBe('editor');
+    store.selectTodos();
+    expect(store.mobilePane).toBe('notes');
+    store.selectTag(filterIds.all);
+    void store.createBlankNote();
+    await wait();
+    expect(store.mobilePane).toBe('editor');
+  });
+
+  it('back goes one pane to the left and stops at the tags pane; toggling the sidebars is back', async () => {
+    const { store } = await workspaceHarness({ seed });
+    store.isMobile = true;
+    store.toggleSidebars();
+    expect([store.mobilePane, store.sidebarsCollapsed]).toEqual(['notes', false]);
+    store.mobileBack();
+    store.mobileBack();
+    expect(store.mobilePane).toBe('tags');
+  });
+
+  it.each<[string, number, boolean, string]>([
+    ['a completed drag goes one pane back', 0.5, true, 'notes'],
+    ['an incomplete drag springs back', 0.5, false, 'editor'],
+    ['the fraction is clamped', 3, true, 'notes']
+  ])('%s', async (_name, fraction, complete, pane) => {
+    const { store } = await workspaceHarness({ seed });
+    store.isMobile = true;
+    expect(store.beginPaneDrag()).toBe(true);
+    store.updatePaneDrag(fraction);
+    expect(store.mobilePaneValue).toBe(2 - Math.min(1, fraction));
+    store.endPaneDrag(complete);
+    expect([store.paneDragging, store.mobilePane, store.mobilePaneValue]).toEqual([false, pane, pane === 'notes' ? 1 : 2]);
+  });
+
+  it('no drag starts on the desktop or in the tags pane', async () => {
+    const { store } = await workspaceHarness({ seed });
+    expect(store.beginPaneDrag()).toBe(false);
+    store.isMobile = true;
+    store.mobilePane = 'tags';
+    expect(store.beginPaneDrag()).toBe(false);
+  });
+});
