@@ -1,7 +1,8 @@
 import { EditorSelection } from '@codemirror/state';
 import type { EditorView } from '@codemirror/view';
 import type { EditorPort } from '../model/editor-port';
-import { revealRange } from './search';
+import { runMarkdownAction } from './actions';
+import { findInEditor, replaceAllInEditor, replaceInEditor, revealRange, setSearchQuery, settleSearchSelection } from './search';
 import { richModeFacet, setEditorReadOnly } from './slots';
 import { createEditorState, type EditorOptions } from './state';
 
@@ -31,6 +32,13 @@ export function storeEditor(view: EditorView, options: StoreEditorOptions = {}):
       );
     },
     setReadOnly: (readOnly) => setEditorReadOnly(view, readOnly),
-    revealRange: (from, to) => revealRange(view, from, to)
+    revealRange: (from, to) => revealRange(view, from, to),
+    focus: () => view.focus(),
+    runMarkdownAction: (action) => void runMarkdownAction(view, action),
+    setSearchQuery: (query) => setSearchQuery(view, query),
+    findMatch: (query, direction) => void findInEditor(view, query, direction),
+    replaceMatch: (query, replacement) => void replaceInEditor(view, query, replacement),
+    replaceAllMatches: (query, replacement) => void replaceAllInEditor(view, query, replacement),
+    settleSearchSelection: (query) => settleSearchSelection(view, query)
   };
 }

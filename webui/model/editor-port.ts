@@ -20,6 +20,21 @@ export interface EditorPort {
   setReadOnly(readOnly: boolean): void;
   /// Scrolls a range into view, when the editor can.
   revealRange?(from: number, to: number): void;
+  /// Takes the keyboard focus.
+  focus?(): void;
+  /// Runs a named formatting action and focuses the editor; an unknown name
+  /// only focuses it.
+  runMarkdownAction?(action: string): void;
+  /// Highlights the matches of the query (none for an empty one).
+  setSearchQuery?(query: string): void;
+  /// Selects the next or previous match of the query.
+  findMatch?(query: string, direction: 'next' | 'previous'): void;
+  /// Replaces the current (or next) match of the query.
+  replaceMatch?(query: string, replacement: string): void;
+  /// Replaces every match of the query.
+  replaceAllMatches?(query: string, replacement: string): void;
+  /// Collapses a selection that is exactly the query to its end.
+  settleSearchSelection?(query: string): void;
 }
 
 /// The old selection limited to a new text's length.

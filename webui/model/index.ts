@@ -64,6 +64,7 @@ export {
   formatTagInput,
   normalizeTagPath,
   parseTagInput,
+  tagColor,
   tagLabelFromId,
   tagPathLabel,
   type TagSuggestion,

@@ -115,3 +115,14 @@ export function parseTagInput(text: string): string[] {
     .map((piece) => piece.replace(/^#+/, '').trim())
     .filter((piece) => piece !== '');
 }
+
+const tagColors = ['#b28a4a', '#3f8dac', '#5f9567', '#b56f72', '#7c84b8', '#9a7a3a'] as const;
+
+/// The colour of a tag's chip and dot, picked by its first path segment (the
+/// raw text when that is empty).
+export function tagColor(tag: string): string {
+  const key = normalizeTagPath(tag).split('/')[0] || tag;
+  let z = 0;
+  for (let i = 0; i < key.length; i++) z = (z + key.charCodeAt(i) * (i + 1)) % 6;
+  return tagColors[z];
+}

@@ -37,7 +37,8 @@ export class PaneEditors {
     const options: StoreEditorOptions = {
       // The model's templates are the editor's, with their fields named.
       getRecordTypeTemplates: () => workspace.recordTypeTemplates as unknown as readonly RecordTypeTemplate[],
-      onDocChanged: () => workspace.editorChanged(pane)
+      onDocChanged: () => workspace.editorChanged(pane),
+      onSearchRequested: () => workspace.openNoteSearch(pane)
     };
     const view = new EditorView({
       parent: host,

@@ -1,0 +1,161 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { tagColor } from './tags';
+import { FakeEditor } from './testing/fake-editor';
+import { noteText, workspaceHarness, type Harness } from './testing/workspace-harness';
+import type { PaneId } from './workspace.svelte';
+
+const idA = '0190a000-0000-7000-8000-00000000000a';
+const idB = '0190a000-0000-7000-8000-00000000000b';
+
+// A fake editor that records the search, focus and format calls it gets.
+class RecordingEditor extends FakeEditor {
+  calls: string[] = [];
+  focus() {
+    this.calls.push('focus');
+  }
+  runMarkdownAction(action: string) {
+    this.calls.push(`action ${action}`);
+  }
+  setSearchQuery(query: string) {
+    this.calls.push(`query ${query}`);
+  }
+  findMatch(query: string, direction: string) {
+    this.calls.push(`find ${query} ${direction}`);
+  }
+  replaceMatch(query: string, replacement: string) {
+    this.calls.push(`replace ${query} ${replacement}`);
+  }
+  replaceAllMatches(query: string, replacement: string) {
+    this.calls.push(`replace-all ${query} ${replacement}`);
+  }
+  settleSearchSelection(query: string) {
+    this.calls.push(`settle ${query}`);
+  }
+}
+
+beforeEach(() => vi.useFakeTimers());
+afterEach(() => vi.useRealTimers());
+
+async function harness() {
+  const h = await workspaceHarness({
+    seed: (disk) => {
+      disk.seed('Alpha', noteText(idA, [], '# Alpha', '', 'one two one'), { mtime: 2000 });
+      disk.seed('Beta', noteText(idB, [], '# Beta'), { mtime: 1000 });
+    }
+  });
+  const connect = (pane: PaneId) => {
+    const editor = new RecordingEditor().connect(() => h.store.editorChanged(pane));
+    h.store.attachEditor(pane, editor);
+    return editor;
+  };
+  return { ...h, primary: connect('primary'), connect };
+}
+
+describe('pane search', () => {
+  it('opens on the primary pane for a closed split and raises its focus token each time', async () => {
+    const { store } = await harness();
+    store.openNoteSearch('secondary');
+    store.openNoteSearch('primary');
+    expect(store.noteSearch('primary')).toEqual({ open: true, query: '', focusToken: 2 });
+    expect(store.secondarySearchOpen).toBe(false);
+  });
+
+  it('highlights, moves, replaces and closes through the pane editor', async () => {
+    const { store, primary, wait } = await harness();
+    store.openNoteSearch('primary');
+    store.setNoteSearchQuery('primary', 'one');
+    store.moveNoteSearchSelection('primary', 'previous');
+    store.replaceNextNoteSearchMatch('primary', '1');
+    store.replaceAllNoteSearchMatches('primary', '1');
+    primary.calls.length = 0;
+    store.closeNoteSearch('primary');
+    expect(primary.calls).toEqual(['settle one', 'query ']);
+    await wait(20);
+    expect(primary.calls).toEqual(['settle one', 'query ', 'focus']);
+    expect(store.noteSearch('primary')).toMatchObject({ open: false, query: '' });
+  });
+
+  it('keeps the highlighting of an open search across a new document', async () => {
+    const { store, primary } = await harness();
+    store.openNoteSearch('primary');
+    store.setNoteSearchQuery('primary', 'beta');
+    primary.calls.length = 0;
+    store.openNoteInPrimary(store.notes.find((note) => note.id === idB)!);
+    expect(primary.calls).toContain('query beta');
+  });
+
+  it('refuses to replace over a read-only archived note and in a shown version', async () => {
+    const { store, primary, wait } = await harness();
+    store.openNoteSearch('primary');
+    store.setNoteSearchQuery('primary', 'one');
+    await store.archiveNoteForPane('primary');
+    await wait();
+    store.openNoteInPrimary(store.archivedNotes[0]);
+    expect(store.canReplaceInPane('primary')).toBe(false);
+    primary.calls.length = 0;
+    store.replaceAllNoteSearchMatches('primary', 'x');
+    expect(primary.calls).toEqual([]);
+  });
+
+  it('runs an extra pane search on its own record and drops the secondary search with its pane', async () => {
+    const { store, connect, wait } = await harness();
+    await store.splitRight();
+    await store.splitRight();
+    const extra = connect('split-3');
+    store.openNoteSearch('split-3');
+    store.setNoteSearchQuery('split-3', 'x');
+    expect(store.extraSplitPaneViews[0]).toMatchObject({ searchOpen: true, searchQuery: 'x', searchFocusToken: 1 });
+    expect(extra.calls).toContain('query x');
+    store.openNoteSearch('secondary');
+    await store.closeSplit('secondary');
+    await wait();
+    expect(store.noteSearch('secondary').open).toBe(false);
+  });
+});
+
+describe('splits and formatting', () => {
+  it('puts the new pane cursor after "# " and focuses it in the next frame', async () => {
+    const { store, connect, wait } = await harness();
+    await store.splitRight();
+    const secondary = connect('secondary');
+    expect(secondary.selection).toEqual({ anchor: 0, head: 0 });
+    await wait(20);
+    expect(secondary.selection).toEqual({ anchor: 2, head: 2 });
+    expect(secondary.calls).toContain('focus');
+  });
+
+  it('focuses the remaining pane after a close', async () => {
+    const { store, primary, connect, wait } = await harness();
+    await store.splitRight();
+    connect('secondary');
+    await wait(20);
+    primary.calls.length = 0;
+    await store.closeSplit('secondary');
+    await wait(20);
+    expect(primary.calls).toContain('focus');
+  });
+
+  it('applies a format action to the active pane', async () => {
+    const { store, primary, connect, wait } = await harness();
+    await store.splitDown();
+    const secondary = connect('secondary');
+    await wait(20);
+    store.applyMarkdownToEditor('bold');
+    store.setActiveEditorPane('primary');
+    store.applyMarkdownToEditor('nothing');
+    expect(secondary.calls).toContain('action bold');
+    expect(primary.calls).toContain('action nothing');
+  });
+});
+
+describe('tagColor', () => {
+
+  it('follows the first segment, ignoring case and later segments', () => {
+    // "ab": 97*1 + 98*2 = 293, 293 mod 6 = 5.
+    expect(tagColor('ab')).toBe('#9a7a3a');
+    expect(tagColor(' AB/Deep/er')).toBe('#9a7a3a');
+    // "b": 98 mod 6 = 2.
+    expect(tagColor('b')).toBe('#5f9567');
+    expect(tagColor('')).toBe('#b28a4a');
+  });
+});
