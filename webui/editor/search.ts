@@ -29,7 +29,7 @@ export function matchStarts(text: string, query: string): number[] {
   return starts;
 }
 
-/// Styles of the search hits.
+/// Styles of the search hits, part of the editor theme.
 export const searchHitStyles = {
   '.cm-search-hit': {
     backgroundColor: 'color-mix(in srgb, var(--accent-selection) 74%, var(--editor-bg))',
@@ -45,8 +45,6 @@ export const searchHitStyles = {
       '0 0 0 1.5px color-mix(in srgb, var(--accent-strong) 52%, transparent), 0 2px 8px color-mix(in srgb, var(--accent-strong) 16%, transparent)'
   }
 };
-
-const searchHitTheme = EditorView.baseTheme(searchHitStyles);
 
 const hit = Decoration.mark({ class: 'cm-search-hit' });
 const activeHit = Decoration.mark({ class: 'cm-search-hit cm-search-hit-active' });
@@ -85,7 +83,7 @@ export function searchHighlight(query: string): Extension {
     },
     { decorations: (value) => value.decorations }
   );
-  return [plugin, searchHitTheme];
+  return plugin;
 }
 
 /// Highlights the matches of `query` in the view (nothing for an empty

@@ -9,7 +9,12 @@ import { caretMarginPlugin } from './caret-margin';
 import { continueFormatting, exitCodeBlock, stepOverClosingMarker } from './continuation';
 import { selectLines, toggleInlineMarkup } from './formatting';
 import { hangingIndentField, hangingIndentPlugin } from './hanging-indent';
+import { completionAutoOpen, completionHintFooter, editorCompletion } from './completion';
+import { dueDateNormalizer, dueDeletionKeys, midnightRefresh } from './due-dates';
+import { editorTheme } from './editor-theme';
+import { editorHighlightStyle } from './highlight-style';
 import { codeLanguageFor } from './languages';
+import { livePreview } from './live-preview';
 import { editorKeyFor, matchesShortcut } from './shortcuts';
 import {
   editingModeExtension,
@@ -20,7 +25,7 @@ import {
   writingSpace,
   type EditingMode
 } from './slots';
-import { reorderTodos, toggleTask } from './tasks';
+import { reorderTodos, reorderTooltipField, toggleTask } from './tasks';
 
 /// The one argument of `createEditorState`.
 export interface EditorOptions {
@@ -108,9 +113,9 @@ export function createEditorState(options: EditorOptions): EditorState {
     ),
     // 6.
     Prec.high(keymap.of([indentWithTab])),
-    // 7, 8. Slots: the todo reorder tooltip, the due-date deletion keys.
-    [],
-    [],
+    // 7, 8. The todo reorder tooltip, the due-date deletion keys.
+    reorderTooltipField,
+    dueDeletionKeys,
     // 9.
     Prec.highest(
       keymap.of([
@@ -140,21 +145,19 @@ export function createEditorState(options: EditorOptions): EditorState {
     EditorView.editorAttributes.of(editorAttributes),
     EditorView.contentAttributes.of(editorAttributes),
     placeholder('Start writing...'),
-    // 18, 19. Slots: the editor highlight style, the editor theme.
-    [],
-    [],
+    // 18, 19.
+    syntaxHighlighting(editorHighlightStyle),
+    editorTheme,
     // 20.
     searchSlot.of([]),
-    // 21, 22, 23. Slots: the due-date normaliser, the midnight refresh, the
-    // live preview.
-    [],
-    [],
-    [],
-    // 24, 25, 26. Slots: autocompletion, its auto-open plugin, its hint
-    // footer.
-    [],
-    [],
-    [],
+    // 21, 22, 23.
+    dueDateNormalizer,
+    midnightRefresh,
+    livePreview,
+    // 24, 25, 26. Completion, its auto-open plugin, its hint footer.
+    editorCompletion(options.getRecordTypeTemplates),
+    completionAutoOpen,
+    completionHintFooter,
     // 27, 28.
     EditorView.scrollMargins.of(() => ({ bottom: writingSpace })),
     caretMarginPlugin,

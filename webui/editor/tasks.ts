@@ -1,5 +1,6 @@
 import { syntaxTree } from '@codemirror/language';
-import { EditorSelection, type EditorState, type Line } from '@codemirror/state';
+import { EditorSelection, StateField, type EditorState, type Line } from '@codemirror/state';
+import { showTooltip, type EditorView, type Tooltip } from '@codemirror/view';
 import { matchTaskLine } from '../model/task-line';
 import type { CommandTarget } from './formatting';
 
@@ -112,3 +113,36 @@ export function reorderTodos(target: CommandTarget & { focus?: () => void }): bo
   target.focus?.();
   return true;
 }
+
+function reorderTooltip(state: EditorState): Tooltip | null {
+  if (state.selection.main.empty) return null;
+  const reorder = todoReorder(state);
+  if (!reorder) return null;
+  return {
+    pos: reorder.from,
+    above: true,
+    arrow: false,
+    create(view: EditorView) {
+      const dom = document.createElement('div');
+      dom.className = 'cm-todo-reorder-tooltip';
+      const button = document.createElement('button');
+      button.type = 'button';
+      button.className = 'cm-todo-reorder-button';
+      button.textContent = 'Move Todo to the Top';
+      button.addEventListener('mousedown', (event) => event.preventDefault());
+      button.addEventListener('click', () => reorderTodos(view));
+      dom.append(button);
+      return { dom };
+    }
+  };
+}
+
+/// The "Move Todo to the Top" button above a selection whose done tasks
+/// `reorderTodos` would move.
+export const reorderTooltipField = StateField.define<Tooltip | null>({
+  create: reorderTooltip,
+  update(tooltip, tr) {
+    return tr.docChanged || tr.selection ? reorderTooltip(tr.state) : tooltip;
+  },
+  provide: (field) => showTooltip.from(field)
+});
