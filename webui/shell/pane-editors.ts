@@ -8,7 +8,6 @@ import {
   createEditorState,
   storeEditor,
   type EditingMode,
-  type RecordTypeTemplate,
   type StoreEditorOptions
 } from '$editor';
 import type { PaneId, Workspace } from '$model/workspace.svelte';
@@ -35,8 +34,7 @@ export class PaneEditors {
     this.destroy(pane);
     const workspace = this.#workspace;
     const options: StoreEditorOptions = {
-      // The model's templates are the editor's, with their fields named.
-      getRecordTypeTemplates: () => workspace.recordTypeTemplates as unknown as readonly RecordTypeTemplate[],
+      getRecordTypeTemplates: () => workspace.recordTypeTemplates,
       onDocChanged: () => workspace.editorChanged(pane),
       onSearchRequested: () => workspace.openNoteSearch(pane)
     };
