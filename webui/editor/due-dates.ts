@@ -4,6 +4,7 @@
 import { EditorSelection, Prec, StateEffect, type EditorState, type Extension } from '@codemirror/state';
 import { EditorView, ViewPlugin, WidgetType, keymap, type ViewUpdate } from '@codemirror/view';
 import { matchTaskLine } from '../model/task-line';
+import type { CommandTarget } from './formatting';
 
 export type DueUrgency = 'done' | 'overdue' | 'near' | 'far';
 
@@ -291,7 +292,7 @@ export const midnightRefresh = ViewPlugin.fromClass(
 /// Backspace or Delete next to or inside absolute due tokens deletes each
 /// token whole. Declines unless every range is a cursor touching one such
 /// token on its line, and on a read-only state.
-export function deleteDueToken(view: { state: EditorState; dispatch: EditorView['dispatch'] }, forward: boolean): boolean {
+export function deleteDueToken(view: CommandTarget, forward: boolean): boolean {
   const { state } = view;
   if (state.readOnly) return false;
   const spans: { from: number; to: number }[] = [];
