@@ -14,6 +14,7 @@ import type { PaneId, Workspace } from '$model/workspace.svelte';
 
 interface PaneEditor {
   view: EditorView;
+  host: HTMLElement;
   detach: () => void;
   onFocusIn: () => void;
 }
@@ -45,8 +46,27 @@ export class PaneEditors {
     const onFocusIn = () => workspace.setActiveEditorPane(pane);
     view.dom.addEventListener('focusin', onFocusIn);
     const detach = workspace.attachEditor(pane, storeEditor(view, options));
-    this.#editors.set(pane, { view, detach, onFocusIn });
+    this.#editors.set(pane, { view, host, detach, onFocusIn });
     return view;
+  }
+
+  /// Shows the editor of `pane` in `host`: an editor the pane has moves
+  /// there with its state, else one is created. Answers the release of the
+  /// host: unless another host took the editor meanwhile, the editor is
+  /// destroyed in a microtask (the primary one stays until `destroyAll`).
+  attachHost(pane: PaneId, host: HTMLElement): () => void {
+    const editor = this.#editors.get(pane);
+    if (editor) {
+      host.appendChild(editor.view.dom);
+      editor.host = host;
+    } else {
+      this.create(pane, host);
+    }
+    return () => {
+      queueMicrotask(() => {
+        if (pane !== 'primary' && this.#editors.get(pane)?.host === host) this.destroy(pane);
+      });
+    };
   }
 
   /// The editor view of `pane`, if it has one.

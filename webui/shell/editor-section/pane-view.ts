@@ -1,0 +1,123 @@
+/// What one pane's chrome shows, read from the workspace store: its tabs,
+/// tags and labels, whether its bars are read-only, and which note actions
+/// its menu offers.
+
+import { formatShortcut, shortcutSpokenLabel } from '$editor';
+import { parseTagInput } from '$model';
+import type { EditorTabView, PaneId, Workspace } from '$model/workspace.svelte';
+
+export type PaneKind = 'primary' | 'secondary' | 'extra';
+
+export function paneKind(pane: PaneId): PaneKind {
+  return pane === 'primary' || pane === 'secondary' ? pane : 'extra';
+}
+
+export const stackLabels: Record<PaneKind, string> = {
+  primary: 'Primary editor pane',
+  secondary: 'Secondary editor pane',
+  extra: 'Split editor pane'
+};
+
+export const tagBarLabels: Record<PaneKind, string> = {
+  primary: 'Note tags',
+  secondary: 'Second note tags',
+  extra: 'Split note tags'
+};
+
+export function paneTabs(store: Workspace, pane: PaneId): { tabs: EditorTabView[]; activeTabId: string } {
+  if (pane === 'primary') return { tabs: store.editorTabsView, activeTabId: store.activeTabId };
+  if (pane === 'secondary') return { tabs: store.secondaryEditorTabsView, activeTabId: store.secondaryActiveTabId };
+  const extra = store.extraSplitPaneViews.find((each) => each.id === pane);
+  return { tabs: extra?.tabs ?? [], activeTabId: extra?.activeTabId ?? '' };
+}
+
+/// The pane's tags as its tag field holds them.
+export function paneTags(store: Workspace, pane: PaneId): string[] {
+  if (pane === 'primary') return store.currentTags;
+  if (pane === 'secondary') return store.secondaryTags;
+  return store.extraSplitPaneViews.find((each) => each.id === pane)?.tags ?? parseTagInput('');
+}
+
+/// Whether the pane's title-bar actions are hidden (focus mode); extra
+/// panes follow the primary one.
+export function titlebarHidden(store: Workspace, pane: PaneId): boolean {
+  return pane === 'secondary' ? store.secondaryTitlebarActionsHidden : store.titlebarActionsHidden;
+}
+
+/// Whether a pane shows a version comparison.
+export function showsComparison(store: Workspace, pane: PaneId): boolean {
+  if (pane === 'primary') return store.isViewingVersion && store.history.versionDiff !== undefined;
+  if (pane === 'secondary') return store.secondaryIsViewingVersion && store.history.secondaryVersionDiff !== undefined;
+  return false;
+}
+
+/// The tag bar is read-only over a comparison and over the primary pane's
+/// archived or deleted note.
+export function tagsReadOnly(store: Workspace, pane: PaneId): boolean {
+  if (pane === 'primary') return showsComparison(store, pane) || store.isViewingArchivedNote || store.isViewingDeletedNote;
+  return showsComparison(store, pane);
+}
+
+export interface NoteActionItem {
+  label: string;
+  icon: string;
+  /// The shortcut's symbol text and spoken label, when it has one.
+  shortcut?: { symbol: string; spoken: string };
+  disabled?: boolean;
+  danger?: boolean;
+  /// Archive, delete and the restore items act on the pane without making
+  /// it active first.
+  keepsActivePane?: boolean;
+  run: () => unknown;
+}
+
+function shortcutOf(id: string | undefined) {
+  return id ? { symbol: formatShortcut(id, 'symbol'), spoken: shortcutSpokenLabel(id) } : undefined;
+}
+
+/// The items of a pane's note actions menu, top to bottom.
+export function noteActionItems(store: Workspace, pane: PaneId): NoteActionItem[] {
+  const kind = paneKind(pane);
+  const item = (label: string, icon: string, shortcut: string | undefined, run: () => unknown, extra: Partial<NoteActionItem> = {}) => ({
+    label,
+    icon,
+    shortcut: shortcutOf(shortcut),
+    run,
+    ...extra
+  });
+  const items: NoteActionItem[] = [
+    item('Split Right', 'split-right', 'split-right', () => store.splitRight(), { disabled: !store.canSplitRight }),
+    item('Split Down', 'split-down', 'split-down', () => store.splitDown(), { disabled: !store.canSplitRight })
+  ];
+  if (store.canCloseSplit) items.push(item('Close Split', 'close-split', 'close-split', () => store.closeSplit(pane)));
+  items.push(item('Enter Focus Mode', 'focus', 'focus-mode', () => store.enterFocusMode()));
+  if (kind !== 'extra') {
+    items.push(item('Version History', 'history', 'version-history', () => store.history.toggleHistory(pane)));
+  }
+  items.push(
+    item('Export...', 'export', 'export-note', () => store.exportNoteForPane(pane)),
+    item('Print', 'print', 'print-note', () => store.printNoteForPane(pane)),
+    item('Stats', 'stats', 'note-stats', () => store.openNoteStats(pane)),
+    item('Show in Finder', 'finder', 'show-in-finder', () => store.showNoteInFinderForPane(pane))
+  );
+  if (kind === 'extra') return items;
+  const readOnly = kind === 'primary' && (store.isViewingArchivedNote || store.isViewingDeletedNote);
+  if (readOnly) {
+    items.push(item('Restore Note', 'restore', undefined, () => store.restoreReadOnlyNoteForPane(pane), { keepsActivePane: true }));
+    if (store.isViewingDeletedNote) {
+      items.push(
+        item('Permanently Delete Note', 'trash', undefined, () => store.requestPermanentDeleteSelectedNote(), {
+          keepsActivePane: true,
+          danger: true
+        })
+      );
+    }
+    return items;
+  }
+  items.push(
+    item(store.isNotePinnedForPane(pane) ? 'Unpin Note' : 'Pin to Top', 'pin', 'pin-note', () => store.togglePinNoteForPane(pane)),
+    item('Archive Note', 'archive', 'archive-note', () => store.archiveNoteForPane(pane), { keepsActivePane: true }),
+    item('Delete Note', 'trash', 'delete-note', () => store.deleteNoteForPane(pane), { keepsActivePane: true, danger: true })
+  );
+  return items;
+}
