@@ -1,0 +1,40 @@
+/// Connects the workspace to the native window at the page's mount: the
+/// full-screen measurement, focus mode's pointer edges, the title-bar
+/// visibility report and, on the desktop path, the full-screen probe with
+/// the resized and focus-changed events. Answers the function that ends it.
+
+import { on } from 'svelte/events';
+import { Subscriptions } from '$model/native-bridge';
+import type { Workspace } from '$model/workspace.svelte';
+import type { FullscreenTracker } from './fullscreen-tracker.svelte';
+
+export function connectWindow(store: Workspace, tracker: FullscreenTracker, win: Window = window): () => void {
+  const subscriptions = new Subscriptions();
+  tracker.initializeMeasurement();
+  void tracker.sync(true);
+  const stops = [
+    on(win, 'pointermove', (event) => store.focusModePointerMove(event.clientY, win.innerHeight), { passive: true }),
+    // Hidden only while both the sidebars and the title-bar actions are.
+    $effect.root(() => {
+      $effect(() => {
+        void store.native.setTrafficLightsVisible(!(store.titlebarActionsHidden && store.sidebarsCollapsed));
+      });
+    })
+  ];
+  if (!store.isMobile) {
+    tracker.startProbe();
+    subscriptions.add(
+      store.native.onResized((size) => {
+        tracker.updateInferred(size);
+        tracker.scheduleSync();
+      })
+    );
+    subscriptions.add(store.native.onFocusChanged(() => void tracker.sync(true)));
+  }
+  return () => {
+    for (const stop of stops) stop();
+    subscriptions.close();
+    tracker.destroy();
+    store.endSidebarResize();
+  };
+}
