@@ -1144,6 +1144,10 @@ export class Workspace {
     this.settingsOpen = true;
   }
 
+  closeSettings(): void {
+    this.settingsOpen = false;
+  }
+
   /// Shows both sidebars at their default widths and the window at its
   /// default size.
   async restoreDefaultSidebarWidths(): Promise<void> {
