@@ -551,7 +551,6 @@ export class Workspace {
       const editor = this.#editors.get(pane);
       if (!editor) return;
       if (editor.getText() === newNoteBody) this.#replaceDocument(pane, newNoteBody, { anchor: 2, head: 2 });
-      editor.revealRange?.(2, 2);
       editor.focus?.();
     });
   }
@@ -2000,6 +1999,7 @@ export class Workspace {
     if (!this.#paneIds().includes(target)) return;
     this.activeEditorPane = target;
     this.#setNoteSearch(target, { open: true, focusToken: this.noteSearch(target).focusToken + 1 });
+    this.bars.setHidden(false);
   }
 
   /// Closes a pane's search: a selected match collapses to its end, the

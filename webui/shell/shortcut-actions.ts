@@ -9,6 +9,9 @@ export function workspaceShortcutActions(workspace: Workspace): Partial<Record<W
   const active = () => workspace.activeEditorPane;
   return {
     'new-note': () => workspace.createBlankNote({ pane: active() }),
+    'new-tab': () => workspace.createEditorTab(active()),
+    'note-stats': () => workspace.openNoteStats(active()),
+    'search-note': () => workspace.openNoteSearch(active()),
     'archive-note': () => workspace.archiveNoteForPane(active()),
     'pin-note': () => workspace.togglePinNoteForPane(active()),
     'delete-note': () => workspace.deleteNoteForPane(active()),
