@@ -5,10 +5,9 @@ import type { Workspace } from '$model/workspace.svelte';
 import { paletteCommands, type PaletteActions } from './commands';
 import type { PaletteCommand } from './search';
 
-/// What the page root adds to the store: the settings operations, the
-/// layout flag and the shortcut sheet.
+/// What the page root adds to the store: the settings operations and the
+/// shortcut sheet.
 export interface PaletteRootHooks {
-  isMobile: boolean;
   setEditorFontFamily: PaletteActions['setEditorFontFamily'];
   setAppTheme: PaletteActions['setAppTheme'];
   setShowFormatBar: PaletteActions['setShowFormatBar'];
@@ -16,23 +15,13 @@ export interface PaletteRootHooks {
   openKeyboardShortcuts: () => unknown;
 }
 
-type Operation = (...args: never[]) => unknown;
-
-/// A store operation by name, bound to the store, when the store has it.
-/// Operations of other parts of the workspace join the list as they land.
-export function storeOperation(store: Workspace, name: string): ((...args: unknown[]) => unknown) | undefined {
-  const operation = (store as unknown as Record<string, Operation | undefined>)[name];
-  return typeof operation === 'function' ? (...args: unknown[]) => (operation as (...a: unknown[]) => unknown).apply(store, args) : undefined;
-}
-
 /// The palette commands for the store's current state. Read inside a
 /// reactive scope, the list follows the store.
 export function workspacePaletteCommands(store: Workspace, hooks: PaletteRootHooks): PaletteCommand[] {
   const pane = () => store.activeEditorPane;
-  const call = (name: string, ...args: unknown[]) => storeOperation(store, name)?.(...args);
   return paletteCommands(
     {
-      isMobile: hooks.isMobile,
+      isMobile: store.isMobile,
       recordTypeSummaries: store.recordTypeSummaries,
       activeNotePinned: store.isNotePinnedForPane(store.activeEditorPane),
       sidebarsCollapsed: store.sidebarsCollapsed,
@@ -47,7 +36,7 @@ export function workspacePaletteCommands(store: Workspace, hooks: PaletteRootHoo
       selectTodos: () => store.selectTodos(),
       createBlankNote: () => store.createBlankNote({ pane: pane() }),
       createEditorTab: () => store.createEditorTab(pane()),
-      openNoteSearch: () => call('openNoteSearch', pane()),
+      openNoteSearch: () => store.openNoteSearch(pane()),
       saveCurrentVersion: () => store.history.saveCurrentVersion(),
       deleteNote: () => store.deleteNoteForPane(pane()),
       archiveNote: () => store.archiveNoteForPane(pane()),
@@ -56,13 +45,13 @@ export function workspacePaletteCommands(store: Workspace, hooks: PaletteRootHoo
       openNoteStats: () => store.openNoteStats(pane()),
       printNote: () => store.printNoteForPane(pane()),
       showNoteInFinder: () => store.showNoteInFinderForPane(pane()),
-      toggleSidebars: () => call('toggleSidebars'),
+      toggleSidebars: () => store.toggleSidebars(),
       setShowFormatBar: hooks.setShowFormatBar,
       toggleHistory: () => store.history.toggleHistory(pane()),
       splitRight: () => store.splitRight(),
       splitDown: () => store.splitDown(),
       closeSplit: () => store.closeSplit(pane()),
-      enterFocusMode: () => call('enterFocusMode'),
+      enterFocusMode: () => store.enterFocusMode(),
       openKeyboardShortcuts: hooks.openKeyboardShortcuts,
       setEditorFontFamily: hooks.setEditorFontFamily,
       setEditorEditingMode: hooks.setEditorEditingMode,
