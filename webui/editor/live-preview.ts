@@ -104,6 +104,7 @@ class Builder {
   readonly now = Date.now();
   codeRanges: Span[] = [];
   formatRanges: Span[] = [];
+  hiddenRanges: Span[] = [];
 
   constructor(readonly state: EditorState) {
     this.rich = state.facet(richModeFacet);
@@ -114,7 +115,30 @@ class Builder {
   }
 
   delimiter(from: number, to: number) {
-    if (from < to) this.add(this.rich ? hidden : dimmed, from, to);
+    if (from >= to) return;
+    this.add(this.rich ? hidden : dimmed, from, to);
+    if (this.rich) this.hiddenRanges.push({ from, to });
+  }
+
+  hide(from: number, to: number) {
+    this.add(hidden, from, to);
+    this.hiddenRanges.push({ from, to });
+  }
+
+  // Whether from..to is hidden already, so that no second decoration is
+  // needed.
+  isHidden(from: number, to: number): boolean {
+    let pos = from;
+    for (let moved = true; pos < to && moved; ) {
+      moved = false;
+      for (const span of this.hiddenRanges) {
+        if (span.from <= pos && pos < span.to) {
+          pos = span.to;
+          moved = true;
+        }
+      }
+    }
+    return pos >= to;
   }
 
   linesOf(from: number, to: number, visible: Span, decoration: (lineFrom: number, number: number) => void) {
@@ -189,7 +213,7 @@ class Builder {
             // A "---" under a paragraph is drawn as a divider in rich mode.
             if (rich && /^\s*-{3,}\s*$/.test(line.text)) return;
             const after = /^[ \t]*/.exec(state.sliceDoc(to, line.to))![0].length;
-            if (rich) this.add(hidden, from, to + after);
+            if (rich) this.hide(from, to + after);
             else this.add(mark(`cm-heading-marker cm-heading-marker-${Math.min(to - from, 6)}`), from, to + after);
             return;
           }
@@ -398,9 +422,9 @@ class Builder {
     const at = window.from;
     const touches = (from: number, to: number) => !(at + from > visible.to || at + to < visible.from);
     const pair = (openFrom: number, openTo: number, closeFrom: number, closeTo: number, className: string) => {
-      this.add(hidden, at + openFrom, at + openTo);
+      this.hide(at + openFrom, at + openTo);
       this.add(mark(className), at + openTo, at + closeFrom);
-      this.add(hidden, at + closeFrom, at + closeTo);
+      this.hide(at + closeFrom, at + closeTo);
       this.formatRanges.push({ from: at + openFrom, to: at + closeTo });
     };
     const blocked = (from: number, to: number) =>
@@ -465,9 +489,12 @@ class Builder {
   emptyPairs(text: string, at: number) {
     const found: Span[] = [];
     const hide = (from: number, m: number, close: number) => {
-      this.add(hidden, at + from, at + from + m);
-      this.add(hidden, at + from + m, at + from + m + close);
-      found.push({ from: at + from, to: at + from + m + close });
+      const start = at + from;
+      const end = start + m + close;
+      found.push({ from: start, to: end });
+      if (this.isHidden(start, end)) return;
+      this.hide(start, start + m);
+      this.hide(start + m, end);
     };
     const lower = text.toLowerCase();
     for (let p = lower.indexOf('<u></u>'); p >= 0; p = lower.indexOf('<u></u>', p + 7)) {
@@ -502,6 +529,7 @@ class Builder {
       const window = paragraphWindow(this.state, visible.from, visible.to);
       this.codeRanges = [];
       this.formatRanges = [];
+      this.hiddenRanges = [];
       this.tree(visible, window);
       if (!this.rich) this.eachLine(visible, (text, at) => this.strikethrough(text, at));
       else this.lenientPairs(visible, window);
