@@ -55,3 +55,24 @@ test('the task toggle is caught by its physical key on other layouts', () => {
   expect(view.state.doc.toString()).toBe('- [X] a');
   expect(event.defaultPrevented).toBe(true);
 });
+
+describe('the reorder button', () => {
+  const button = (view: ReturnType<typeof viewFor>) =>
+    view.dom.querySelector<HTMLButtonElement>('.cm-todo-reorder-tooltip > button.cm-todo-reorder-button');
+
+  test('stands over a selection whose done tasks would move, and moves them', () => {
+    const view = viewFor('«- [x] a\n- [ ] b»');
+    const shown = button(view)!;
+    expect([shown.type, shown.textContent]).toEqual(['button', 'Move Todo to the Top']);
+    const press = new MouseEvent('mousedown', { bubbles: true, cancelable: true });
+    shown.dispatchEvent(press);
+    expect(press.defaultPrevented).toBe(true);
+    shown.click();
+    expect(showState(view.state)).toBe('«- [ ] b\n- [x] a»');
+    expect(button(view)).toBeNull();
+  });
+
+  test.each(['- [x] a|\n- [ ] b', '«- [ ] a\n- [x] b»', '«- [x] a»'])('is not shown for %j', (fixture) => {
+    expect(button(viewFor(fixture))).toBeNull();
+  });
+});
