@@ -11,12 +11,14 @@ import {
   type StoreEditorOptions
 } from '$editor';
 import type { PaneId, Workspace } from '$model/workspace.svelte';
+import { guardReadOnlyEdits } from './history/read-only-guard';
 
 interface PaneEditor {
   view: EditorView;
   host: HTMLElement;
   detach: () => void;
   onFocusIn: () => void;
+  unguard: () => void;
 }
 
 export class PaneEditors {
@@ -45,8 +47,10 @@ export class PaneEditors {
     });
     const onFocusIn = () => workspace.setActiveEditorPane(pane);
     view.dom.addEventListener('focusin', onFocusIn);
+    // Only the primary pane shows archived and deleted notes.
+    const unguard = pane === 'primary' ? guardReadOnlyEdits(view.dom, () => workspace.requestReadOnlyEdit()) : () => undefined;
     const detach = workspace.attachEditor(pane, storeEditor(view, options));
-    this.#editors.set(pane, { view, host, detach, onFocusIn });
+    this.#editors.set(pane, { view, host, detach, onFocusIn, unguard });
     return view;
   }
 
@@ -85,6 +89,7 @@ export class PaneEditors {
     if (!editor) return;
     this.#editors.delete(pane);
     editor.view.dom.removeEventListener('focusin', editor.onFocusIn);
+    editor.unguard();
     editor.detach();
     editor.view.destroy();
   }

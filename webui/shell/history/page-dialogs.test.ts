@@ -1,0 +1,119 @@
+// The workspace dialogs and the read-only guard as the page root hosts them.
+import { EditorView } from '@codemirror/view';
+import { flushSync, mount, unmount } from 'svelte';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { FakeBridge } from '$bridge/fake';
+import { settingsKeys } from '$model';
+import { NativeApi } from '$model/native-bridge';
+import { FakeNativeStore } from '$model/testing/fake-native-store';
+import { MemoryStorage, noteText } from '$model/testing/workspace-harness';
+import { Workspace } from '$model/workspace.svelte';
+import { installMatchMedia, type FakeMatchMedia } from '../testing/match-media';
+import WorkspacePage from '../WorkspacePage.svelte';
+
+const live = '0190a000-0000-7000-8000-00000000000a';
+const deleted = '0190a000-0000-7000-8000-00000000000c';
+const deletedAt = Date.UTC(2026, 4, 17, 14, 5);
+
+let media: FakeMatchMedia;
+let page: ReturnType<typeof mount> | undefined;
+
+beforeEach(() => {
+  vi.useFakeTimers();
+  media = installMatchMedia({ '(prefers-color-scheme: dark)': false });
+});
+
+afterEach(() => {
+  if (page) unmount(page);
+  page = undefined;
+  media.restore();
+  document.body.innerHTML = '';
+  vi.useRealTimers();
+});
+
+const wait = async (ms = 0) => {
+  await vi.advanceTimersByTimeAsync(ms);
+  flushSync();
+};
+
+async function boot() {
+  const bridge = new FakeBridge();
+  const disk = new FakeNativeStore().install(bridge);
+  disk.seed('Live', noteText(live, [], 'Hello, world'), { mtime: 3000 });
+  disk.seed('Gone', noteText(deleted, [], '# Gone', 'text'), { mtime: deletedAt, folder: 'deleted' });
+  const storage = new MemoryStorage();
+  const workspace = new Workspace({ native: new NativeApi({ bridge }), storage });
+  page = mount(WorkspacePage, { target: document.body, props: { workspace } });
+  await wait();
+  const view = () => EditorView.findFromDOM(document.querySelector('[aria-label="Primary editor pane"] .cm-editor') as HTMLElement)!;
+  return { bridge, storage, workspace, view };
+}
+
+const dialogTitle = () => document.querySelector('[role="dialog"] h2')?.textContent ?? null;
+
+describe('read-only notes in the page', () => {
+  it('typing into a deleted note opens the restore dialog and leaves the text; arrows and shortcuts do not', async () => {
+    const { workspace, view } = await boot();
+    workspace.loadNoteFromSidebar(workspace.recentlyDeletedNotes[0]);
+    await wait();
+    expect(document.querySelector('.read-only-bar .version-preview-label')?.textContent).toBe('Note deleted on May 17, 2:05 PM');
+    const before = view().state.doc.toString();
+    for (const init of [{ key: 'ArrowDown' }, { key: 'c', ctrlKey: true }]) {
+      view().contentDOM.dispatchEvent(new KeyboardEvent('keydown', { bubbles: true, cancelable: true, ...init }));
+    }
+    await wait();
+    expect(dialogTitle()).toBeNull();
+    const typed = new KeyboardEvent('keydown', { key: 'x', bubbles: true, cancelable: true });
+    view().contentDOM.dispatchEvent(typed);
+    await wait();
+    expect(typed.defaultPrevented).toBe(true);
+    expect(dialogTitle()).toBe("Deleted notes can't be edited.");
+    expect(view().state.doc.toString()).toBe(before);
+
+    (document.querySelector('.dialog-confirm') as HTMLElement).click();
+    await wait();
+    expect(dialogTitle()).toBeNull();
+    expect(workspace.selectedNoteId).toBe(deleted);
+    expect(workspace.isViewingDeletedNote).toBe(false);
+    const afterRestore = new KeyboardEvent('keydown', { key: 'x', bubbles: true, cancelable: true });
+    view().contentDOM.dispatchEvent(afterRestore);
+    expect(afterRestore.defaultPrevented).toBe(false);
+  });
+});
+
+describe('settings and statistics in the page', () => {
+  it('opens the settings from the menu event, stores a change at once and closes on Escape', async () => {
+    const { bridge, storage } = await boot();
+    bridge.emit('open-settings');
+    await wait();
+    expect(document.querySelector('.settings-modal')).not.toBeNull();
+    const mode = document.querySelectorAll('.settings-modal select')[2] as HTMLSelectElement;
+    mode.value = 'rich';
+    mode.dispatchEvent(new Event('change', { bubbles: true }));
+    await wait();
+    expect(storage.getItem(settingsKeys.editorEditingMode)).toBe('rich');
+    document.body.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', bubbles: true, cancelable: true }));
+    await wait();
+    expect(document.querySelector('.settings-modal')).toBeNull();
+  });
+
+  it('shows the statistics of the primary note, with its own time for both dates when the native side fails', async () => {
+    const { bridge, workspace } = await boot();
+    bridge.fail('note_stats', 'Could not read note metadata');
+    await workspace.openNoteStats('primary');
+    await wait();
+    expect([...document.querySelectorAll('.note-stats-tile')].map((tile) => tile.textContent?.replace(/\s+/g, ' ').trim())).toEqual([
+      '2 Words',
+      '12 Characters'
+    ]);
+    const format = (options: Intl.DateTimeFormatOptions) => new Intl.DateTimeFormat(undefined, options).format(3000);
+    expect([...document.querySelectorAll('.note-stats-row dd')].map((cell) => cell.textContent)).toEqual([
+      format({ year: 'numeric', month: 'long', day: 'numeric' }),
+      format({ year: 'numeric', month: 'long', day: 'numeric', hour: '2-digit', minute: '2-digit' })
+    ]);
+    window.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', cancelable: true }));
+    await wait();
+    expect(document.querySelector('.note-stats-modal')).toBeNull();
+    expect(workspace.noteStatsOpen).toBe(false);
+  });
+});
