@@ -15,3 +15,12 @@ export {
 export { workspaceShortcutActions } from './shortcut-actions';
 export { PaneEditors } from './pane-editors';
 export { settingOperations, type SettingOperations } from './setting-operations';
+export { default as HistoryPanel } from './history/HistoryPanel.svelte';
+export { default as VersionBars } from './history/VersionBars.svelte';
+export { default as VersionComparison } from './history/VersionComparison.svelte';
+export { default as VersionToast } from './history/VersionToast.svelte';
+export { default as ConfirmDialog } from './history/ConfirmDialog.svelte';
+export { default as ReadOnlyEditDialog } from './history/ReadOnlyEditDialog.svelte';
+export { default as PermanentDeleteDialog } from './history/PermanentDeleteDialog.svelte';
+export { guardReadOnlyEdits, isTypingKey } from './history/read-only-guard';
+export { relativeVersionTime, shortDateTime, timelineTime } from './history/history-dates';

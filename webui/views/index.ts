@@ -5,3 +5,6 @@ export { default as IconPicker } from './tag-icons/IconPicker.svelte';
 export { defaultGlyph, glyphNames, glyphStrokeWidth, glyphViewBox, isGlyphName, tagGlyphs } from './tag-icons/glyphs';
 export { appMarkIcon, appMarkSource, defaultTagIcon, tagIconFor, tagIconWords } from './tag-icons/tag-icon';
 export { filterIconCatalogue, iconCatalogue, iconName, type IconCategory, type IconEntry } from './tag-icons/catalogue';
+export { default as SettingsDialog } from './settings/SettingsDialog.svelte';
+export { default as ShortcutSheet } from './settings/ShortcutSheet.svelte';
+export { default as StatsDialog } from './settings/StatsDialog.svelte';
