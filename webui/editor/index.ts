@@ -57,3 +57,34 @@ export {
 export { hangingIndentField, hangingIndentPlugin, hangingPrefix } from './hanging-indent';
 export { caretMarginPlugin } from './caret-margin';
 export { storeEditor, type StoreEditorOptions } from './adapter';
+export {
+  parseDueToken,
+  labelForDue,
+  urgencyForDue,
+  findDueToken,
+  dueRewrites,
+  deleteDueToken,
+  dueRefreshEffect,
+  DueLabelWidget,
+  type DueToken,
+  type DueUrgency
+} from './due-dates';
+export { TaskCheckboxWidget } from './task-checkbox';
+export { reorderTooltipField } from './tasks';
+export {
+  slashTrigger,
+  recordTrigger,
+  insideRecordBlock,
+  slashCommands,
+  applySlashCommand,
+  withBuiltInRecordTypes,
+  recordIconKind,
+  insertRecordTemplate,
+  type SlashTrigger,
+  type RecordTrigger,
+  type SlashCommand,
+  type RecordIconKind
+} from './completion';
+export { livePreview, previewDecorations, DividerWidget, TitlePlaceholderWidget } from './live-preview';
+export { editorHighlightStyle } from './highlight-style';
+export { editorTheme } from './editor-theme';

@@ -155,10 +155,12 @@ class Builder {
   }
 
   records(ranges: readonly Span[]) {
-    const text = this.state.doc.toString();
-    if (!text.includes(':::')) return;
     const { doc } = this.state;
-    for (const block of parseRecordBlocks(text)) {
+    // Joining a long text costs more than looking for a fence line first.
+    let fenced = false;
+    for (const lines = doc.iterLines(); !fenced && !lines.next().done; ) fenced = lines.value.includes(':::');
+    if (!fenced) return;
+    for (const block of parseRecordBlocks(doc.toString())) {
       for (const range of ranges) {
         if (block.sourceFrom > range.to || block.sourceTo < range.from) continue;
         const firstLine = doc.lineAt(block.sourceFrom).number;
