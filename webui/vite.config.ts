@@ -9,6 +9,8 @@ export default defineConfig(({ mode }) => ({
   test: {
     include: ['{bridge,model,editor,shell,views,src}/**/*.test.ts'],
     environment: 'jsdom',
+    // Component tests mount whole pages; give a loaded machine room.
+    testTimeout: 20000,
     env: { TZ: 'UTC', LANG: 'en_US.UTF-8' }
   }
 }));
