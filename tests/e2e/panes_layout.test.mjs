@@ -76,6 +76,29 @@ describe('single pane', () => {
   });
 });
 
+describe('format bar', () => {
+  test('the extra group opens to its content and the heading menu shows above the bar', async () => {
+    const { page } = app;
+    const closed = await box('.format-bar-extra');
+    assert.ok(closed.width < 1);
+    await page.click('.format-bar-toggle');
+    await page.waitForTimeout(400);
+    const open = await box('.format-bar-extra');
+    // Eleven buttons of 32 px and four dividers.
+    assert.ok(open.width >= 11 * 32 + 4 * 7, `extra group ${open.width} px`);
+    const button = await box('[aria-label="Bold"]');
+    assert.deepEqual([button.width, button.height], [32, 30]);
+    await page.click('.format-bar-heading-trigger');
+    const menu = await box('.format-bar-heading-menu');
+    const bar = await box('.editor-format-bar');
+    assert.ok(menu.top + menu.height <= bar.top, 'menu above the bar');
+    assert.ok(menu.width >= 156);
+    await page.screenshot({ path: '/tmp/panes-format.png' });
+    await page.keyboard.press('Escape');
+    await page.click('.format-bar-toggle');
+  });
+});
+
 describe('splits', () => {
   test('a right split shows two stacks; dragging its handle stops at the smallest share', async () => {
     const { page } = app;
