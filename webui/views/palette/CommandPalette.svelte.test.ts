@@ -65,7 +65,12 @@ describe('CommandPalette', () => {
     expect(document.getElementById(dialog.getAttribute('aria-labelledby')!)?.textContent).toBe('Command palette');
     expect(document.querySelector('[role="listbox"]')?.getAttribute('aria-label')).toBe('Command palette results');
     expect(input.placeholder).toBe('Search notes or commands...');
-    expect(input.getAttribute('spellcheck')).toBe('false');
+    expect(['autocomplete', 'autocapitalize', 'autocorrect', 'spellcheck'].map((name) => input.getAttribute(name))).toEqual([
+      'off',
+      'off',
+      'off',
+      'false'
+    ]);
     await vi.advanceTimersByTimeAsync(20);
     expect(document.activeElement).toBe(input);
   });
