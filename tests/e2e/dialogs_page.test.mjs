@@ -65,6 +65,9 @@ describe('version history', () => {
     assert.deepEqual([items[0], items[1], items[3]], ['Now', '45 min ago', 'Created']);
     // Three days back: its short month and day.
     assert.match(items[2], /^[A-Z][a-z]{2} \d{1,2}$/);
+    // "Now" is chosen: the current text against the newest version.
+    assert.equal(await page.locator('[aria-label="Primary editor pane"] .editor-surface').isVisible(), false);
+    assert.deepEqual(await page.locator('.version-diff .diff-line.diff-added .diff-text').allTextContents(), ['Now text']);
     await shot('history-panel');
   });
 

@@ -44,10 +44,12 @@ export function titlebarHidden(store: Workspace, pane: PaneId): boolean {
   return pane === 'secondary' ? store.secondaryTitlebarActionsHidden : store.titlebarActionsHidden;
 }
 
-/// Whether a pane shows a version comparison.
+/// Whether a pane shows a version comparison: while the pane has a diff,
+/// that of a saved version or, with the panel open, that of the current
+/// text against the newest version.
 export function showsComparison(store: Workspace, pane: PaneId): boolean {
-  if (pane === 'primary') return store.isViewingVersion && store.history.versionDiff !== undefined;
-  if (pane === 'secondary') return store.secondaryIsViewingVersion && store.history.secondaryVersionDiff !== undefined;
+  if (pane === 'primary') return store.history.versionDiff !== undefined;
+  if (pane === 'secondary') return store.history.secondaryVersionDiff !== undefined;
   return false;
 }
 

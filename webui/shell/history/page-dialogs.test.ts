@@ -58,7 +58,7 @@ describe('read-only notes in the page', () => {
     await wait();
     expect(document.querySelector('.read-only-bar .version-preview-label')?.textContent).toBe('Note deleted on May 17, 2:05 PM');
     const before = view().state.doc.toString();
-    for (const init of [{ key: 'ArrowDown' }, { key: 'c', ctrlKey: true }]) {
+    for (const init of [{ key: 'ArrowLeft' }, { key: 'c', ctrlKey: true }]) {
       view().contentDOM.dispatchEvent(new KeyboardEvent('keydown', { bubbles: true, cancelable: true, ...init }));
     }
     await wait();
