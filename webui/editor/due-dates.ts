@@ -249,16 +249,21 @@ export function dueRewrites(state: EditorState, now: number = Date.now()): { fro
 export const dueDateNormalizer = ViewPlugin.fromClass(
   class {
     queued = false;
+    destroyed = false;
     constructor(readonly view: EditorView) {}
     update(update: ViewUpdate) {
       if (!update.docChanged || this.queued) return;
       this.queued = true;
       queueMicrotask(() => {
         this.queued = false;
+        if (this.destroyed) return;
         // The positions are taken from the state at dispatch time.
         const changes = dueRewrites(this.view.state);
         if (changes.length) this.view.dispatch({ changes, userEvent: 'input.taskDue' });
       });
+    }
+    destroy() {
+      this.destroyed = true;
     }
   }
 );
