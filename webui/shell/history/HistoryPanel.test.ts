@@ -196,7 +196,8 @@ describe('controls', () => {
   it('hides the close button on the iOS path', async () => {
     const harness = await workspaceHarness({ seed: (disk) => disk.seed('Alpha', noteText(idA, [], '# Alpha')) });
     harness.bridge.answer('list_note_versions', []);
-    panel = mount(HistoryPanel, { target: document.body, props: { store: harness.store, ios: true } });
+    harness.store.isIOS = true;
+    panel = mount(HistoryPanel, { target: document.body, props: { store: harness.store } });
     await harness.store.history.toggleHistory('primary');
     flushSync();
     expect(panelElement()).not.toBeNull();
