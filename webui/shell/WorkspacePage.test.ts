@@ -108,6 +108,16 @@ describe('window-wide keys', () => {
     expect(disk.file(idA, 'archived')).toBeDefined();
   });
 
+  it('saves a version and toggles the version history from their keys', async () => {
+    const { bridge, workspace } = await boot();
+    press('KeyS', { shiftKey: true });
+    await wait();
+    expect(bridge.callsOf('save_note_version').map((call) => (call.args as { id: string }).id)).toEqual([idA]);
+    press('KeyH', { altKey: true });
+    await wait();
+    expect(workspace.history.historyOpen).toBe(true);
+  });
+
   it('opens nothing natively for the palette shortcut and lets plain keys through', async () => {
     const { bridge } = await boot();
     const before = bridge.calls.length;

@@ -22,6 +22,8 @@ export function workspaceShortcutActions(workspace: Workspace): Partial<Record<W
     'split-down': () => workspace.splitDown(),
     'close-split': () => workspace.closeSplit(active()),
     'toggle-sidebar': () => workspace.toggleSidebars(),
+    'save-version': () => workspace.history.saveCurrentVersion(),
+    'version-history': () => workspace.history.toggleHistory(active()),
     'focus-mode': () => workspace.toggleFocusMode(),
     settings: () => workspace.openSettings()
   };
