@@ -37,8 +37,7 @@ Status write_file_atomic(const std::filesystem::path& path, std::string_view tex
 
 // write_file_atomic in two steps: stage_file_atomic writes the temporary file,
 // commit() moves it over the target. The target stays as it was until then;
-// a staged write that is never committed removes its temporary file. Staging
-// a copy before another file's fsync lets one disk flush carry both.
+// a staged write that is never committed removes its temporary file.
 class StagedWrite {
  public:
   StagedWrite(StagedWrite&& other) noexcept;

@@ -139,15 +139,6 @@ Result<NoteRecord> save_note_content(const fs::path& notes, std::string_view id_
   }
   const fs::path path = note_path(notes, free_file_stem(notes, stem, old_stem.value_or("")));
 
-  // The new sync-base copy is staged first so that the note's fsync flushes
-  // both; it replaces the old copy only once the note is stored.
-  std::optional<StagedWrite> base_copy;
-  if (auto base_path = sync_base_file(notes, *id)) {
-    if (auto staged = stage_file_atomic(*base_path, final_text, Durability::kNoFlush)) {
-      base_copy.emplace(std::move(*staged));
-    }
-  }
-
   record_self_write(path, final_text);
   if (Status s = write_file_atomic(path, final_text, Durability::kFlush); !s) {
     return std::move(s).take_error();
@@ -159,7 +150,9 @@ Result<NoteRecord> save_note_content(const fs::path& notes, std::string_view id_
       if (ec) return error(ec.message());
     }
   }
-  if (base_copy) (void)base_copy->commit();
+  // Written only once the note is stored, and not flushed: start-up rebuilds
+  // every copy, so a copy lost in a crash costs nothing.
+  write_sync_base(notes, *id, final_text);
   return note_record_from_text(path, std::move(final_text));
 }
 
