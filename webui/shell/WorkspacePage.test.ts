@@ -1,48 +1,23 @@
 import { EditorView } from '@codemirror/view';
-import { flushSync, mount, unmount } from 'svelte';
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { FakeBridge } from '$bridge/fake';
+import { flushSync } from 'svelte';
+import { describe, expect, it, vi } from 'vitest';
 import { editorFontStacks, noteBody, settingsKeys } from '$model';
-import { NativeApi } from '$model/native-bridge';
-import { FakeNativeStore } from '$model/testing/fake-native-store';
-import { MemoryStorage, noteText } from '$model/testing/workspace-harness';
-import { Workspace } from '$model/workspace.svelte';
-import { installMatchMedia, type FakeMatchMedia } from './testing/match-media';
-import WorkspacePage from './WorkspacePage.svelte';
+import { noteText } from '$model/testing/workspace-harness';
+import { workspacePageHarness } from './testing/workspace-page';
 
 const idA = '0190a000-0000-7000-8000-00000000000a';
 const idB = '0190a000-0000-7000-8000-00000000000b';
 const dark = '(prefers-color-scheme: dark)';
 
-let media: FakeMatchMedia;
-let page: ReturnType<typeof mount> | undefined;
-
-beforeEach(() => {
-  vi.useFakeTimers();
-  media = installMatchMedia({ [dark]: false });
-});
-
-afterEach(() => {
-  if (page) unmount(page);
-  page = undefined;
-  media.restore();
-  document.body.innerHTML = '';
-  vi.useRealTimers();
-});
+const harness = workspacePageHarness({ [dark]: false });
 
 const wait = (ms = 0) => vi.advanceTimersByTimeAsync(ms);
 
 async function boot(stored: Record<string, string> = {}) {
-  const bridge = new FakeBridge();
-  const disk = new FakeNativeStore().install(bridge);
-  disk.seed('Alpha', noteText(idA, [], '# Alpha', '', 'first'), { mtime: 2000 });
-  disk.seed('Beta', noteText(idB, [], '# Beta'), { mtime: 1000 });
-  const storage = new MemoryStorage();
-  for (const [key, value] of Object.entries(stored)) storage.setItem(key, value);
-  const workspace = new Workspace({ native: new NativeApi({ bridge }), storage });
-  page = mount(WorkspacePage, { target: document.body, props: { workspace } });
-  await wait();
-  flushSync();
+  const { bridge, disk, storage, workspace } = await harness.mount((disk) => {
+    disk.seed('Alpha', noteText(idA, [], '# Alpha', '', 'first'), { mtime: 2000 });
+    disk.seed('Beta', noteText(idB, [], '# Beta'), { mtime: 1000 });
+  }, stored);
   const root = document.querySelector('main')!;
   const view = () => EditorView.findFromDOM(root.querySelector('.cm-editor') as HTMLElement)!;
   return { bridge, disk, storage, workspace, root, view };
@@ -75,7 +50,7 @@ describe('mount', () => {
 
   it('follows the system scheme with the theme "auto", and a set theme over it', async () => {
     const { root, workspace } = await boot();
-    media.set(dark, true);
+    harness.media.set(dark, true);
     flushSync();
     expect(root.className).toMatch(/\btheme-dark\b/);
     workspace.settings.theme.current = 'light';
@@ -136,8 +111,7 @@ describe('saving at the edges of the page', () => {
   it('teardown removes its listeners and starts one last save without the delay', async () => {
     const { bridge, disk, view } = await boot();
     type(view(), ' typed');
-    unmount(page!);
-    page = undefined;
+    harness.unmount();
     await wait();
     expect(noteBody(disk.text(idA)!)).toBe('# Alpha\n\nfirst typed');
     for (const event of ['solvane:note-changed', 'solvane:note-removed', 'open-settings', 'window:close-requested']) {

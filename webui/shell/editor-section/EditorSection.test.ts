@@ -1,47 +1,20 @@
 import { EditorView } from '@codemirror/view';
-import { flushSync, mount, unmount } from 'svelte';
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { FakeBridge } from '$bridge/fake';
-import { NativeApi } from '$model/native-bridge';
-import { FakeNativeStore } from '$model/testing/fake-native-store';
-import { MemoryStorage, noteText } from '$model/testing/workspace-harness';
-import { Workspace } from '$model/workspace.svelte';
-import { installMatchMedia, type FakeMatchMedia } from '../testing/match-media';
-import WorkspacePage from '../WorkspacePage.svelte';
+import { flushSync } from 'svelte';
+import { describe, expect, it, vi } from 'vitest';
+import { noteText } from '$model/testing/workspace-harness';
+import { settle, workspacePageHarness } from '../testing/workspace-page';
 import { noteActionItems } from './pane-view';
 
 const idA = '0190a000-0000-7000-8000-00000000000a';
 const idB = '0190a000-0000-7000-8000-00000000000b';
 
-let media: FakeMatchMedia;
-let page: ReturnType<typeof mount> | undefined;
-
-beforeEach(() => {
-  vi.useFakeTimers();
-  media = installMatchMedia({});
-});
-
-afterEach(() => {
-  if (page) unmount(page);
-  page = undefined;
-  media.restore();
-  document.body.innerHTML = '';
-  vi.useRealTimers();
-});
-
-const settle = async (ms = 0) => {
-  await vi.advanceTimersByTimeAsync(ms);
-  flushSync();
-};
+const harness = workspacePageHarness();
 
 async function boot() {
-  const bridge = new FakeBridge();
-  const disk = new FakeNativeStore().install(bridge);
-  disk.seed('Alpha', noteText(idA, ['work/q1'], '# Alpha', '', 'one two one'), { mtime: 2000 });
-  disk.seed('Beta', noteText(idB, ['home'], '# Beta'), { mtime: 1000 });
-  const store = new Workspace({ native: new NativeApi({ bridge }), storage: new MemoryStorage() });
-  page = mount(WorkspacePage, { target: document.body, props: { workspace: store } });
-  await settle();
+  const { bridge, disk, workspace: store } = await harness.mount((disk) => {
+    disk.seed('Alpha', noteText(idA, ['work/q1'], '# Alpha', '', 'one two one'), { mtime: 2000 });
+    disk.seed('Beta', noteText(idB, ['home'], '# Beta'), { mtime: 1000 });
+  });
   const section = document.querySelector('section.editor-shell') as HTMLElement;
   const $ = <T extends Element = HTMLElement>(selector: string) => section.querySelector(selector) as T | null;
   const $$ = (selector: string) => [...section.querySelectorAll<HTMLElement>(selector)];

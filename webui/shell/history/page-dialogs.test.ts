@@ -1,50 +1,21 @@
 // The workspace dialogs and the read-only guard as the page root hosts them.
 import { EditorView } from '@codemirror/view';
-import { flushSync, mount, unmount } from 'svelte';
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { FakeBridge } from '$bridge/fake';
+import { describe, expect, it } from 'vitest';
 import { settingsKeys } from '$model';
-import { NativeApi } from '$model/native-bridge';
-import { FakeNativeStore } from '$model/testing/fake-native-store';
-import { MemoryStorage, noteText } from '$model/testing/workspace-harness';
-import { Workspace } from '$model/workspace.svelte';
-import { installMatchMedia, type FakeMatchMedia } from '../testing/match-media';
-import WorkspacePage from '../WorkspacePage.svelte';
+import { noteText } from '$model/testing/workspace-harness';
+import { settle as wait, workspacePageHarness } from '../testing/workspace-page';
 
 const live = '0190a000-0000-7000-8000-00000000000a';
 const deleted = '0190a000-0000-7000-8000-00000000000c';
 const deletedAt = Date.UTC(2026, 4, 17, 14, 5);
 
-let media: FakeMatchMedia;
-let page: ReturnType<typeof mount> | undefined;
-
-beforeEach(() => {
-  vi.useFakeTimers();
-  media = installMatchMedia({ '(prefers-color-scheme: dark)': false });
-});
-
-afterEach(() => {
-  if (page) unmount(page);
-  page = undefined;
-  media.restore();
-  document.body.innerHTML = '';
-  vi.useRealTimers();
-});
-
-const wait = async (ms = 0) => {
-  await vi.advanceTimersByTimeAsync(ms);
-  flushSync();
-};
+const harness = workspacePageHarness({ '(prefers-color-scheme: dark)': false });
 
 async function boot() {
-  const bridge = new FakeBridge();
-  const disk = new FakeNativeStore().install(bridge);
-  disk.seed('Live', noteText(live, [], 'Hello, world'), { mtime: 3000 });
-  disk.seed('Gone', noteText(deleted, [], '# Gone', 'text'), { mtime: deletedAt, folder: 'deleted' });
-  const storage = new MemoryStorage();
-  const workspace = new Workspace({ native: new NativeApi({ bridge }), storage });
-  page = mount(WorkspacePage, { target: document.body, props: { workspace } });
-  await wait();
+  const { bridge, storage, workspace } = await harness.mount((disk) => {
+    disk.seed('Live', noteText(live, [], 'Hello, world'), { mtime: 3000 });
+    disk.seed('Gone', noteText(deleted, [], '# Gone', 'text'), { mtime: deletedAt, folder: 'deleted' });
+  });
   const view = () => EditorView.findFromDOM(document.querySelector('[aria-label="Primary editor pane"] .cm-editor') as HTMLElement)!;
   return { bridge, storage, workspace, view };
 }
