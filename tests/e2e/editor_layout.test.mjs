@@ -4,7 +4,7 @@ import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { frames, openEditorFixture } from '../../webui/editor/fixtures/browser.mjs';
 
-const long = 'words that keep going '.repeat(12).trim();
+const long = 'words that keep going '.repeat(7).trim();
 
 let fixture;
 before(async () => {

@@ -115,8 +115,8 @@ describe('the page root in the application window', () => {
     };
     const light = await shot('light');
     assert.ok(light.width >= 1000 && light.height >= 600, `${light.width} x ${light.height}`);
-    // Left of the editor column and below the text: the workspace background.
-    assert.equal(hex(light.rgb(40, light.height - 40)), '#ffffff');
+    // Right of the editor column and below the text: the workspace background.
+    assert.equal(hex(light.rgb(light.width - 40, light.height - 40)), "#ffffff");
 
     await app.run('localStorage.setItem("solvane.theme", "dark"); localStorage.setItem("solvane.editorFontFamily", "serif");');
     await app.close();
@@ -125,7 +125,7 @@ describe('the page root in the application window', () => {
     await app.waitFor('document.fonts.check(\'16px "Literata"\')');
     assert.match(await app.run('return document.querySelector("main").className;'), /\btheme-dark\b/);
     const dark = await shot('dark');
-    assert.equal(hex(dark.rgb(40, dark.height - 40)), '#121516');
+    assert.equal(hex(dark.rgb(dark.width - 40, dark.height - 40)), "#121516");
     assert.equal(readdirSync(notesFolder()).filter((name) => name.endsWith('.md')).length, 5, 'a restart adds no note');
   });
 });
