@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, test } from 'vitest';
-import { destroyViews, parseFixture, pressKey, showState, viewFor } from './test-support';
+import { destroyViews, keyPressTests, pressKey, showState, viewFor } from './test-support';
 
 afterEach(destroyViews);
 
@@ -8,21 +8,7 @@ type Row = [fixture: string, markdown: string, rich: string];
 // Each row presses the key in Markdown mode and in rich mode; a read-only
 // view keeps its text and may only move the cursor.
 function keyTable(key: string, rows: Row[]) {
-  describe.each(rows)(`${key} on %j`, (fixture, markdown, rich) => {
-    test.each([
-      ['markdown', markdown],
-      ['rich', rich]
-    ] as const)('in %s mode', (mode, expected) => {
-      const view = viewFor(fixture, { mode });
-      pressKey(view, key);
-      expect(showState(view.state)).toBe(expected);
-    });
-    test('read-only', () => {
-      const view = viewFor(fixture, { mode: 'rich', readOnly: true });
-      pressKey(view, key);
-      expect(view.state.doc.toString()).toBe(parseFixture(fixture).doc);
-    });
-  });
+  describe.each(rows)(`${key} on %j`, (fixture, markdown, rich) => keyPressTests(key, fixture, markdown, rich, { mode: 'rich' }));
 }
 
 describe('Enter', () =>

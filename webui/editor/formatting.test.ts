@@ -1,6 +1,6 @@
 import { afterEach, describe, expect, test } from 'vitest';
 import { runMarkdownAction } from './actions';
-import { destroyViews, parseFixture, pressKey, showState, targetFor, viewFor } from './test-support';
+import { destroyViews, keyPressTests, pressKey, showState, targetFor, viewFor } from './test-support';
 
 afterEach(destroyViews);
 
@@ -9,21 +9,7 @@ type Row = [key: string, fixture: string, markdown: string, rich?: string];
 // Each row runs in Markdown mode, in rich mode (the last column when it
 // differs) and on a read-only view, which keeps its text.
 function keyTable(rows: Row[]) {
-  describe.each(rows)('%s on %j', (key, fixture, markdown, rich = markdown) => {
-    test.each([
-      ['markdown', markdown],
-      ['rich', rich]
-    ] as const)('in %s mode', (mode, expected) => {
-      const view = viewFor(fixture, { mode });
-      pressKey(view, key);
-      expect(showState(view.state)).toBe(expected);
-    });
-    test('read-only', () => {
-      const view = viewFor(fixture, { readOnly: true });
-      pressKey(view, key);
-      expect(view.state.doc.toString()).toBe(parseFixture(fixture).doc);
-    });
-  });
+  describe.each(rows)('%s on %j', (key, fixture, markdown, rich = markdown) => keyPressTests(key, fixture, markdown, rich));
 }
 
 describe('bold', () =>

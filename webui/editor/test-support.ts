@@ -2,6 +2,7 @@
 // "|" is a cursor, "«" the anchor and "»" the head of a range.
 import { EditorSelection, EditorState, type SelectionRange } from '@codemirror/state';
 import { EditorView, runScopeHandlers } from '@codemirror/view';
+import { expect, test } from 'vitest';
 import type { CommandTarget } from './formatting';
 import { readOnlyExtension, readOnlySlot, type EditingMode } from './slots';
 import { createEditorState, type EditorOptions } from './state';
@@ -87,6 +88,25 @@ export function viewFor(fixture: string, options: FixtureOptions = {}): EditorVi
   const view = new EditorView({ state: stateFor(fixture, options), parent: document.body });
   views.push(view);
   return view;
+}
+
+/// Registers the tests of pressing `key` on `fixture`: the text and selection
+/// it leaves in Markdown and in rich mode, and a read-only view (opened with
+/// `readOnlyOptions`) that keeps its text.
+export function keyPressTests(key: string, fixture: string, markdown: string, rich: string, readOnlyOptions: FixtureOptions = {}) {
+  test.each([
+    ['markdown', markdown],
+    ['rich', rich]
+  ] as const)('in %s mode', (mode, expected) => {
+    const view = viewFor(fixture, { mode });
+    pressKey(view, key);
+    expect(showState(view.state)).toBe(expected);
+  });
+  test('read-only', () => {
+    const view = viewFor(fixture, { ...readOnlyOptions, readOnly: true });
+    pressKey(view, key);
+    expect(view.state.doc.toString()).toBe(parseFixture(fixture).doc);
+  });
 }
 
 export function destroyViews() {
