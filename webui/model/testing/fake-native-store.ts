@@ -10,6 +10,7 @@ import type { FakeBridge } from '$bridge/fake';
 import { cleanTitleLine, deriveNoteExcerpt, deriveNoteTitle } from '../text';
 import { noteBody, readNoteTags } from '../front-matter';
 import { newNoteId } from '../ids';
+import type { NoteRecord } from '../note';
 import { nativeEvents } from '../native-bridge';
 
 /// One note file.
@@ -19,16 +20,6 @@ export interface FakeFile {
   text: string;
   /// Modification time (or, for moved notes, the time of the move).
   mtime: number;
-}
-
-/// A note record as the native side answers it.
-export interface FakeRecord {
-  id: string;
-  title: string;
-  excerpt: string;
-  updatedAt: string;
-  tags: string[];
-  content: string;
 }
 
 type Folder = 'notes' | 'archived' | 'deleted';
@@ -196,7 +187,7 @@ export class FakeNativeStore {
     this.#tagCustomization = text;
   }
 
-  record(file: FakeFile): FakeRecord {
+  record(file: FakeFile): NoteRecord {
     const id = frontMatterId(file.text) ?? file.stem;
     return {
       id,
@@ -210,7 +201,7 @@ export class FakeNativeStore {
 
   /// Another program writes the note's file (or a new one) and the watcher
   /// announces it. Answers the record.
-  writeOutside(id: string, text: string): FakeRecord {
+  writeOutside(id: string, text: string): NoteRecord {
     const existing = this.file(id);
     const file = existing ?? { stem: titleStem(text) ?? id, text, mtime: 0 };
     file.text = text;
@@ -282,7 +273,7 @@ export class FakeNativeStore {
     for (let n = 2; ; n++) if (!taken(`${stem} ${n}`)) return `${stem} ${n}`;
   }
 
-  #save(idArgument: string, incoming: string, keepTime: boolean): FakeRecord {
+  #save(idArgument: string, incoming: string, keepTime: boolean): NoteRecord {
     const text = idArgument.trim() === '' && frontMatterId(incoming) === null ? null : ensureId(incoming, idArgument);
     const id = text === null ? null : frontMatterId(text);
     if (text === null || id === null) throw 'Could not write note file: Invalid note id';
@@ -318,7 +309,7 @@ export class FakeNativeStore {
     this.#syncBase.set(copyId, copy);
   }
 
-  #move(id: string, from: Folder, to: Folder): { moved: boolean; note: FakeRecord | null } {
+  #move(id: string, from: Folder, to: Folder): { moved: boolean; note: NoteRecord | null } {
     const file = this.file(id, from);
     if (!file) return { moved: false, note: null };
     this.#folders[from].delete(file.stem);
@@ -327,7 +318,7 @@ export class FakeNativeStore {
     return { moved: true, note: this.record(moved) };
   }
 
-  #restore(id: string, from: Folder): FakeRecord {
+  #restore(id: string, from: Folder): NoteRecord {
     const file = this.file(id, from);
     if (!file) throw 'Could not restore note: not found';
     this.#folders[from].delete(file.stem);
