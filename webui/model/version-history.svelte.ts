@@ -258,12 +258,9 @@ export class VersionHistory {
   /// Writes the selected version over the history pane's note (the native
   /// side keeps the current text as a version first) and opens the result.
   async restoreSelectedVersion(): Promise<void> {
-    if (this.selectedVersionId === '') return;
-    await this.#host.flush();
-    const versionId = this.selectedVersionId;
-    const pane = this.historyPane;
-    const note = this.#host.paneNote(pane);
-    if (!note || versionId === '') return;
+    const target = await this.#selectedVersionTarget();
+    if (!target) return;
+    const { versionId, pane, note } = target;
     let restored: PageNote;
     try {
       restored = await this.#host.native.restoreNoteVersion(note.id, versionId, note.content);
@@ -288,12 +285,9 @@ export class VersionHistory {
   /// Writes the selected version as a new note with an id of its own and
   /// opens it.
   async copySelectedVersionAsNewNote(): Promise<void> {
-    if (this.selectedVersionId === '') return;
-    await this.#host.flush();
-    const versionId = this.selectedVersionId;
-    const pane = this.historyPane;
-    const note = this.#host.paneNote(pane);
-    if (!note || versionId === '') return;
+    const target = await this.#selectedVersionTarget();
+    if (!target) return;
+    const { versionId, pane, note } = target;
     try {
       const version =
         this.selectedVersion?.id === versionId
@@ -354,6 +348,18 @@ export class VersionHistory {
   /// Stops the notice's timer.
   destroy(): void {
     clearTimeout(this.#toastTimer);
+  }
+
+  /// The selected version and the history pane's note once typed text is
+  /// stored; undefined when no version is selected or the pane has no note.
+  async #selectedVersionTarget(): Promise<{ versionId: string; pane: HistoryPane; note: PageNote } | undefined> {
+    if (this.selectedVersionId === '') return undefined;
+    await this.#host.flush();
+    const versionId = this.selectedVersionId;
+    const pane = this.historyPane;
+    const note = this.#host.paneNote(pane);
+    if (!note || versionId === '') return undefined;
+    return { versionId, pane, note };
   }
 
   // Makes `pane` the history pane; a pane the open panel leaves gets its
