@@ -120,6 +120,15 @@ describe('dueRewrites', () => {
     expect(dueRewrites(stateFor(doc), wednesday)).toEqual(expected);
   });
 
+  test('with changed ranges only the lines they touch are looked at', () => {
+    const doc = '- [ ] a !today \n- [ ] b\n- [ ] c !friday x';
+    expect(dueRewrites(stateFor(doc), wednesday, [{ from: 30, to: 30 }])).toEqual([
+      { from: 32, to: 39, insert: '!2026-03-06' }
+    ]);
+    expect(dueRewrites(stateFor(doc), wednesday, [{ from: 16, to: 17 }])).toEqual([]);
+    expect(dueRewrites(stateFor(doc), wednesday, [{ from: 40, to: 40 }, { from: 0, to: 1 }])).toHaveLength(2);
+  });
+
   test('a read-only text is never rewritten', () => {
     expect(dueRewrites(stateFor('- [ ] !today x', { readOnly: true }), wednesday)).toEqual([]);
   });

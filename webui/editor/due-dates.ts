@@ -214,19 +214,20 @@ export function absoluteDueText(due: number): string {
 
 /// The rewrites of relative tokens into absolute dates: in every task line
 /// that is not done, each relative token that parses and is followed by a
-/// space or a tab. Sorted by position; none for a read-only state.
-export function dueRewrites(state: EditorState, now: number = Date.now()): { from: number; to: number; insert: string }[] {
+/// space or a tab. Sorted by position; none for a read-only state. With
+/// `ranges`, only the lines that touch one of them are looked at.
+export function dueRewrites(
+  state: EditorState,
+  now: number = Date.now(),
+  ranges?: readonly { from: number; to: number }[]
+): { from: number; to: number; insert: string }[] {
   if (state.readOnly) return [];
   const rewrites: { from: number; to: number; insert: string }[] = [];
   const { doc } = state;
-  let lineFrom = 0;
-  for (const iter = doc.iterLines(); !iter.next().done; ) {
-    const text = iter.value;
-    const from = lineFrom;
-    lineFrom += text.length + 1;
-    if (!text.includes('!')) continue;
+  const visit = (text: string, from: number) => {
+    if (!text.includes('!')) return;
     const task = matchTaskLine(text);
-    if (!task || task.checked) continue;
+    if (!task || task.checked) return;
     const found = matchesOf(relativeSearchForms, text.slice(task.contentFrom), from + task.contentFrom).sort(
       (a, b) => a.from - b.from || a.form - b.form
     );
@@ -240,6 +241,25 @@ export function dueRewrites(state: EditorState, now: number = Date.now()): { fro
       rewrites.push({ from: match.from, to: match.to, insert: absoluteDueText(due) });
       after = match.to;
     }
+  };
+  if (ranges) {
+    let nextLine = 1;
+    const sorted = [...ranges].sort((a, b) => a.from - b.from);
+    for (const range of sorted) {
+      const first = Math.max(nextLine, doc.lineAt(Math.min(range.from, doc.length)).number);
+      const last = doc.lineAt(Math.min(range.to, doc.length)).number;
+      for (let number = first; number <= last; number++) {
+        const line = doc.line(number);
+        visit(line.text, line.from);
+      }
+      nextLine = Math.max(nextLine, last + 1);
+    }
+    return rewrites;
+  }
+  let lineFrom = 0;
+  for (const iter = doc.iterLines(); !iter.next().done; ) {
+    visit(iter.value, lineFrom);
+    lineFrom += iter.value.length + 1;
   }
   return rewrites;
 }
@@ -250,15 +270,29 @@ export const dueDateNormalizer = ViewPlugin.fromClass(
   class {
     queued = false;
     destroyed = false;
+    // The first pass looks at the whole note; later ones only at the lines
+    // changed since, which are the only places a new token can appear.
+    scannedAll = false;
+    changed: { from: number; to: number }[] = [];
     constructor(readonly view: EditorView) {}
     update(update: ViewUpdate) {
-      if (!update.docChanged || this.queued) return;
+      if (!update.docChanged) return;
+      const mapped = this.changed.map(({ from, to }) => ({
+        from: update.changes.mapPos(from, -1),
+        to: update.changes.mapPos(to, 1)
+      }));
+      update.changes.iterChangedRanges((_fromA, _toA, fromB, toB) => mapped.push({ from: fromB, to: toB }));
+      this.changed = mapped;
+      if (this.queued) return;
       this.queued = true;
       queueMicrotask(() => {
         this.queued = false;
         if (this.destroyed) return;
+        const ranges = this.scannedAll ? this.changed : undefined;
+        this.scannedAll = true;
+        this.changed = [];
         // The positions are taken from the state at dispatch time.
-        const changes = dueRewrites(this.view.state);
+        const changes = dueRewrites(this.view.state, Date.now(), ranges);
         if (changes.length) this.view.dispatch({ changes, userEvent: 'input.taskDue' });
       });
     }
