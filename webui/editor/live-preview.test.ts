@@ -38,14 +38,14 @@ function summarize(state: EditorState): Summary {
   });
   found.sort((a, b) => a[0] - b[0] || a[1] - b[1]);
   for (const [from, to, decoration] of found) {
-    const spec = decoration.spec;
+    const options = decoration.spec;
     const text = state.sliceDoc(from, to);
     const kind = decoration.constructor.name;
-    if (spec.widget) summary.widgets.push(`${spec.widget.constructor.name} ${JSON.stringify(text)}`);
+    if (options.widget) summary.widgets.push(`${options.widget.constructor.name} ${JSON.stringify(text)}`);
     else if (kind === 'LineDecoration') {
-      for (const name of String(spec.class).split(' ')) push(summary.lines, name, state.doc.lineAt(from).number);
+      for (const name of String(options.class).split(' ')) push(summary.lines, name, state.doc.lineAt(from).number);
     } else if (kind === 'PointDecoration') summary.hidden.push(text);
-    else push(summary.marks, String(spec.class), text);
+    else push(summary.marks, String(options.class), text);
   }
   atomic.between(0, state.doc.length, (from, to) => {
     summary.atomic.push(state.sliceDoc(from, to));
