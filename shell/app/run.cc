@@ -62,7 +62,7 @@ AppContext build_context() {
   }
   AppContext context = build_context();
   Result<int> status = run_shell(context, options, setup_app);
-  if (!status.ok()) fatal("error while running the application: " + status.error());
+  if (!status.ok()) fatal(status.error());
   // The watcher thread runs until the process ends; end it here without
   // running static destructors under its feet.
   std::fflush(nullptr);

@@ -20,8 +20,9 @@ struct ShellOptions {
 using SetupStep = std::function<void(std::shared_ptr<AppHandle>)>;
 
 // Opens the main window from `context`, calls `setup` and runs the event loop
-// until the application ends. Errors: the display cannot be opened, the
-// window cannot be created ("setting up" errors are prefixed by the caller).
+// until the application ends. Errors, as the whole fatal message: "error
+// while running the application: …" when the display cannot be opened,
+// "setting up the application failed: …" when the window cannot be created.
 Result<int> run_shell(const AppContext& context, const ShellOptions& options, SetupStep setup);
 
 }  // namespace solvane

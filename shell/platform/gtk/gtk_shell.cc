@@ -7,7 +7,7 @@
 namespace solvane {
 
 Result<int> run_shell(const AppContext& context, const ShellOptions& options, SetupStep setup) {
-  if (!gtk_init_check(nullptr, nullptr)) return error("cannot open the display");
+  if (!gtk_init_check(nullptr, nullptr)) return error("error while running the application: cannot open the display");
   g_set_prgname("solvane");
   g_set_application_name(context.config.product_name.c_str());
   if (context.config.windows.empty()) return error("setting up the application failed: no window");
