@@ -31,14 +31,29 @@ function entry(from: number, width: number): string {
   return `${from}:${width}`;
 }
 
+// One line decoration per indent width, and the width each one stands for.
+const indentByWidth = new Map<number, Decoration>();
+const widthOfIndent = new WeakMap<Decoration, number>();
+
+function indentDecoration(width: number): Decoration {
+  let decoration = indentByWidth.get(width);
+  if (!decoration) {
+    decoration = Decoration.line({
+      attributes: { style: `padding-left: ${width}px; text-indent: -${width}px;` }
+    });
+    indentByWidth.set(width, decoration);
+    widthOfIndent.set(decoration, width);
+  }
+  return decoration;
+}
+
 // The signature of the decorations in place, which the field keeps mapped
 // through every change: text typed above an indented line moves it without
 // changing the set.
 function signatureOf(decorations: DecorationSet): string {
   const entries: string[] = [];
   for (let cursor = decorations.iter(); cursor.value; cursor.next()) {
-    const { hangingWidth } = cursor.value.spec as { hangingWidth: number };
-    entries.push(entry(cursor.from, hangingWidth));
+    entries.push(entry(cursor.from, widthOfIndent.get(cursor.value) ?? 0));
   }
   return entries.join('|');
 }
@@ -59,12 +74,7 @@ function measure(view: EditorView): Measured {
       const end = view.coordsAtPos(line.from + prefix.length, 1);
       const width = start && end ? Math.round(Math.abs(end.left - start.left)) : 0;
       if (width <= 0) continue;
-      lines.push(
-        Decoration.line({
-          attributes: { style: `padding-left: ${width}px; text-indent: -${width}px;` },
-          hangingWidth: width
-        }).range(line.from)
-      );
+      lines.push(indentDecoration(width).range(line.from));
       entries.push(entry(line.from, width));
     }
   }
