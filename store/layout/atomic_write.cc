@@ -7,6 +7,8 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <optional>
+#include <string>
 
 #include "store/note/created_time.h"
 #include "store/note/note_text.h"
@@ -21,82 +23,73 @@ namespace {
 
 Error errno_error() { return error(os_error_text(errno)); }
 
-Status write_all(int fd, std::string_view text) {
-  while (!text.empty()) {
-    ssize_t n = ::write(fd, text.data(), text.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return errno_error();
-    }
-    text.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return {};
-}
-
-Status write_file(const fs::path& path, std::string_view text, Durability durability) {
-  FileDescriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-  if (fd.get() < 0) return errno_error();
-  if (Status s = write_all(fd.get(), text); !s) return s;
-  if (durability == Durability::kFlush && ::fsync(fd.get()) != 0) return errno_error();
-  if (int e = fd.close()) return error(os_error_text(e));
-  return {};
-}
-
 std::int64_t timestamp_ms(std::int64_t sec, std::int64_t nsec) {
   return sec * 1000 + nsec / 1'000'000;
 }
 
-// The creation time the replaced file carries, as decimal ms; none when it is
-// not there.
-std::optional<std::string> created_attribute_of(const fs::path& old) {
-  Result<FileTimes> times = note_file_times(old);
-  if (!times.ok()) return std::nullopt;
-  return std::to_string(times->created_ms);
+int write_all(int fd, std::string_view text) {
+  while (!text.empty()) {
+    ssize_t n = ::write(fd, text.data(), text.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    text.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return 0;
+}
+
+// Writes `text` to a new or truncated file at `path`; `created` becomes its
+// creation attribute (failures ignored) before the optional flush. The errno
+// of the first failing step, 0 on success.
+int write_file(const fs::path& path, std::string_view text, Durability durability,
+               const std::optional<std::string>& created) {
+  FileDescriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+  if (fd.get() < 0) return errno;
+  if (int e = write_all(fd.get(), text)) return e;
+  if (created) ::fsetxattr(fd.get(), kCreatedAttribute, created->data(), created->size(), 0);
+  if (durability == Durability::kFlush && ::fsync(fd.get()) != 0) return errno;
+  return fd.close();
 }
 
 }  // namespace
 
-StagedWrite::StagedWrite(fs::path target, fs::path temp)
-    : m_target(std::move(target)), m_temp(std::move(temp)) {}
-
-StagedWrite::StagedWrite(StagedWrite&& other) noexcept
-    : m_target(std::move(other.m_target)), m_temp(std::move(other.m_temp)) {
-  other.m_temp.clear();
-}
-
-StagedWrite::~StagedWrite() {
-  if (!m_temp.empty()) ::unlink(m_temp.c_str());
-}
-
-Status StagedWrite::commit() {
-  const fs::path temp = std::move(m_temp);
-  m_temp.clear();
-  if (auto created = created_attribute_of(m_target)) {
-    ::setxattr(temp.c_str(), kCreatedAttribute, created->data(), created->size(), 0);
-  }
-  if (::rename(temp.c_str(), m_target.c_str()) != 0) return errno_error();
-  return {};
-}
-
-Result<StagedWrite> stage_file_atomic(const fs::path& path, std::string_view text,
-                                      Durability durability) {
-  const fs::path parent = path.parent_path();
-  std::error_code ec;
-  fs::create_directories(parent, ec);
-  if (ec) return error(ec.message());
-
-  const std::string name = path.filename().string();
-  fs::path temp = parent / ("." + (is_valid_utf8(name) ? name : "tmp") + ".tmp");
-  if (Status s = write_file(temp, text, durability); !s) return std::move(s).take_error();
-  return StagedWrite(path, std::move(temp));
-}
-
 Status write_file_atomic(const fs::path& path, std::string_view text, Durability durability) {
-  if (!path.has_parent_path()) return write_file(path, text, durability);
-  Result<StagedWrite> staged = stage_file_atomic(path, text, durability);
-  if (!staged) return std::move(staged).take_error();
-  Status s = staged->commit();
-  return s;
+  std::optional<std::string> created;
+  if (durability == Durability::kFlush) {
+    if (auto ms = note_created_ms(path)) created = std::to_string(*ms);
+  }
+  if (!path.has_parent_path()) {
+    if (int e = write_file(path, text, durability, created)) return error(os_error_text(e));
+    return {};
+  }
+
+  const fs::path parent = path.parent_path();
+  const std::string name = path.filename().string();
+  const fs::path temp = parent / ("." + (is_valid_utf8(name) ? name : "tmp") + ".tmp");
+  int e = write_file(temp, text, durability, created);
+  if (e == ENOENT) {
+    std::error_code ec;
+    fs::create_directories(parent, ec);
+    if (ec) return error(ec.message());
+    e = write_file(temp, text, durability, created);
+  }
+  if (e != 0) return error(os_error_text(e));
+  // Renaming an unflushed file over another makes ext4 write it out at once
+  // (its guard for replace-by-rename), which costs a disposable copy more
+  // than the whole write. Exchanging the two names replaces the target just
+  // as atomically without it; the old text left under the temporary name is
+  // then removed, or overwritten by the next write when that fails. A folder
+  // at the target is never exchanged: the rename below refuses it.
+  struct stat target;
+  if (durability == Durability::kNoFlush && ::lstat(path.c_str(), &target) == 0 &&
+      !S_ISDIR(target.st_mode) &&
+      ::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, path.c_str(), RENAME_EXCHANGE) == 0) {
+    ::unlink(temp.c_str());
+    return {};
+  }
+  if (::rename(temp.c_str(), path.c_str()) != 0) return errno_error();
+  return {};
 }
 
 Result<std::string> read_text_file(const fs::path& path) {

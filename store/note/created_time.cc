@@ -29,7 +29,18 @@ std::optional<std::int64_t> created_attribute(const std::filesystem::path& path)
   return ms;
 }
 
+std::int64_t fallback_created_ms(const struct statx& sx) {
+  return (sx.stx_mask & STATX_BTIME) ? clamped_ms(sx.stx_btime) : clamped_ms(sx.stx_mtime);
+}
+
 }  // namespace
+
+std::optional<std::int64_t> note_created_ms(const std::filesystem::path& path) {
+  if (auto attribute = created_attribute(path)) return attribute;
+  struct statx sx;
+  if (::statx(AT_FDCWD, path.c_str(), 0, STATX_BTIME | STATX_MTIME, &sx) != 0) return std::nullopt;
+  return fallback_created_ms(sx);
+}
 
 Result<FileTimes> note_file_times(const std::filesystem::path& path) {
   struct statx sx;
@@ -41,7 +52,7 @@ Result<FileTimes> note_file_times(const std::filesystem::path& path) {
   if (auto attribute = created_attribute(path)) {
     times.created_ms = *attribute;
   } else {
-    times.created_ms = (sx.stx_mask & STATX_BTIME) ? clamped_ms(sx.stx_btime) : times.modified_ms;
+    times.created_ms = fallback_created_ms(sx);
   }
   return times;
 }

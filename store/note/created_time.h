@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 
 #include "store/result.h"
 
@@ -22,5 +23,9 @@ struct FileTimes {
 // The times of `path` (following symbolic links). Fails with the OS error
 // text when its metadata cannot be read.
 Result<FileTimes> note_file_times(const std::filesystem::path& path);
+
+// The creation time of `path` alone, as note_file_times gives it; none when
+// its metadata cannot be read.
+std::optional<std::int64_t> note_created_ms(const std::filesystem::path& path);
 
 }  // namespace solvane

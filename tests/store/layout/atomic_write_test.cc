@@ -47,12 +47,16 @@ TEST_F(AtomicWriteTest, FailuresCarryTheSystemText) {
   EXPECT_EQ(s.error(), "Is a directory");
   fs::remove(m_dir / ".Plans.md.tmp");
 
-  // A folder where the target must go: the temporary file stays behind.
+  // A folder where the target must go: it stays where it is and the
+  // temporary file stays behind.
   fs::create_directories(m_dir / "Dir.md" / "inner");
-  s = write_file_atomic(m_dir / "Dir.md", "x", Durability::kFlush);
-  ASSERT_FALSE(s.ok());
-  EXPECT_EQ(s.error(), "Is a directory");
-  EXPECT_EQ(testing::read_file(m_dir / ".Dir.md.tmp"), "x");
+  for (Durability d : {Durability::kFlush, Durability::kNoFlush}) {
+    s = write_file_atomic(m_dir / "Dir.md", "x", d);
+    ASSERT_FALSE(s.ok());
+    EXPECT_EQ(s.error(), "Is a directory");
+    EXPECT_TRUE(fs::is_directory(m_dir / "Dir.md" / "inner"));
+    EXPECT_EQ(testing::read_file(m_dir / ".Dir.md.tmp"), "x");
+  }
 
   // A file where the parent folder must go.
   testing::write_file(m_home.home() / "file", "x");
@@ -76,9 +80,13 @@ TEST_F(AtomicWriteTest, CarriesTheCreationTimeAcrossReplacements) {
   EXPECT_EQ(created->find_first_not_of("0123456789"), std::string::npos);
 
   ASSERT_TRUE(::setxattr(target.c_str(), kCreatedAttribute, "12345", 5, 0) == 0);
-  ASSERT_TRUE(write_file_atomic(target, "third", Durability::kNoFlush).ok());
+  ASSERT_TRUE(write_file_atomic(target, "third", Durability::kFlush).ok());
   EXPECT_EQ(created_attribute(target), "12345");
   EXPECT_EQ(testing::read_file(target), "third");
+
+  // Disposable copies carry none.
+  ASSERT_TRUE(write_file_atomic(target, "copy", Durability::kNoFlush).ok());
+  EXPECT_FALSE(created_attribute(target).has_value());
 }
 
 TEST_F(AtomicWriteTest, ReadTextFile) {
