@@ -37,6 +37,23 @@ bool entry_metadata_readable(const fs::path& path) {
   return ::stat(path.c_str(), &st) == 0;
 }
 
+// Whether `head` (a file's first bytes) carries a front matter whose first
+// non-empty id line is `id`; that line's value goes to `found_id`.
+bool head_has_id(std::string_view head_bytes, std::string_view id, std::string* found_id) {
+  std::string head = to_utf8_lossy(head_bytes.substr(0, kIdScanBytes));
+  if (!std::string_view(head).starts_with("---\n")) return false;
+  for (std::string_view line : text_lines(std::string_view(head).substr(4))) {
+    std::string_view t = trim_white_space(line);
+    if (t == "---") return false;
+    if (t.size() < 3 || !t.starts_with("id:")) continue;
+    std::string_view value = trim_white_space(t.substr(3));
+    if (value.empty()) continue;
+    if (found_id != nullptr) *found_id = std::string(value);
+    return value == id;
+  }
+  return false;
+}
+
 // Whether the first kIdScanBytes of `path` carry `id` as their id line.
 bool file_head_has_id(const fs::path& path, std::string_view id,
                       std::string* found_id = nullptr) {
@@ -49,18 +66,7 @@ bool file_head_has_id(const fs::path& path, std::string_view id,
   } while (n < 0 && errno == EINTR);
   ::close(fd);
   if (n <= 0) return false;
-  std::string head = to_utf8_lossy(std::string_view(buffer, static_cast<std::size_t>(n)));
-  if (!std::string_view(head).starts_with("---\n")) return false;
-  for (std::string_view line : text_lines(std::string_view(head).substr(4))) {
-    std::string_view t = trim_white_space(line);
-    if (t == "---") return false;
-    if (t.size() < 3 || !t.starts_with("id:")) continue;
-    std::string_view value = trim_white_space(t.substr(3));
-    if (value.empty()) continue;
-    if (found_id != nullptr) *found_id = std::string(value);
-    return value == id;
-  }
-  return false;
+  return head_has_id(std::string_view(buffer, static_cast<std::size_t>(n)), id, found_id);
 }
 
 // Where each note id was last seen, per folder, so that a lookup of a note
@@ -136,16 +142,17 @@ NoteRecord note_record_from_text(const fs::path& path, std::string text) {
   return record;
 }
 
-std::optional<fs::path> find_note_file(const fs::path& folder, std::string_view id) {
-  if (id_can_name_file(id)) {
-    fs::path direct = folder / (std::string(id) + ".md");
-    if (entry_metadata_readable(direct)) return direct;
-  }
-  IdIndex& index = IdIndex::instance();
-  if (auto known = index.get(folder, id); known && file_head_has_id(*known, id)) {
-    return known;
-  }
+namespace {
 
+std::optional<fs::path> direct_note_file(const fs::path& folder, std::string_view id) {
+  if (!id_can_name_file(id)) return std::nullopt;
+  fs::path direct = folder / (std::string(id) + ".md");
+  if (!entry_metadata_readable(direct)) return std::nullopt;
+  return direct;
+}
+
+std::optional<fs::path> scan_for_note_file(const fs::path& folder, std::string_view id) {
+  IdIndex& index = IdIndex::instance();
   std::error_code ec;
   fs::directory_iterator it(folder, ec);
   if (ec) return std::nullopt;
@@ -161,6 +168,44 @@ std::optional<fs::path> find_note_file(const fs::path& folder, std::string_view 
     if (!seen.empty()) index.put(folder, seen, path);
   }
   return std::nullopt;
+}
+
+std::optional<std::string> text_if_readable(const fs::path& path) {
+  Result<std::string> text = read_text_file(path);
+  if (!text) return std::nullopt;
+  return std::move(*text);
+}
+
+}  // namespace
+
+std::optional<fs::path> find_note_file(const fs::path& folder, std::string_view id) {
+  if (auto direct = direct_note_file(folder, id)) return direct;
+  if (auto known = IdIndex::instance().get(folder, id); known && file_head_has_id(*known, id)) {
+    return known;
+  }
+  return scan_for_note_file(folder, id);
+}
+
+std::optional<NoteFile> find_and_read_note_file(const fs::path& folder, std::string_view id) {
+  std::optional<fs::path> path = direct_note_file(folder, id);
+  if (!path) {
+    // A remembered file is read whole once; its head confirms the hit.
+    if (auto known = IdIndex::instance().get(folder, id)) {
+      Result<std::string> text = read_text_file(*known);
+      if (text ? head_has_id(*text, id, nullptr) : file_head_has_id(*known, id)) {
+        return NoteFile{std::move(*known),
+                        text ? std::optional<std::string>(std::move(*text)) : std::nullopt};
+      }
+    }
+    path = scan_for_note_file(folder, id);
+  }
+  if (!path) return std::nullopt;
+  std::optional<std::string> text = text_if_readable(*path);
+  return NoteFile{std::move(*path), std::move(text)};
+}
+
+void remember_note_file(const fs::path& folder, std::string_view id, const fs::path& path) {
+  IdIndex::instance().put(folder, id, path);
 }
 
 std::optional<fs::path> locate_note_file(const fs::path& notes, std::string_view id) {

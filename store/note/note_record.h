@@ -39,6 +39,20 @@ NoteRecord note_record_from_text(const std::filesystem::path& path, std::string 
 std::optional<std::filesystem::path> find_note_file(const std::filesystem::path& folder,
                                                     std::string_view id);
 
+// The file find_note_file answers, with its whole text when that reads as
+// UTF-8.
+struct NoteFile {
+  std::filesystem::path path;
+  std::optional<std::string> text;
+};
+std::optional<NoteFile> find_and_read_note_file(const std::filesystem::path& folder,
+                                                std::string_view id);
+
+// Tells find_note_file where the note `id` of `folder` now lives (the store has
+// just written it there), so the next lookup need not scan.
+void remember_note_file(const std::filesystem::path& folder, std::string_view id,
+                        const std::filesystem::path& path);
+
 // find_note_file in the notes folder, then `archived`, then Recently Deleted.
 std::optional<std::filesystem::path> locate_note_file(const std::filesystem::path& notes,
                                                       std::string_view id);

@@ -1,5 +1,8 @@
 #include "store/note/note_text.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace solvane {
 namespace {
 
@@ -102,6 +105,14 @@ std::size_t decode_utf8(std::string_view text, std::size_t pos, char32_t& cp) {
 
 bool is_valid_utf8(std::string_view text) {
   for (std::size_t pos = 0; pos < text.size();) {
+    // Eight ASCII bytes at a time.
+    if (std::uint64_t word; pos + 8 <= text.size()) {
+      std::memcpy(&word, text.data() + pos, 8);
+      if ((word & 0x8080808080808080ull) == 0) {
+        pos += 8;
+        continue;
+      }
+    }
     if (static_cast<unsigned char>(text[pos]) < 0x80) {
       ++pos;
       continue;

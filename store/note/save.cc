@@ -102,12 +102,14 @@ Result<NoteRecord> save_note_content(const fs::path& notes, std::string_view id_
   const std::optional<std::string> id = front_matter_id(text);
   if (!id) return error(std::string(kInvalidNoteId));
 
-  const std::optional<fs::path> old = find_note_file(notes, *id);
+  std::optional<NoteFile> found = find_and_read_note_file(notes, *id);
+  std::optional<fs::path> old;
   std::optional<std::string> old_stem;
   std::optional<std::string> disk;
-  if (old) {
+  if (found) {
+    old = std::move(found->path);
+    disk = std::move(found->text);
     if (std::string stem = old->stem().native(); is_valid_utf8(stem)) old_stem = std::move(stem);
-    if (Result<std::string> read = read_text_file(*old)) disk = std::move(*read);
   }
 
   std::string final_text = text;
@@ -143,6 +145,7 @@ Result<NoteRecord> save_note_content(const fs::path& notes, std::string_view id_
   if (Status s = write_file_atomic(path, final_text, Durability::kFlush); !s) {
     return std::move(s).take_error();
   }
+  remember_note_file(notes, *id, path);
   if (old && *old != path) {
     std::error_code ec;
     if (fs::exists(fs::symlink_status(*old, ec))) {
