@@ -133,6 +133,10 @@ TEST(NoteTextTest, Utf8Decoding) {
       {"\xed\xa0\x80", false, "\ufffd\ufffd\ufffd"},  // surrogate
       {"x\xe4\xb8", false, "x\ufffd"},              // cut character: one replacement
       {"\xf0\x9f\x98", false, "\ufffd"},
+      // Past and across whole words of eight ASCII bytes.
+      {"eight ok plus \u00e9 and more text", true, "eight ok plus \u00e9 and more text"},
+      {"sixteen bytes ok\xff", false, "sixteen bytes ok\ufffd"},
+      {"seven b\xe4\xb8\xad then ascii", true, "seven b\u4e2d then ascii"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.lossy);
