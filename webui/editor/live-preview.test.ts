@@ -1,11 +1,33 @@
 import type { EditorState } from '@codemirror/state';
-import type { Decoration } from '@codemirror/view';
+import type { Decoration, WidgetType } from '@codemirror/view';
 import { afterEach, beforeEach, describe, expect, test, vi } from 'vitest';
 import { recordColor } from '../model/records';
 import { dueRefreshEffect } from './due-dates';
 import { livePreview, previewDecorations } from './live-preview';
 import { applyEditingMode, type EditingMode } from './slots';
 import { destroyViews, stateFor, viewFor } from './test-support';
+
+interface MadeWith {
+  kind: 'mark' | 'line' | 'replace' | 'widget';
+  class?: string;
+  widget?: WidgetType;
+}
+
+// The options of every decoration the editor makes, recorded by wrapping the
+// factories before any module builds its own.
+const madeWith = await vi.hoisted(async () => {
+  const { Decoration } = await import('@codemirror/view');
+  const made = new WeakMap<Decoration, MadeWith>();
+  for (const kind of ['mark', 'line', 'replace', 'widget'] as const) {
+    const make = Decoration[kind].bind(Decoration) as (options: Omit<MadeWith, 'kind'>) => Decoration;
+    (Decoration as unknown as Record<string, unknown>)[kind] = (options: Omit<MadeWith, 'kind'>) => {
+      const decoration = make(options);
+      made.set(decoration, { kind, ...options });
+      return decoration;
+    };
+  }
+  return made;
+});
 
 beforeEach(() => {
   vi.useFakeTimers({ toFake: ['Date'] });
@@ -38,13 +60,13 @@ function summarize(state: EditorState): Summary {
   });
   found.sort((a, b) => a[0] - b[0] || a[1] - b[1]);
   for (const [from, to, decoration] of found) {
-    const options = decoration.spec;
+    const options = madeWith.get(decoration);
+    if (!options) throw new Error('a decoration made outside the recorded factories');
     const text = state.sliceDoc(from, to);
-    const kind = decoration.constructor.name;
     if (options.widget) summary.widgets.push(`${options.widget.constructor.name} ${JSON.stringify(text)}`);
-    else if (kind === 'LineDecoration') {
+    else if (options.kind === 'line') {
       for (const name of String(options.class).split(' ')) push(summary.lines, name, state.doc.lineAt(from).number);
-    } else if (kind === 'PointDecoration') summary.hidden.push(text);
+    } else if (options.kind === 'replace') summary.hidden.push(text);
     else push(summary.marks, String(options.class), text);
   }
   atomic.between(0, state.doc.length, (from, to) => {
