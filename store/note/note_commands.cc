@@ -52,9 +52,7 @@ Result<NoteRecord> write_note_preserve_mtime(const std::string& id, const std::s
   if (!path) return record;
   const struct timespec times[2] = {{0, UTIME_OMIT}, *modified};
   (void)::utimensat(AT_FDCWD, path->c_str(), times, 0);  // a failure keeps the new time
-  Result<NoteRecord> restored = read_note_record(*path);
-  if (!restored) return command_error(kReadNoteFailed, restored.error());
-  return restored;
+  return note_record_from_text(*path, std::move(record->content));
 }
 
 Status set_sync_base(const std::string& id, const std::string& content) {
