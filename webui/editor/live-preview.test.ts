@@ -82,7 +82,11 @@ describe('inline formatting', () => {
   test.each([
     // [text, mode, mark class, texts with that class, hidden texts]
     ['**bold**', 'rich', 'cm-formatting-mark', undefined, ['**', '**']],
-    ['**bold**', 'markdown', 'cm-formatting-mark', ['**', '**', '**', '**'], []],
+    // Each delimiter is dimmed once, not again by the lenient scan.
+    ['**bold**', 'markdown', 'cm-formatting-mark', ['**', '**'], []],
+    ['*it* __b__', 'markdown', 'cm-formatting-mark', ['*', '*', '__', '__'], []],
+    ['**bold**', 'markdown', 'cm-lenient-strong', undefined, []],
+    ['**bold **', 'markdown', 'cm-lenient-strong', ['bold '], []],
     ['**bold **', 'rich', 'cm-lenient-strong', ['bold '], ['**', '**']],
     ['snake_case_name', 'rich', 'cm-lenient-emphasis', ['case'], ['_', '_']],
     ['snake_case_name', 'markdown', 'cm-formatting-mark', ['_', '_'], []],
@@ -100,7 +104,7 @@ describe('inline formatting', () => {
     ['<!-- **x** ==y== -->', 'rich', 'cm-comment', ['<!-- **x** ==y== -->'], []],
     ['a \\==b== c', 'markdown', 'cm-highlight', undefined, []],
     ['a **** b <u></u> ``', 'rich', 'cm-formatting-mark', undefined, ['**', '**', '<u>', '</u>', '`', '`']],
-    ['- *a* item', 'markdown', 'cm-formatting-mark', ['*', '*', '*', '*'], []]
+    ['- *a* item', 'markdown', 'cm-formatting-mark', ['*', '*'], []]
   ] as const)('%j in %s mode: %s', (doc, mode, className, texts, hidden) => {
     const summary = look(doc, mode);
     expect(summary.marks[className]).toEqual(texts);

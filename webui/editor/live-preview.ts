@@ -369,7 +369,9 @@ class Builder {
         }
         const from = at + p;
         const to = at + q + m;
-        if (!overlaps(this.codeRanges, from, to) && !overlaps(done, from, to)) {
+        // The parser's own delimiters are dimmed already.
+        const blocked = overlaps(this.codeRanges, from, to) || overlaps(this.formatRanges, from, to);
+        if (!blocked && !overlaps(done, from, to)) {
           this.add(dimmed, from, from + m);
           this.add(mark(className), from + m, to - m);
           this.add(dimmed, to - m, to);

@@ -28,10 +28,22 @@ describe('front-matter writers', () => {
       result: '---\ntags: [a]\n---\n---\nno close'
     },
     {
-      name: 'tags: an empty front matter',
+      name: 'tags: the one empty front-matter line is kept',
       write: (t: string) => writeNoteTags(t, ['a']),
       text: '---\n\n---\nBody',
-      result: '---\ntags: [a]\n---\nBody'
+      result: '---\n\ntags: [a]\n---\nBody'
+    },
+    {
+      name: 'tags: empty lines around the others are kept',
+      write: (t: string) => writeNoteTags(t, ['a']),
+      text: '---\n\nid: 1\n\n---\nBody',
+      result: '---\n\nid: 1\n\ntags: [a]\n---\nBody'
+    },
+    {
+      name: 'tags: an empty line ending in a carriage return',
+      write: (t: string) => writeNoteTags(t, ['a']),
+      text: '---\n\r\n---\nBody',
+      result: '---\n\ntags: [a]\n---\nBody'
     },
     {
       name: 'pinned: true replaces any value',

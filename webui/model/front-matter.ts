@@ -24,7 +24,8 @@ function splitFrontMatter(text: string): FrontMatter | null {
   while (bodyStart < text.length && (text[bodyStart] === '\r' || text[bodyStart] === '\n')) bodyStart++;
   // A carriage return before the closing line feed ends the last line.
   const inner = text.slice(opening.length, close).replace(/\r$/, '');
-  return { lines: inner === '' ? [] : inner.split(/\r?\n/), close, bodyStart };
+  // An empty inner text is one empty line ("---", "", "---").
+  return { lines: inner.split(/\r?\n/), close, bodyStart };
 }
 
 function findLine(lines: string[], key: string): number {

@@ -149,8 +149,26 @@ describe('wordDiff', () => {
     expect(wordDiff(t321, t320)).toEqual({ removed: [{ text: t321, changed: true }], added: [{ text: t320, changed: true }] });
   });
 
-  it('keeps words of any script and their marks whole', () => {
-    expect(diffTokens('naïve ne\u0301e 日本語_x1 -> ok')).toEqual(['naïve', ' ', 'ne\u0301e', ' ', '日本語_x1', ' ', '->', ' ', 'ok']);
+  it.each([
+    ['letters and digits of any script and "_" make words', '日本語_x1 ٣٤ abc५', ['日本語_x1', ' ', '٣٤', ' ', 'abc५']],
+    ['white space runs, tabs and line breaks included', 'a \t b', ['a', ' \t ', 'b']],
+    ['other runs: punctuation and symbols', 'a->b!? c', ['a', '->', 'b', '!?', ' ', 'c']],
+    ['a combining mark is no word character', 'cafe\u0301 ne\u0301e', ['cafe', '\u0301', ' ', 'ne', '\u0301', 'e']],
+    ['a precomposed letter is one', 'café naïve', ['café', ' ', 'naïve']],
+    ['numbers that are no decimal digits are other characters', 'x² ½ Ⅻ', ['x', '²', ' ', '½', ' ', 'Ⅻ']]
+  ])('tokens: %s', (_name, text, tokens) => {
+    expect(diffTokens(text)).toEqual(tokens);
+    expect(tokens.join('')).toBe(text);
+  });
+
+  it('marks only the combining mark that was added to a word', () => {
+    expect(wordDiff('cafe', 'cafe\u0301')).toEqual({
+      removed: [{ text: 'cafe', changed: false }],
+      added: [
+        { text: 'cafe', changed: false },
+        { text: '\u0301', changed: true }
+      ]
+    });
   });
 });
 

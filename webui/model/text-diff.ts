@@ -33,8 +33,9 @@ export const maxWordPairs = 102_400;
 /// removed, then added.
 export const maxLineCells = 4_000_000;
 
-// Runs of white space, of letters, marks, digits and "_", and of anything else.
-const tokenPattern = /\s+|[\p{L}\p{M}\p{N}_]+|[^\s\p{L}\p{M}\p{N}_]+/gu;
+// Runs of white space, of letters, decimal digits (any script) and "_", and
+// of anything else (combining marks and other numbers included).
+const tokenPattern = /\s+|[\p{L}\p{Nd}_]+|[^\s\p{L}\p{Nd}_]+/gu;
 
 /// The tokens of a text; joined they give the text.
 export function diffTokens(text: string): string[] {
