@@ -173,20 +173,24 @@ class Builder {
       case MD_BLOCK_DOC:
         break;
       case MD_BLOCK_QUOTE:
+        if (flatten(type)) break;
         open_container(Block{.kind = BlockKind::kQuote});
         break;
       case MD_BLOCK_UL: {
+        if (flatten(type)) break;
         auto* d = static_cast<MD_BLOCK_UL_DETAIL*>(detail);
         open_container(Block{.kind = BlockKind::kList, .tight = d->is_tight != 0});
         break;
       }
       case MD_BLOCK_OL: {
+        if (flatten(type)) break;
         auto* d = static_cast<MD_BLOCK_OL_DETAIL*>(detail);
         open_container(Block{
             .kind = BlockKind::kList, .ordered = true, .tight = d->is_tight != 0, .start = d->start});
         break;
       }
       case MD_BLOCK_LI: {
+        if (flatten(type)) break;
         auto* d = static_cast<MD_BLOCK_LI_DETAIL*>(detail);
         Block item{.kind = BlockKind::kItem};
         if (d->is_task) item.task = d->task_mark == ' ' ? TaskMark::kOpen : TaskMark::kDone;
@@ -254,7 +258,11 @@ class Builder {
       case MD_BLOCK_OL:
       case MD_BLOCK_LI:
         close_implicit();
-        if (!m_stack.empty()) m_stack.pop_back();
+        if (m_flattened > 0) {
+          --m_flattened;
+        } else if (!m_stack.empty()) {
+          m_stack.pop_back();
+        }
         break;
       case MD_BLOCK_H:
       case MD_BLOCK_CODE:
@@ -389,6 +397,19 @@ class Builder {
   enum class Leaf { kNone, kParagraph, kHeading, kCode, kHtml, kCell };
 
   std::vector<Block>& siblings() { return m_stack.empty() ? m_doc : m_stack.back()->children; }
+
+  // Whether a container opening here is flattened into the deepest open one.
+  // Flattened containers are always the innermost, so a count tracks them.
+  // An item of a list that was opened is always opened too: a list holds
+  // only items.
+  bool flatten(MD_BLOCKTYPE type) {
+    if (m_flattened == 0 && (type == MD_BLOCK_LI || m_stack.size() < kMaxBlockNesting)) {
+      return false;
+    }
+    close_implicit();
+    ++m_flattened;
+    return true;
+  }
 
   void open_container(Block block) {
     close_implicit();
@@ -579,6 +600,7 @@ class Builder {
 
   std::vector<Block> m_doc;
   std::vector<Block*> m_stack;  // open quotes, lists and items
+  std::size_t m_flattened = 0;  // open containers beyond kMaxBlockNesting
   Leaf m_leaf = Leaf::kNone;
   bool m_implicit = false;
   std::vector<Run> m_runs;

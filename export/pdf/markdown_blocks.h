@@ -82,8 +82,14 @@ struct Block {
   std::string source;             // kImage: the image address as written
 };
 
-// The blocks of `markdown`. Raw HTML blocks become plain paragraphs, so no
-// text is dropped. Fails only when the parser runs out of memory or the text
+// Quotes, lists and items nest at most this deep (an item of a list at the
+// limit one deeper); deeper ones are flattened into the deepest open one,
+// keeping their text. Bounds the recursion of everything that walks blocks.
+inline constexpr std::size_t kMaxBlockNesting = 32;
+
+// The blocks of `markdown`. Raw HTML blocks become plain paragraphs, and
+// containers nested beyond kMaxBlockNesting are flattened, so no text is
+// dropped. Fails only when the parser runs out of memory or the text
 // is larger than it can take.
 Result<std::vector<Block>> parse_markdown_blocks(std::string_view markdown);
 

@@ -24,6 +24,8 @@ constexpr double kContentBottom = st::kPageHeight - st::kMargin;
 constexpr double kEpsilon = 1e-6;
 // Deep nesting stops indenting once the text would get narrower than this.
 constexpr double kMinTextWidth = 72.0;
+// ... and stops padding boxes above and below beyond this much in all.
+constexpr double kMaxStackedPadding = (kContentBottom - kContentTop) / 4;
 
 struct Rgb {
   double r = 0, g = 0, b = 0;
@@ -611,7 +613,11 @@ class Layout {
     m_pages.back().ops.push_back(Op{.kind = Op::kFill, .x = x, .y = y, .w = w, .h = h, .color = color});
   }
 
-  void open_box(const BoxStyle& style) {
+  void open_box(BoxStyle style) {
+    // Nested boxes stop padding once their padding would crowd out the page.
+    double stacked = style.pad[0] + style.pad[2];
+    for (const OpenBox& box : m_boxes) stacked += box.style.pad[0] + box.style.pad[2];
+    if (stacked > kMaxStackedPadding) style.pad[0] = style.pad[2] = 0;
     reserve(style.pad[0] + st::kBodySize * st::kLineHeight + style.pad[2]);
     const bool blank = at_blank();
     OpenBox box{style, m_left, m_right, push_box_op(style, m_left, m_right, m_y), m_y};

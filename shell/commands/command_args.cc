@@ -30,7 +30,7 @@ Result<const json*> member(const CommandMessage& message, std::string_view key) 
     return argument_error(message, key, "the payload is raw bytes, not a JSON object");
   }
   if (const auto* bad = std::get_if<UnreadablePayload>(&message.payload)) {
-    return argument_error(message, key, "the payload is not valid JSON: " + bad->reason);
+    return argument_error(message, key, bad->reason);
   }
   const json& payload = std::get<json>(message.payload);
   if (!payload.is_object()) {

@@ -19,7 +19,8 @@ struct RawPayload {
   std::vector<unsigned char> bytes;
 };
 
-// The payload failed to parse as JSON (malformed text, invalid UTF-8).
+// The payload failed to parse as JSON (malformed text, invalid UTF-8) or was
+// nested too deeply; `reason` says which, as the argument error shows it.
 struct UnreadablePayload {
   std::string reason;
 };

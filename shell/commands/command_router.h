@@ -10,13 +10,21 @@
 
 namespace solvane {
 
-// Parses payload text as JSON; malformed text or invalid UTF-8 gives an
-// UnreadablePayload (answered as an argument error by commands with keys).
+// Arrays and objects nested deeper than this are refused: the page's
+// payloads are flat objects, and deep values would exhaust the stack of
+// every recursive walk over them.
+inline constexpr int kMaxPayloadDepth = 64;
+
+// Parses payload text as JSON; malformed text, invalid UTF-8 or nesting
+// beyond kMaxPayloadDepth gives an UnreadablePayload (answered as an argument
+// error by commands with keys).
 Payload parse_payload(std::string_view text);
 
 // The answer of an application or glass-back command; the shell's not-found
 // error for any other name. Window and event operations are the platform's.
-CommandAnswer route_command(const CommandMessage& message);
+// Takes the message by value so that callers move it in: the payload is
+// never copied.
+CommandAnswer route_command(CommandMessage message);
 
 // {"ok":true,"value":…} or {"ok":false,"error":"…"} on one line.
 std::string answer_envelope(const CommandAnswer& answer);

@@ -5,6 +5,7 @@
 // Exit status 0 for any answer, 2 for a usage error.
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "shell/commands/command_router.h"
 #include "webui/config/permissions.h"
@@ -18,7 +19,7 @@ int main(int argc, char** argv) {
                                   std::string("main")};
   solvane::CommandAnswer answer =
       solvane::command_allowed(message.name, "main", true)
-          ? solvane::route_command(message)
+          ? solvane::route_command(std::move(message))
           : solvane::answer_error(std::string(solvane::command_refused_error()));
   std::printf("%s\n", solvane::answer_envelope(answer).c_str());
   return 0;

@@ -4,6 +4,7 @@
 
 #include "shell/commands/command_router.h"
 #include "shell/commands/json_records.h"
+#include "shell/glass_back/glass_back.h"
 #include "tests/support/temp_home.h"
 
 namespace solvane {
@@ -103,6 +104,46 @@ TEST(Dispatcher, HandlesExactlyTheTwentyThreeNames) {
   }
   EXPECT_FALSE(dispatch_command(message("initialize_notes_store2", "{}")).has_value());
   EXPECT_FALSE(dispatch_command(message("", "{}")).has_value());
+}
+
+// {"extra":[[…[]…]], <members>}: the whole payload nested `depth` deep.
+std::string nested_payload(int depth, std::string_view members) {
+  return "{\"extra\":" + std::string(depth - 1, '[') + std::string(depth - 1, ']') + "," +
+         std::string(members) + "}";
+}
+
+TEST(Dispatcher, RefusesPayloadsNestedBeyondTheLimitWithTheArgumentError) {
+  testing::TempHome home;
+  struct Case {
+    const char* name;
+    const char* members;
+    const char* key;  // the first key the command reads
+    const char* answer_at_limit;
+  } cases[] = {
+      {"read_note", R"("id":"none")", "id", R"({"ok":true,"value":null})"},
+      {"plugin:glass-back|show_alert", R"("title":"t","message":"m")", "title",
+       R"({"ok":true,"value":null})"},
+      {"plugin:glass-back|set_chrome", R"("pane":"p","backLabel":"b","restorable":true)", "pane",
+       R"({"ok":true,"value":null})"},
+      {"set_traffic_lights_visible", R"("visible":true)", "visible", R"({"ok":true,"value":null})"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(envelope(message(c.name, nested_payload(kMaxPayloadDepth, c.members))),
+              c.answer_at_limit);
+    const std::string command = std::string_view(c.name).starts_with(kGlassBackPrefix)
+                                    ? std::string(c.name).substr(kGlassBackPrefix.size())
+                                    : c.name;
+    const std::string refused = "{\"ok\":false,\"error\":\"invalid argument `" +
+                                std::string(c.key) + "` of command `" + command +
+                                "`: the payload is nested deeper than 64 levels\"}";
+    for (int depth : {kMaxPayloadDepth + 1, 60000}) {
+      EXPECT_EQ(envelope(message(c.name, nested_payload(depth, c.members))), refused) << depth;
+    }
+  }
+  // A deep value that is not an object still reaches no worker.
+  const std::string deep_array = std::string(60000, '[') + std::string(60000, ']');
+  EXPECT_TRUE(std::holds_alternative<UnreadablePayload>(parse_payload(deep_array)));
 }
 
 TEST(JsonRecords, WritesTheRecordsCompactInDeclaredOrder) {

@@ -184,7 +184,7 @@ gboolean on_script_message(WebKitUserContentManager*, JSCValue* value,
     } else if (auto op = window_operation(message.name, message.payload)) {
       answer = *op;
     } else {
-      answer = route_command(message);
+      answer = route_command(std::move(message));
     }
   }
   std::string envelope = answer_envelope(answer);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -210,6 +211,52 @@ TEST(MarkdownBlocksTest, NothingIsDropped) {
   ASSERT_EQ(quoted[0].children.size(), 2u);
   EXPECT_EQ(quoted[0].children[1].kind, BlockKind::kQuote);
   EXPECT_EQ(quoted[0].children[1].children[0].text.text, "nested");
+}
+
+// The levels of blocks under `blocks` (1: no block has children) and the
+// texts of their leaves in order.
+void walk(const std::vector<Block>& blocks, std::size_t depth, std::size_t& deepest,
+          std::vector<std::string>& texts) {
+  if (blocks.empty()) return;
+  deepest = std::max(deepest, depth);
+  for (const Block& block : blocks) {
+    if (!block.text.text.empty()) texts.push_back(block.text.text);
+    walk(block.children, depth + 1, deepest, texts);
+  }
+}
+
+std::string repeated(std::string_view piece, int count) {
+  std::string out;
+  for (int i = 0; i < count; ++i) out += piece;
+  return out;
+}
+
+TEST(MarkdownBlocksTest, DeepNestingIsFlattenedKeepingEveryText) {
+  std::string stairs;  // "> l1", "> > l2", ...: one text per level
+  std::vector<std::string> levels;
+  for (int i = 1; i <= 100; ++i) {
+    levels.push_back("l" + std::to_string(i));
+    stairs += repeated("> ", i) + levels.back() + "\n" + repeated("> ", i) + "\n";
+  }
+  struct Case {
+    std::string markdown;
+    std::vector<std::string> texts;
+  } cases[] = {
+      {repeated("> ", 12000) + "deep\n", {"deep"}},
+      {repeated("- ", 12000) + "deep\n", {"deep"}},
+      {repeated("> - ", 6000) + "deep\n", {"deep"}},
+      {repeated("1. ", 8000) + "deep\n", {"deep"}},
+      {stairs, levels},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.markdown.substr(0, 12));
+    std::size_t deepest = 0;
+    std::vector<std::string> texts;
+    walk(parse(c.markdown), 1, deepest, texts);
+    // The containers, an item of the deepest list, and the paragraph.
+    EXPECT_LE(deepest, kMaxBlockNesting + 2);
+    EXPECT_EQ(texts, c.texts);
+  }
 }
 
 }  // namespace

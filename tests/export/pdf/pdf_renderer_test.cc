@@ -314,5 +314,38 @@ TEST_F(PdfRendererTest, InvalidUtf8IsReplacedNotRefused) {
   EXPECT_NE(nul.find("after"), std::string::npos) << nul;
 }
 
+TEST_F(PdfRendererTest, DeepNestingRendersEveryWordInsideTheMargins) {
+  auto repeated = [](std::string_view piece, int count) {
+    std::string out;
+    for (int i = 0; i < count; ++i) out += piece;
+    return out;
+  };
+  std::string callouts;  // a callout in a callout, 60 deep, each with its own line
+  for (int i = 1; i <= 60; ++i) {
+    callouts += repeated("> ", i) + "[!note] t" + std::to_string(i) + "\n" + repeated("> ", i) +
+                "w" + std::to_string(i) + "\n";
+  }
+  struct Case {
+    std::string body;
+    std::vector<std::string> words;
+  } cases[] = {
+      {repeated("> ", 12000) + "deep\n", {"deep"}},
+      {repeated("- ", 12000) + "deep\n", {"deep"}},
+      {repeated("> 1. ", 5000) + "deep\n", {"deep"}},
+      {callouts, {"t1", "w1", "t30", "w30", "t60", "w60"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.body.substr(0, 12));
+    const std::vector<PdfWord> words = testing::pdf_words(render("T", c.body));
+    for (const std::string& word : c.words) {
+      const PdfWord found = testing::find_word(words, word);
+      EXPECT_GE(found.x_min, kMargin - 0.01) << word;
+      EXPECT_LE(found.x_max, kPageWidth - kMargin + 0.01) << word;
+      EXPECT_GE(found.y_min, kMargin - 0.5) << word;
+      EXPECT_LE(found.y_max, kPageHeight - kMargin + 0.5) << word;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace solvane
