@@ -55,8 +55,14 @@ interface TagNotes {
   readonly tags: readonly string[];
 }
 
+// Ids break ties of equal labels ("a-b" and "a_b"), so the order does not
+// depend on which note came first.
+function compareIds(a: string, b: string): number {
+  return a < b ? -1 : a > b ? 1 : 0;
+}
+
 function sortTree(nodes: TagTreeNode[]): TagTreeNode[] {
-  nodes.sort((a, b) => compareText(a.label, b.label));
+  nodes.sort((a, b) => compareText(a.label, b.label) || compareIds(a.id, b.id));
   for (const node of nodes) {
     if (node.children && node.children.length > 0) sortTree(node.children);
     else delete node.children;
@@ -99,7 +105,7 @@ export function buildTagSuggestions(notes: readonly TagNotes[]): TagSuggestion[]
       if (id !== '') ids.add(id);
     }
   }
-  return [...ids].sort(compareText).map((id) => ({ id, label: tagPathLabel(id) }));
+  return [...ids].sort((a, b) => compareText(a, b) || compareIds(a, b)).map((id) => ({ id, label: tagPathLabel(id) }));
 }
 
 /// The tag field's text: "#writing #product/editor".

@@ -30,7 +30,7 @@ export interface TodoItem {
   updatedAt: number;
 }
 
-interface TodoSource {
+export interface TodoSource {
   readonly id: string;
   readonly title: string;
   readonly tags: string[];
@@ -42,7 +42,8 @@ interface TodoSource {
 // "\n" and "\r".
 const lineBreak = /[\n\r\u2028\u2029]/g;
 
-function noteTodos(note: TodoSource): TodoItem[] {
+/// The todos of one note, in line order.
+export function noteTodos(note: TodoSource): TodoItem[] {
   const body = noteBody(note.content).replace(/\r\n/g, '\n');
   const todos: TodoItem[] = [];
   let lineNumber = 1;
@@ -79,9 +80,13 @@ function noteTodos(note: TodoSource): TodoItem[] {
 /// The todos of the given notes (the store passes its live notes): open ones
 /// first, each state newest note first; equal ranks keep note and line order.
 export function collectTodos(notes: readonly TodoSource[]): TodoItem[] {
-  return notes
-    .flatMap(noteTodos)
-    .sort((a, b) => Number(a.checked) - Number(b.checked) || b.updatedAt - a.updatedAt);
+  return notes.flatMap(noteTodos).sort(compareTodoRank);
+}
+
+/// The todo list's order before note and line order: open first, then the
+/// newest note first.
+export function compareTodoRank(a: TodoItem, b: TodoItem): number {
+  return Number(a.checked) - Number(b.checked) || b.updatedAt - a.updatedAt;
 }
 
 /// What changes in a todo's line.

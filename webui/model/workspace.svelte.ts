@@ -24,15 +24,15 @@ import { formatTagsLine, noteBody, readNoteTags, withNoteBody, writeNotePinned, 
 import { newNoteId, newTabId } from './ids';
 import { NativeApi, Subscriptions } from './native-bridge';
 import { normalizeNote, type PageNote, type VersionDetail } from './note';
-import { collectRecords, countRecordTypes, recordTypeTemplates } from './records';
+import { NoteIndex } from './note-index';
 import { SaveQueue } from './save-queue';
 import { VersionHistory, type HistoryPane } from './version-history.svelte';
 import { Settings, localStorageOrNull, type SettingsStorage } from './settings.svelte';
 import { TagCustomization } from './tag-customization.svelte';
-import { buildTagSuggestions, buildTagTree, formatTagInput, normalizeTagPath, parseTagInput } from './tags';
+import { formatTagInput, normalizeTagPath, parseTagInput } from './tags';
 import { deriveNoteExcerpt, deriveNoteTitle, textStats, type TextStats } from './text';
 import { matchTaskLine } from './task-line';
-import { collectTodos, todoLine, type TodoItem } from './todos';
+import { todoLine, type TodoItem } from './todos';
 import { BarVisibility } from './bar-visibility.svelte';
 
 /// "primary", "secondary" or the id of an extra pane ("split-3", ...).
@@ -232,16 +232,18 @@ export class Workspace {
   notesColumnWidth = $state(notesColumnWidth);
   sidebarsCollapsed = $state(false);
 
-  // Derived values.
+  // Derived values; what derives from all live notes comes from the index,
+  // which follows the live list note by note.
+  readonly #index = new NoteIndex();
   readonly filteredNotes = $derived(this.notesForFilter(this.selectedTagId));
-  readonly tagsTree = $derived(buildTagTree(this.notes));
-  readonly tagSuggestions = $derived(buildTagSuggestions(this.notes));
+  readonly tagsTree = $derived(this.#indexed().tagTree);
+  readonly tagSuggestions = $derived(this.#indexed().tagSuggestions);
   readonly currentTags = $derived(parseTagInput(this.#primaryTagInput));
   readonly secondaryTags = $derived(parseTagInput(this.secondaryTagInput));
-  readonly records = $derived(collectRecords(this.notes));
-  readonly recordTypeSummaries = $derived(countRecordTypes(this.records));
-  readonly recordTypeTemplates = $derived(recordTypeTemplates(this.records));
-  readonly allTodos = $derived(collectTodos(this.notes));
+  readonly records = $derived(this.#indexed().records);
+  readonly recordTypeSummaries = $derived(this.#indexed().recordTypeSummaries);
+  readonly recordTypeTemplates = $derived(this.#indexed().recordTypeTemplates);
+  readonly allTodos = $derived(this.#indexed().todos);
   readonly selectedNote = $derived(this.#findNote(this.#selectedNoteId) ?? this.notes[0]);
   readonly sidebarSelectedNoteId = $derived(this.#sidebarNoteId());
   readonly editorPaneCount = $derived(1 + (this.splitOpen ? 1 : 0) + this.extraPanes.length);
@@ -283,7 +285,7 @@ export class Workspace {
       // A record type with no record left returns the collections to all.
       $effect(() => {
         const type = this.selectedRecordType;
-        if (type !== 'all' && !this.records.some((record) => record.type === type)) this.selectedRecordType = 'all';
+        if (type !== 'all' && !this.recordTypeSummaries.some((summary) => summary.type === type)) this.selectedRecordType = 'all';
       });
     });
   }
@@ -358,19 +360,24 @@ export class Workspace {
 
   // ------------------------------------------------------------ derived reads
 
-  /// The notes of a filter, newest first (a stable sort).
-  notesForFilter(filter: string): PageNote[] {
-    let list: PageNote[];
-    if (filter === filterIds.archived) list = [...this.archivedNotes];
-    else if (filter === filterIds.recentlyDeleted) list = [...this.recentlyDeletedNotes];
-    else list = this.notes.filter((note) => noteMatchesFilter(note, filter));
-    return list.sort((a, b) => b.updatedAt - a.updatedAt);
+  /// The notes of a filter, newest first (a stable sort). The list is
+  /// shared: callers read it and never change it.
+  notesForFilter(filter: string): readonly PageNote[] {
+    if (filter === filterIds.archived) return [...this.archivedNotes].sort((a, b) => b.updatedAt - a.updatedAt);
+    if (filter === filterIds.recentlyDeleted) return [...this.recentlyDeletedNotes].sort((a, b) => b.updatedAt - a.updatedAt);
+    return this.#indexed().filtered(filter);
   }
 
   noteCountForTag(filter: string): number {
     if (filter === filterIds.archived) return this.archivedNotes.length;
     if (filter === filterIds.recentlyDeleted) return this.recentlyDeletedNotes.length;
-    return this.notes.filter((note) => noteMatchesFilter(note, filter)).length;
+    if (filter === filterIds.all) return this.notes.length;
+    const path = filterTagPath(filter);
+    return path ? this.#indexed().tagCount(path) : 0;
+  }
+
+  #indexed(): NoteIndex {
+    return this.#index.sync(this.notes);
   }
 
   /// The note a pane shows; undefined when there is none.

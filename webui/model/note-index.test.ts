@@ -1,0 +1,130 @@
+import { describe, expect, it } from 'vitest';
+import { noteMatchesFilter, tagFilter } from './filters';
+import { readNoteTags } from './front-matter';
+import { NoteIndex } from './note-index';
+import type { PageNote } from './note';
+import { collectRecords, countRecordTypes, recordTypeTemplates } from './records';
+import { buildTagSuggestions, buildTagTree } from './tags';
+import { deriveNoteExcerpt, deriveNoteTitle } from './text';
+import { collectTodos } from './todos';
+
+// A small seeded generator, so that a failing run can be repeated.
+function randomSource(seed: number) {
+  let state = seed >>> 0;
+  const next = () => {
+    state = (state + 0x6d2b79f5) >>> 0;
+    let t = state;
+    t = Math.imul(t ^ (t >>> 15), t | 1);
+    t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
+    return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
+  };
+  const int = (below: number) => Math.floor(next() * below);
+  const pick = <T>(items: readonly T[]): T => items[int(items.length)];
+  return { next, int, pick };
+}
+
+type Random = ReturnType<typeof randomSource>;
+
+// Tags that share prefixes, differ only in case or spaces, or share a label.
+const tagPool = ['work', 'Work/Ideas', 'work/ideas/later', 'home', 'home/garden', 'a-b', 'a_b', 'read/books/fiction/old/rare', ' misc ', 'x/'];
+const taskLines = ['- [ ] call back', '- [x] paid', '1. [X] shipped', '  - [ ] nested', '* [ ]', 'plain line'];
+const recordBlocks = [':::book\ntitle: Dune\ntags: a, b\n:::', ':::quote\nauthor: Anon\nSome words\n:::', ':::Book\nyear: 1965\n- one\n:::', ':::film\nopen'];
+
+function randomText(random: Random, id: string): string {
+  const tags = Array.from({ length: random.int(4) }, () => random.pick(tagPool));
+  const lines = [`# Note ${id} ${random.int(5)}`];
+  for (let i = random.int(6); i > 0; i--) lines.push(random.next() < 0.6 ? random.pick(taskLines) : random.pick(recordBlocks));
+  return `---\nid: ${id}\ntags: [${tags.join(', ')}]\n---\n${lines.join('\n')}`;
+}
+
+function noteOf(id: string, text: string, updatedAt: number): PageNote {
+  return {
+    id,
+    title: deriveNoteTitle(text, id),
+    excerpt: deriveNoteExcerpt(text),
+    updatedAt,
+    tags: readNoteTags(text),
+    content: text,
+    pinned: false
+  };
+}
+
+function filtersOf(notes: readonly PageNote[]): string[] {
+  const paths = buildTagSuggestions(notes).map((suggestion) => suggestion.id);
+  const prefixes = paths.flatMap((path) => path.split('/').map((_, i, parts) => parts.slice(0, i + 1).join('/')));
+  return ['all', ...new Set(prefixes)].map((path) => (path === 'all' ? path : tagFilter(path))).concat(tagFilter('none'));
+}
+
+// Compared as JSON text: deep comparison of tens of thousands of items is slow.
+function expectSame(actual: unknown, expected: unknown, label?: string): void {
+  expect(JSON.stringify(actual), label).toBe(JSON.stringify(expected));
+}
+
+function expectSameAsRebuild(index: NoteIndex, notes: readonly PageNote[], filters: readonly string[]): void {
+  index.sync(notes);
+  expectSame(index.tagTree, buildTagTree(notes), 'tag tree');
+  expectSame(index.tagSuggestions, buildTagSuggestions(notes), 'tag suggestions');
+  expectSame(index.todos, collectTodos(notes), 'todos');
+  const records = collectRecords(notes);
+  expectSame(index.records, records, 'records');
+  expectSame(index.recordTypeSummaries, countRecordTypes(records), 'record summaries');
+  expectSame(index.recordTypeTemplates, recordTypeTemplates(records), 'record templates');
+  for (const filter of filters) {
+    const matching = notes.filter((note) => noteMatchesFilter(note, filter));
+    if (filter !== 'all') expect(index.tagCount(filter.slice('tag:'.length)), filter).toBe(matching.length);
+    expectSame(index.filtered(filter).map((note) => note.id), matching.sort((a, b) => b.updatedAt - a.updatedAt).map((note) => note.id), filter);
+  }
+}
+
+describe('NoteIndex', () => {
+  it('follows random edits of one note among 10,000 exactly as a full rebuild', () => {
+    const random = randomSource(19);
+    let notes = Array.from({ length: 10_000 }, (_, i) => noteOf(`n${i}`, randomText(random, `n${i}`), 1_000 + random.int(500)));
+    const index = new NoteIndex();
+    expectSameAsRebuild(index, notes, filtersOf(notes));
+    for (let step = 0; step < 8; step++) {
+      const at = random.int(notes.length);
+      // Sometimes the edit keeps another note's time, so that ties count.
+      const time = random.next() < 0.3 ? notes[random.int(notes.length)].updatedAt : 2_000 + step;
+      notes = notes.with(at, noteOf(notes[at].id, randomText(random, notes[at].id), time));
+      const some = filtersOf(notes.slice(at, at + 1));
+      expectSameAsRebuild(index, notes, [some[0], random.pick(some), some.at(-1)!]);
+    }
+  }, 120_000);
+
+  it('follows edits, additions, removals and reordering, with results read late or early', () => {
+    for (const seed of [1, 2, 3, 4]) {
+      const random = randomSource(seed);
+      let next = 0;
+      const make = () => noteOf(`m${next}`, randomText(random, `m${next++}`), random.int(20));
+      let notes = Array.from({ length: 40 }, make);
+      const index = new NoteIndex();
+      for (let step = 0; step < 150; step++) {
+        const roll = random.next();
+        if (roll < 0.7 && notes.length > 0) {
+          const at = random.int(notes.length);
+          const edits = notes.with(at, noteOf(notes[at].id, randomText(random, notes[at].id), random.int(20)));
+          notes = random.next() < 0.1 ? edits.with((at + 1) % edits.length, { ...edits[(at + 1) % edits.length], updatedAt: random.int(20) }) : edits;
+        } else if (roll < 0.8) notes = [make(), ...notes];
+        else if (roll < 0.9) notes = notes.filter((_, i) => i !== random.int(notes.length));
+        else notes = [...notes.slice(1), ...notes.slice(0, 1)];
+        // Reading only now and then lets the lazy results start mid-way.
+        if (random.next() < 0.3 || step === 149) expectSameAsRebuild(index, notes, filtersOf(notes));
+        else index.sync(notes);
+      }
+    }
+  });
+
+  it('keeps the arrays of results an edit did not change', () => {
+    const notes = [noteOf('a', '---\ntags: [work]\n---\n# A\n- [ ] one', 1), noteOf('b', '# B\n:::book\ntitle: X\n:::', 2)];
+    const index = new NoteIndex().sync(notes);
+    const [tree, todos, records, all] = [index.tagTree, index.todos, index.records, index.filtered('all')];
+    const edited = notes.with(1, noteOf('b', '# B!\n:::book\ntitle: X\n:::', 2));
+    index.sync(edited);
+    expect(index.tagTree).toBe(tree);
+    expect(index.todos).toBe(todos);
+    expect(index.records).not.toBe(records);
+    expect(index.filtered('all')).not.toBe(all);
+    expect(index.filtered('all').map((note) => note.title)).toEqual(['B!', 'A']);
+  });
+});

@@ -1,0 +1,271 @@
+/// What the page derives from the whole list of live notes: the tag tree and
+/// counts, the tag suggestions, the todos, the record blocks and their type
+/// summaries, and the notes of a filter. Each note's tags, todos and records
+/// are read once per note text and kept; when the list changes only by notes
+/// replaced in place (an edit), the results are updated from those notes
+/// alone, otherwise they are put together again from what each note keeps.
+///
+/// Every result equals the plain functions' over the same list
+/// (`buildTagTree`, `buildTagSuggestions`, `collectTodos`, `collectRecords`,
+/// `countRecordTypes`, `recordTypeTemplates`, `noteMatchesFilter` with a
+/// stable sort by time), and a result that did not change keeps its array.
+/// Todos and records are read only once something asks for them.
+
+import { filterIds, filterTagPath } from './filters';
+import { noteBody } from './front-matter';
+import type { PageNote } from './note';
+import { countRecordTypes, parseRecordBlocks, recordTypeTemplates, type RecordBlock, type RecordTypeSummary, type RecordTypeTemplate } from './records';
+import { buildTagSuggestions, buildTagTree, normalizeTagPath, type TagSuggestion, type TagTreeNode } from './tags';
+import { compareTodoRank, noteTodos, type TodoItem } from './todos';
+
+// More notes replaced at once than this are put together again in one go.
+const patchLimit = 32;
+// Filters whose lists are kept.
+const keptFilters = 4;
+
+interface NoteFacts {
+  note: PageNote;
+  /// Distinct normalised tag paths.
+  paths: readonly string[];
+  /// Every distinct prefix of `paths`, the paths included.
+  prefixes: readonly string[];
+  todos?: readonly TodoItem[];
+  records?: readonly RecordBlock[];
+}
+
+function sameList(a: readonly string[], b: readonly string[]): boolean {
+  return a.length === b.length && a.every((each, i) => each === b[i]);
+}
+
+function tagPaths(tags: readonly string[]): { paths: string[]; prefixes: string[] } {
+  const paths = new Set<string>();
+  const prefixes = new Set<string>();
+  for (const tag of tags) {
+    const path = normalizeTagPath(tag);
+    if (path === '') continue;
+    paths.add(path);
+    for (let at = path.indexOf('/'); at >= 0; at = path.indexOf('/', at + 1)) prefixes.add(path.slice(0, at));
+    prefixes.add(path);
+  }
+  return { paths: [...paths], prefixes: [...prefixes] };
+}
+
+// The facts of a note, reusing what `kept` read from the same text.
+function factsOf(note: PageNote, kept: NoteFacts | undefined): NoteFacts {
+  if (kept?.note === note) return kept;
+  const sameTags = kept !== undefined && sameList(kept.note.tags, note.tags);
+  const { paths, prefixes } = sameTags ? kept : tagPaths(note.tags);
+  const facts: NoteFacts = { note, paths, prefixes };
+  const sameSource =
+    sameTags && kept.note.content === note.content && kept.note.title === note.title && kept.note.updatedAt === note.updatedAt && kept.note.id === note.id;
+  if (sameSource) {
+    facts.todos = kept.todos;
+    facts.records = kept.records;
+  }
+  return facts;
+}
+
+function todosOf(facts: NoteFacts): readonly TodoItem[] {
+  return (facts.todos ??= noteTodos(facts.note));
+}
+
+function recordsOf(facts: NoteFacts): readonly RecordBlock[] {
+  const { note } = facts;
+  return (facts.records ??= parseRecordBlocks(noteBody(note.content), note.id, note.title, note.updatedAt));
+}
+
+function add(counts: Map<string, number>, keys: readonly string[], step: 1 | -1): boolean {
+  let keysChanged = false;
+  for (const key of keys) {
+    const count = (counts.get(key) ?? 0) + step;
+    if (count === 0) counts.delete(key);
+    else counts.set(key, count);
+    if (count === 0 || (step === 1 && count === 1)) keysChanged = true;
+  }
+  return keysChanged;
+}
+
+// The first index whose item does not sort before `item`.
+function lowerBound<T>(list: readonly T[], item: T, compare: (a: T, b: T) => number): number {
+  let low = 0;
+  let high = list.length;
+  while (low < high) {
+    const middle = (low + high) >>> 1;
+    if (compare(list[middle], item) < 0) low = middle + 1;
+    else high = middle;
+  }
+  return low;
+}
+
+// A copy of the sorted list with `removed` taken out and `added` put in.
+function replaceSorted<T>(list: readonly T[], removed: readonly T[], added: readonly T[], compare: (a: T, b: T) => number): T[] {
+  const next = list.slice();
+  for (const item of removed) {
+    const at = lowerBound(next, item, compare);
+    if (next[at] === item) next.splice(at, 1);
+  }
+  for (const item of added) next.splice(lowerBound(next, item, compare), 0, item);
+  return next;
+}
+
+export class NoteIndex {
+  #notes: readonly PageNote[] = [];
+  #facts: NoteFacts[] = [];
+  #position = new Map<string, number>();
+  // A list with an id twice is put together again on every change.
+  #unique = true;
+  // Live notes per tag path prefix, and per whole path.
+  #prefixCounts = new Map<string, number>();
+  #pathCounts = new Map<string, number>();
+  #tagTree: TagTreeNode[] | undefined;
+  #tagSuggestions: TagSuggestion[] | undefined;
+  #todos: TodoItem[] | undefined;
+  #records: RecordBlock[] | undefined;
+  #recordSummaries: RecordTypeSummary[] | undefined;
+  #recordTemplates: RecordTypeTemplate[] | undefined;
+  #filtered = new Map<string, PageNote[]>();
+
+  /// Brings the index to `notes` (the store's live list) and answers itself.
+  sync(notes: readonly PageNote[]): this {
+    if (notes === this.#notes) return this;
+    const previous = this.#notes;
+    this.#notes = notes;
+    const replaced = this.#unique ? replacedInPlace(previous, notes) : null;
+    if (replaced) for (const at of replaced) this.#replace(at, notes[at]);
+    else this.#rebuild();
+    return this;
+  }
+
+  /// The tag tree of the live notes.
+  get tagTree(): TagTreeNode[] {
+    return (this.#tagTree ??= buildTagTree([{ tags: [...this.#pathCounts.keys()] }]));
+  }
+
+  /// The tag suggestions of the live notes.
+  get tagSuggestions(): TagSuggestion[] {
+    return (this.#tagSuggestions ??= buildTagSuggestions([{ tags: [...this.#pathCounts.keys()] }]));
+  }
+
+  /// How many live notes carry the tag path (normalised) or a tag below it.
+  tagCount(path: string): number {
+    return this.#prefixCounts.get(path) ?? 0;
+  }
+
+  /// The todos of the live notes, as `collectTodos` orders them.
+  get todos(): TodoItem[] {
+    return (this.#todos ??= this.#facts.flatMap(todosOf).sort(compareTodoRank));
+  }
+
+  /// The record blocks of the live notes, in list order.
+  get records(): RecordBlock[] {
+    return (this.#records ??= this.#facts.flatMap(recordsOf));
+  }
+
+  get recordTypeSummaries(): RecordTypeSummary[] {
+    return (this.#recordSummaries ??= countRecordTypes(this.records));
+  }
+
+  get recordTypeTemplates(): RecordTypeTemplate[] {
+    return (this.#recordTemplates ??= recordTypeTemplates(this.records));
+  }
+
+  /// The live notes of a filter ("all" or a tag filter), newest first, equal
+  /// times in list order; none for any other filter.
+  filtered(filter: string): PageNote[] {
+    let list = this.#filtered.get(filter);
+    if (list) {
+      this.#filtered.delete(filter);
+    } else {
+      list = this.#facts
+        .filter((facts) => factsMatch(facts, filter))
+        .map((facts) => facts.note)
+        .sort((a, b) => b.updatedAt - a.updatedAt);
+    }
+    this.#filtered.set(filter, list);
+    if (this.#filtered.size > keptFilters) this.#filtered.delete(this.#filtered.keys().next().value!);
+    return list;
+  }
+
+  #rebuild(): void {
+    const kept = new Map<string, NoteFacts>();
+    for (const facts of this.#facts) if (!kept.has(facts.note.id)) kept.set(facts.note.id, facts);
+    this.#position.clear();
+    this.#prefixCounts.clear();
+    this.#pathCounts.clear();
+    this.#facts = this.#notes.map((note, at) => {
+      const facts = factsOf(note, kept.get(note.id));
+      this.#position.set(note.id, at);
+      add(this.#prefixCounts, facts.prefixes, 1);
+      add(this.#pathCounts, facts.paths, 1);
+      return facts;
+    });
+    this.#unique = this.#position.size === this.#notes.length;
+    this.#tagTree = this.#tagSuggestions = undefined;
+    if (this.#todos) this.#todos = undefined;
+    if (this.#records) this.#records = this.#recordSummaries = this.#recordTemplates = undefined;
+    this.#filtered.clear();
+  }
+
+  #replace(at: number, note: PageNote): void {
+    const old = this.#facts[at];
+    const facts = factsOf(note, old);
+    this.#facts[at] = facts;
+    if (facts.paths !== old.paths) {
+      const removedPath = add(this.#pathCounts, old.paths, -1);
+      const addedPath = add(this.#pathCounts, facts.paths, 1);
+      add(this.#prefixCounts, old.prefixes, -1);
+      add(this.#prefixCounts, facts.prefixes, 1);
+      if (removedPath || addedPath) this.#tagTree = this.#tagSuggestions = undefined;
+    }
+    if (this.#todos) {
+      const before = todosOf(old);
+      const after = todosOf(facts);
+      if (before !== after && before.length + after.length > 0) this.#todos = replaceSorted(this.#todos, before, after, this.#compareTodos);
+    }
+    if (this.#records) {
+      const before = recordsOf(old);
+      const after = recordsOf(facts);
+      if (before !== after && before.length + after.length > 0) {
+        this.#records = replaceSorted(this.#records, before, after, this.#compareRecords);
+        this.#recordSummaries = this.#recordTemplates = undefined;
+      }
+    }
+    for (const [filter, list] of this.#filtered) {
+      const removed = factsMatch(old, filter) ? [old.note] : [];
+      const added = factsMatch(facts, filter) ? [note] : [];
+      if (removed.length > 0 || added.length > 0) this.#filtered.set(filter, replaceSorted(list, removed, added, this.#compareNotes));
+    }
+  }
+
+  #positionOf(id: string): number {
+    return this.#position.get(id) ?? -1;
+  }
+
+  readonly #compareTodos = (a: TodoItem, b: TodoItem): number =>
+    compareTodoRank(a, b) || this.#positionOf(a.sourceNoteId) - this.#positionOf(b.sourceNoteId) || a.sourceFrom - b.sourceFrom;
+
+  readonly #compareRecords = (a: RecordBlock, b: RecordBlock): number =>
+    this.#positionOf(a.sourceNoteId) - this.#positionOf(b.sourceNoteId) || a.sourceFrom - b.sourceFrom;
+
+  readonly #compareNotes = (a: PageNote, b: PageNote): number =>
+    b.updatedAt - a.updatedAt || this.#positionOf(a.id) - this.#positionOf(b.id);
+}
+
+function factsMatch(facts: NoteFacts, filter: string): boolean {
+  if (filter === filterIds.all) return true;
+  const path = filterTagPath(filter);
+  return path ? facts.prefixes.includes(path) : false;
+}
+
+// The places where `next` holds another note with the same id as
+// `previous`; null when anything else changed or too many did.
+function replacedInPlace(previous: readonly PageNote[], next: readonly PageNote[]): number[] | null {
+  if (previous.length !== next.length || previous.length === 0) return null;
+  const replaced: number[] = [];
+  for (let at = 0; at < next.length; at++) {
+    if (next[at] === previous[at]) continue;
+    if (next[at].id !== previous[at].id || replaced.length === patchLimit) return null;
+    replaced.push(at);
+  }
+  return replaced;
+}
