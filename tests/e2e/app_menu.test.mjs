@@ -7,7 +7,7 @@ import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
-import { AppDriver, sleep, tempHome, visibleWindows } from './support/app_driver.mjs';
+import { AppDriver, tempHome, visibleWindows, waitUntil } from './support/app_driver.mjs';
 
 function xdotool(...args) {
   const run = spawnSync('xdotool', args, { encoding: 'utf8' });
@@ -17,11 +17,11 @@ function xdotool(...args) {
 describe('application menu', () => {
   let home, driver, app, windowId;
 
-  // Keys typed into the real window (XTEST), with the window focused.
-  const type = async (...keys) => {
+  // Keys typed into the real window (XTEST), with the window focused; the
+  // caller waits for what the keys do.
+  const type = (...keys) => {
     xdotool('windowactivate', '--sync', windowId);
     xdotool('key', '--delay', '50', ...keys);
-    await sleep(300);
   };
 
   // A text field in the page, focused, holding `text` with the caret at `caret`.
@@ -35,7 +35,9 @@ describe('application menu', () => {
        }
        field.value = arguments[0];
        field.focus();
-       field.setSelectionRange(arguments[1], arguments[1]);`,
+       field.setSelectionRange(arguments[1], arguments[1]);
+       window.__edits = [];
+       for (const name of ['copy', 'paste', 'select']) field.addEventListener(name, () => window.__edits.push(name));`,
       text,
       caret
     );
@@ -45,7 +47,6 @@ describe('application menu', () => {
     driver = await AppDriver.start({ home: home.home });
     app = await driver.newSession();
     windowId = visibleWindows()[0].id;
-    await sleep(2000); // let the page finish starting before focus is set
   });
 
   after(async () => {
@@ -60,7 +61,7 @@ describe('application menu', () => {
       document.addEventListener('keydown', (e) => {
         if (e.ctrlKey && e.key !== 'Control') window.__keys.push(e.key);
       }, true);`);
-    await type('ctrl+z', 'ctrl+x', 'ctrl+c', 'ctrl+v', 'ctrl+a');
+    type('ctrl+z', 'ctrl+x', 'ctrl+c', 'ctrl+v', 'ctrl+a');
     await app.waitFor('window.__keys.length === 5');
     assert.deepEqual(await app.run('return window.__keys;'), ['z', 'x', 'c', 'v', 'a']);
     // Ctrl+A selected the field's text in the page.
@@ -72,20 +73,23 @@ describe('application menu', () => {
 
   test('Edit items chosen from the menu act on the focused page', async () => {
     // F10 opens the menu bar; Right moves to Edit, Up wraps to its last item.
-    const chooseEdit = async (upPresses) => {
-      await type('F10', 'Right', ...Array(upPresses).fill('Up'), 'Return');
-      await sleep(300);
+    // Each item's command shows in the field as the event it fires.
+    const chooseEdit = async (upPresses, edit) => {
+      const count = await app.run('return window.__edits.length;');
+      type('F10', 'Right', ...Array(upPresses).fill('Up'), 'Return');
+      await app.waitFor(`window.__edits.length > ${count}`);
+      assert.equal(await app.run('return window.__edits.at(-1);'), edit);
     };
     await probe('abc', 0);
-    await chooseEdit(1); // Select All
+    await chooseEdit(1, 'select'); // Select All
     assert.deepEqual(
       await app.run('const f = document.activeElement; return [f.selectionStart, f.selectionEnd];'),
       [0, 3]
     );
-    await chooseEdit(3); // Copy
+    await chooseEdit(3, 'copy'); // Copy
     await app.run('const f = document.activeElement; f.setSelectionRange(3, 3);');
-    await chooseEdit(2); // Paste
-    assert.equal(await app.run('return document.activeElement.value;'), 'abcabc');
+    await chooseEdit(2, 'paste'); // Paste
+    await app.waitFor('document.activeElement.value === "abcabc"');
   });
 
   test('Ctrl+, delivers "open-settings" with a null payload, every time', async () => {
@@ -93,8 +97,9 @@ describe('application menu', () => {
       window.__solvaneNative.listen('open-settings', (payload) => window.__settings.push(payload))
         .then(() => (window.__listening = true));`);
     await app.waitFor('window.__listening');
-    await type('ctrl+comma');
-    await type('ctrl+comma');
+    type('ctrl+comma');
+    await app.waitFor('window.__settings.length === 1');
+    type('ctrl+comma');
     await app.waitFor('window.__settings.length === 2');
     assert.deepEqual(await app.run('return window.__settings;'), [null, null]);
   });
@@ -118,12 +123,7 @@ describe('quitting from the menu', () => {
       const [{ id }] = visibleWindows();
       xdotool('windowactivate', '--sync', id);
       xdotool('key', 'ctrl+q');
-      let open = true;
-      for (let i = 0; i < 150 && open; i++) {
-        await sleep(100);
-        open = visibleWindows().length > 0;
-      }
-      assert.equal(open, false, 'the window is still open');
+      await waitUntil(() => visibleWindows().length === 0, { what: 'the window to close' });
       const stored = join(home.home, 'Documents/Solvane/.solvane/tag-customization.json');
       assert.equal(readFileSync(stored, 'utf8'), 'asked');
     } finally {

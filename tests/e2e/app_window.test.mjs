@@ -1,9 +1,9 @@
 // The real application window: start, bridge, permissions, storage, exit.
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
+import { spawn, spawnSync } from 'node:child_process';
 import { after, before, describe, test } from 'node:test';
 
-import { AppDriver, appBinary, sleep, tempHome, visibleWindows } from './support/app_driver.mjs';
+import { AppDriver, appBinary, tempHome, visibleWindows, waitUntil } from './support/app_driver.mjs';
 
 // Runs the application until it exits; one that is still running after
 // `timeoutMs` is killed (its code is then null).
@@ -63,8 +63,15 @@ describe('application window', () => {
   });
 
   test('stays on the embedded page when asked to navigate elsewhere', async () => {
-    await app.run('location.href = "file:///etc/hostname";');
-    await sleep(500);
+    // The navigation starts on a task of its own and asks the native side; a
+    // bridge answer after that task comes back after the native decision.
+    await app.driver.request('POST', `/session/${app.id}/execute/async`, {
+      script: `const done = arguments[0];
+        location.href = "file:///etc/hostname";
+        setTimeout(() => window.__solvaneNative.invoke('read_note', { id: 'none' }).then(() => done(true)));`,
+      args: []
+    });
+    // The URL command waits for a navigation still under way.
     assert.equal(await app.url(), 'solvane://localhost/');
     assert.ok(await app.run('return !!window.__solvaneNative;'));
   });
@@ -100,12 +107,10 @@ describe('process exit', () => {
   test('closing the window ends the process with status 0', async () => {
     const home = tempHome();
     try {
-      const { code } = await runApp({ ...process.env, HOME: home.home, NO_AT_BRIDGE: '1' }, async () => {
-        for (let i = 0; i < 100 && visibleWindows().length === 0; i++) await sleep(100);
-        await sleep(500);
-        const { spawnSync } = await import('node:child_process');
-        spawnSync('wmctrl', ['-c', 'Solvane']);
-      });
+      const { code } = await runApp({ ...process.env, HOME: home.home, NO_AT_BRIDGE: '1' }, () =>
+        // wmctrl fails until the window manager lists the window.
+        waitUntil(() => spawnSync('wmctrl', ['-c', 'Solvane']).status === 0, { what: 'the window to be listed' })
+      );
       assert.equal(code, 0);
     } finally {
       home.cleanup();

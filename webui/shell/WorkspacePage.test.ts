@@ -1,6 +1,7 @@
 import { EditorView } from '@codemirror/view';
 import { flushSync } from 'svelte';
 import { describe, expect, it, vi } from 'vitest';
+import type { FakeBridge } from '$bridge/fake';
 import { editorFontStacks, noteBody, settingsKeys } from '$model';
 import { noteText } from '$model/testing/workspace-harness';
 import { workspacePageHarness } from './testing/workspace-page';
@@ -13,10 +14,11 @@ const harness = workspacePageHarness({ [dark]: false });
 
 const wait = (ms = 0) => vi.advanceTimersByTimeAsync(ms);
 
-async function boot(stored: Record<string, string> = {}) {
-  const { bridge, disk, storage, workspace } = await harness.mount((disk) => {
+async function boot(stored: Record<string, string> = {}, hold?: (bridge: FakeBridge) => void) {
+  const { bridge, disk, storage, workspace } = await harness.mount((disk, bridge) => {
     disk.seed('Alpha', noteText(idA, [], '# Alpha', '', 'first'), { mtime: 2000 });
     disk.seed('Beta', noteText(idB, [], '# Beta'), { mtime: 1000 });
+    hold?.(bridge);
   }, stored);
   const root = document.querySelector('main')!;
   const view = () => EditorView.findFromDOM(root.querySelector('.cm-editor') as HTMLElement)!;
@@ -57,6 +59,29 @@ describe('mount', () => {
     flushSync();
     expect(root.className).toMatch(/\btheme-light\b/);
     expect(root.className).not.toMatch(/\btheme-dark\b/);
+  });
+
+  it('focuses the primary editor on the frame after the first load, then marks the root ready', async () => {
+    const { root, view } = await boot();
+    await wait(20);
+    flushSync();
+    expect(document.activeElement).toBe(view().contentDOM);
+    expect(root.dataset.ready).toBe('true');
+  });
+
+  it('leaves a focus placed while the notes loaded where it is', async () => {
+    let held: ReturnType<FakeBridge['hold']> | undefined;
+    const { root, view } = await boot({}, (bridge) => (held = bridge.hold('initialize_notes_store')));
+    expect(root.dataset.ready).toBeUndefined();
+    const field = document.createElement('input');
+    document.body.append(field);
+    field.focus();
+    held!.release();
+    await wait(20);
+    flushSync();
+    expect(view().state.doc.toString()).toBe('# Alpha\n\nfirst');
+    expect(document.activeElement).toBe(field);
+    expect(root.dataset.ready).toBe('true');
   });
 
   it('makes the primary pane active when its editor takes focus', async () => {

@@ -26,6 +26,23 @@ async function freePort() {
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
+/// Polls `check` (it may be async; a throw counts as false) until it answers
+/// true; fails after `timeoutMs`.
+export async function waitUntil(check, { timeoutMs = 15000, what = 'the condition' } = {}) {
+  const deadline = Date.now() + timeoutMs;
+  for (;;) {
+    try {
+      if (await check()) return;
+    } catch {}
+    if (Date.now() > deadline) throw new Error(`timed out waiting for ${what}`);
+    await sleep(50);
+  }
+}
+
+/// True in the page once its first load has answered and the editor has had
+/// its start-up focus.
+export const pageReadyExpression = 'document.querySelector("main.workspace[data-ready]") !== null';
+
 /// A fresh HOME folder; removed by the returned cleanup.
 export function tempHome() {
   const home = mkdtempSync(join(tmpdir(), 'solvane-e2e-'));
@@ -45,15 +62,13 @@ export class AppDriver {
       detached: true // its own process group, so stop() also ends the applications it started
     });
     const driver = new AppDriver(child, `http://127.0.0.1:${port}`);
-    for (let i = 0; i < 100; i++) {
-      try {
-        const status = await fetch(`${driver.base}/status`);
-        if (status.ok) return driver;
-      } catch {}
-      await sleep(100);
+    try {
+      await waitUntil(async () => (await fetch(`${driver.base}/status`)).ok, { what: 'WebKitWebDriver to start' });
+    } catch (error) {
+      child.kill();
+      throw error;
     }
-    child.kill();
-    throw new Error('WebKitWebDriver did not start');
+    return driver;
   }
 
   constructor(child, base) {
@@ -72,8 +87,10 @@ export class AppDriver {
     return json.value;
   }
 
-  /// Starts the application and waits until the page has loaded.
-  async newSession(args = []) {
+  /// Starts the application and waits until the page is ready (first load
+  /// answered, start-up focus placed); `{ ready: false }` waits only for the
+  /// document and the bridge.
+  async newSession(args = [], { ready = true } = {}) {
     const value = await this.request('POST', '/session', {
       capabilities: {
         alwaysMatch: {
@@ -83,6 +100,7 @@ export class AppDriver {
     });
     const session = new AppSession(this, value.sessionId);
     await session.waitFor('document.readyState === "complete" && !!window.__solvaneNative');
+    if (ready) await session.waitFor(pageReadyExpression);
     return session;
   }
 
@@ -92,7 +110,16 @@ export class AppDriver {
       process.kill(-this.child.pid, 'SIGTERM');
     } catch {}
     await exited;
-    await sleep(200);
+    // The applications it started get a moment to end on their own.
+    const groupGone = () => {
+      try {
+        process.kill(-this.child.pid, 0);
+        return false;
+      } catch {
+        return true;
+      }
+    };
+    await waitUntil(groupGone, { timeoutMs: 2000 }).catch(() => undefined);
     try {
       process.kill(-this.child.pid, 'SIGKILL');
     } catch {}
@@ -120,15 +147,9 @@ export class AppSession {
     });
   }
 
-  async waitFor(expression, timeoutMs = 15000) {
-    const deadline = Date.now() + timeoutMs;
-    for (;;) {
-      try {
-        if (await this.run(`return !!(${expression});`)) return;
-      } catch {}
-      if (Date.now() > deadline) throw new Error(`timed out waiting for ${expression}`);
-      await sleep(100);
-    }
+  /// Waits until `expression` is true in the page.
+  waitFor(expression, timeoutMs = 15000) {
+    return waitUntil(() => this.run(`return !!(${expression});`), { timeoutMs, what: expression });
   }
 
   url() {
@@ -159,4 +180,3 @@ export function visibleWindows(name = 'Solvane') {
     });
 }
 
-export { sleep };

@@ -4,6 +4,7 @@
 //   const app = await openPage({ fakeBridge: { handlers: { read_note: (args) => record } } });
 //   await app.bridge.waitForCall('initialize_notes_store');
 //   await app.close();
+import { pageReadyExpression } from './app_driver.mjs';
 import { launchChromium } from './browser.mjs';
 import { fakeBridgeScript } from './fake-bridge-script.mjs';
 import { startPageServer } from './server.mjs';
@@ -11,6 +12,17 @@ import { startPageServer } from './server.mjs';
 export { launchChromium } from './browser.mjs';
 export { startPageServer } from './server.mjs';
 export { fakeBridgeScript } from './fake-bridge-script.mjs';
+
+/// Waits until the page is ready: its first load has answered and the editor
+/// has had its start-up focus. Takes a Playwright page (Chromium) or an
+/// AppSession (the real window).
+export async function waitForPageReady(target, { timeout = 15_000 } = {}) {
+  if (typeof target.waitForFunction === 'function') {
+    await target.waitForFunction(pageReadyExpression, null, { timeout });
+  } else {
+    await target.waitFor(pageReadyExpression, timeout);
+  }
+}
 
 const relayName = '__solvaneE2eRelay';
 

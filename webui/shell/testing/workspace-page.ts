@@ -44,11 +44,12 @@ export function workspacePageHarness(media: Record<string, boolean> = {}) {
       return fakeMedia;
     },
     /// Seeds the disk, fills the page's storage with `stored` and mounts the
-    /// page once the store has answered.
-    async mount(seed: (disk: FakeNativeStore) => void, stored: Record<string, string> = {}) {
+    /// page once the store has answered (or, when `seed` holds the answer
+    /// on the bridge, once the page asked).
+    async mount(seed: (disk: FakeNativeStore, bridge: FakeBridge) => void, stored: Record<string, string> = {}) {
       const bridge = new FakeBridge();
       const disk = new FakeNativeStore().install(bridge);
-      seed(disk);
+      seed(disk, bridge);
       const storage = new MemoryStorage();
       for (const [key, value] of Object.entries(stored)) storage.setItem(key, value);
       const workspace = new Workspace({ native: new NativeApi({ bridge }), storage });
