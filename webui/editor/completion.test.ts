@@ -11,6 +11,7 @@ import type { RecordTypeTemplate } from '../model/records';
 import {
   applySlashCommand,
   completionIcon,
+  insertRecordTemplate,
   insideRecordBlock,
   recordTrigger,
   slashCommands,
@@ -203,6 +204,19 @@ describe('record types', () => {
     view.dispatch({ selection: view.state.selection });
     await choose(view, 'note');
     expect(showState(view.state)).toBe(':::note\n|:::');
+  });
+
+  test.each([
+    [':::bo|ok later', ':::book\ntitle: |\nauthor: \n:::\nok later'],
+    ['- :::b| x\nnext', ':::book\ntitle: |\nauthor: \n:::\n x\nnext'],
+    [':::bo|  ', ':::book\ntitle: |\nauthor: \n:::  ']
+  ])('text after the cursor in %j goes below the block', (fixture, expected) => {
+    const book = { type: 'book', fields: ['title', 'author'] };
+    const view = viewFor(fixture);
+    expect(insertRecordTemplate(view, book, view.state.selection.main.head)).toBe(true);
+    expect(showState(view.state)).toBe(expected);
+    const closing = view.state.doc.line(4).text;
+    expect(closing.trim()).toBe(':::');
   });
 
   test('no list inside a record block, so the closing ":::" opens nothing', async () => {

@@ -238,9 +238,10 @@ export function recordTemplateText(template: Pick<RecordTypeTemplate, 'type' | '
 }
 
 /// Replaces the line of the record trigger ending at `pos` with a record
-/// block of `template`; the cursor goes to the end of the first field line
-/// (before the closing line for a type without fields). Nothing on a
-/// read-only state or without a trigger.
+/// block of `template`, moving any text after `pos` to the line below it;
+/// the cursor goes to the end of the first field line (before the closing
+/// line for a type without fields). Nothing on a read-only state or
+/// without a trigger.
 export function insertRecordTemplate(
   view: EditorView,
   template: Pick<RecordTypeTemplate, 'type' | 'fields'>,
@@ -250,12 +251,15 @@ export function insertRecordTemplate(
   if (state.readOnly) return false;
   const trigger = recordTrigger(state, pos);
   if (!trigger) return false;
-  const text = recordTemplateText(template);
+  // Text after the cursor goes below the block, so that the closing line
+  // stays a closing line.
+  const rest = state.sliceDoc(pos, state.doc.lineAt(pos).to);
+  const text = recordTemplateText(template) + (rest.trim() === '' ? '' : '\n');
   const from = trigger.replaceFrom;
   const firstLine = `:::${template.type}`.length;
   const cursor = template.fields.length
     ? from + firstLine + 1 + template.fields[0].length + 2
-    : from + text.length - 3;
+    : from + recordTemplateText(template).length - 3;
   view.dispatch({
     changes: { from, to: pos, insert: text },
     selection: EditorSelection.cursor(cursor),

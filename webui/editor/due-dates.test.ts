@@ -1,7 +1,6 @@
-import { afterEach, describe, expect, test, vi } from 'vitest';
+import { afterAll, afterEach, beforeAll, describe, expect, test, vi } from 'vitest';
 import {
   deleteDueToken,
-  dueRewrites,
   findDueToken,
   labelForDue,
   parseDueToken,
@@ -105,46 +104,6 @@ describe('findDueToken', () => {
   );
 });
 
-describe('dueRewrites', () => {
-  test.each([
-    ['- [ ] call !tomorrow ', [[11, 20, '!2026-03-05']]],
-    ['- [ ] !Next Week\tand !fri ', [[6, 16, '!2026-03-11']]],
-    ['- [ ] !mar 5, 2027 x', [[6, 18, '!2027-03-05']]],
-    ['- [ ] call !tomorrow', []],
-    ['- [ ] call !tomorrow.', []],
-    ['- [x] call !tomorrow ', []],
-    ['call !tomorrow ', []],
-    ['- [ ] a !today \n- [ ] b\n- [ ] c !friday x', [[8, 14, '!2026-03-04'], [32, 39, '!2026-03-06']]]
-  ])('%j', (doc, rewrites) => {
-    const expected = rewrites.map(([from, to, insert]) => ({ from, to, insert }));
-    expect(dueRewrites(stateFor(doc), wednesday)).toEqual(expected);
-  });
-
-  test('with changed ranges only the lines they touch are looked at', () => {
-    const doc = '- [ ] a !today \n- [ ] b\n- [ ] c !friday x';
-    expect(dueRewrites(stateFor(doc), wednesday, [{ from: 30, to: 30 }])).toEqual([
-      { from: 32, to: 39, insert: '!2026-03-06' }
-    ]);
-    expect(dueRewrites(stateFor(doc), wednesday, [{ from: 16, to: 17 }])).toEqual([]);
-    expect(dueRewrites(stateFor(doc), wednesday, [{ from: 40, to: 40 }, { from: 0, to: 1 }])).toHaveLength(2);
-  });
-
-  test('a read-only text is never rewritten', () => {
-    expect(dueRewrites(stateFor('- [ ] !today x', { readOnly: true }), wednesday)).toEqual([]);
-  });
-
-  test('typing a space after a relative token rewrites it in one later transaction', async () => {
-    vi.useFakeTimers({ toFake: ['Date'] });
-    vi.setSystemTime(wednesday);
-    const view = viewFor('- [ ] call !tomorrow|');
-    view.dispatch(view.state.replaceSelection(' '));
-    expect(view.state.doc.toString()).toBe('- [ ] call !tomorrow ');
-    await Promise.resolve();
-    expect(view.state.doc.toString()).toBe('- [ ] call !2026-03-05 ');
-    expect(view.state.selection.main.head).toBe(23);
-  });
-});
-
 describe('deleting a date token', () => {
   test.each([
     [false, '- [ ] call !2026-03-05| now', '- [ ] call | now'],
@@ -166,7 +125,11 @@ describe('deleting a date token', () => {
     [false, '- [ ] a !2026-03-05|\n- [ ] b|'],
     [false, '- [ ] a «!2026-03-05»'],
     [false, '- [ ] a !2026-02-30|'],
-    [false, 'a !2026-03-05|']
+    [false, 'a !2026-03-05|'],
+    // Code is text like any other.
+    [false, '```\n- [ ] a !2026-03-05|\n```'],
+    [true, '- [ ] a `|!2026-03-05`'],
+    [false, '<!--\n- [ ] a !2026-03-05|\n-->']
   ])('forward %s on %j passes the key on', (forward, fixture) => {
     const target = targetFor(fixture);
     expect(deleteDueToken(target, forward)).toBe(false);
@@ -182,5 +145,41 @@ describe('deleting a date token', () => {
     const view = viewFor('- [ ] call !2026-03-05|');
     expect(pressKey(view, 'Backspace')).toBe(true);
     expect(showState(view.state)).toBe('- [ ] call |');
+  });
+});
+
+describe('on a daylight-saving day', () => {
+  // Berlin moves its clocks from 02:00 to 03:00 on Sunday 29 March 2026.
+  beforeAll(() => {
+    vi.stubEnv('TZ', 'Europe/Berlin');
+  });
+  afterAll(() => {
+    vi.unstubAllEnvs();
+  });
+  const sunday = Date.parse('2026-03-29T00:30:00+01:00');
+  const saturday = Date.parse('2026-03-28T23:30:00+01:00');
+
+  test.each([
+    ['!today', sunday, '2026-03-29T23:59:00+02:00'],
+    ['!tomorrow', sunday, '2026-03-30T23:59:00+02:00'],
+    ['!tomorrow', saturday, '2026-03-29T23:59:00+02:00'],
+    ['!today', saturday, '2026-03-28T23:59:00+01:00'],
+    ['!next week', saturday, '2026-04-04T23:59:00+02:00'],
+    ['!sunday', saturday, '2026-03-29T23:59:00+02:00'],
+    ['!2026-03-29', saturday, '2026-03-29T23:59:00+02:00']
+  ])('%s', (token, now, instant) => {
+    expect(parseDueToken(token, now)).toBe(Date.parse(instant));
+  });
+
+  test('labels count calendar days across the short day', () => {
+    expect(labelForDue('!2026-03-29', parseDueToken('!2026-03-29')!, saturday)).toBe('!tomorrow');
+    expect(labelForDue('!2026-03-30', parseDueToken('!2026-03-30')!, saturday)).toBe('!Mar 30');
+    expect(labelForDue('!2026-03-29', parseDueToken('!2026-03-29')!, sunday)).toBe('!today');
+  });
+
+  test('the refresh comes just after midnight, the short day included', () => {
+    expect(untilNextDay(saturday)).toBe(30 * 60_000 + 1000);
+    // 00:30 to the next 00:00:01 is 22.5 hours on a 23-hour day.
+    expect(untilNextDay(sunday)).toBe(22.5 * 3_600_000 + 1000);
   });
 });

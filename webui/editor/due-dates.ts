@@ -1,9 +1,10 @@
 /// Due dates of task lines: "!" tokens that name a day ("!2026-03-05",
 /// "!tomorrow", "!next friday", "!mar 5"). A due date means 23:59 local time
 /// on its day.
-import { EditorSelection, Prec, StateEffect, type EditorState, type Extension } from '@codemirror/state';
-import { EditorView, ViewPlugin, WidgetType, keymap, type ViewUpdate } from '@codemirror/view';
+import { EditorSelection, Prec, StateEffect, type Extension } from '@codemirror/state';
+import { EditorView, ViewPlugin, WidgetType, keymap } from '@codemirror/view';
 import { matchTaskLine } from '../model/task-line';
+import { overlapsCode } from './code-spans';
 import type { CommandTarget } from './formatting';
 
 export type DueUrgency = 'done' | 'overdue' | 'near' | 'far';
@@ -66,6 +67,8 @@ const formSources = [absoluteSource, ...relativeSources];
 const searchForms = formSources.map((source) => new RegExp(source + end, 'gi'));
 const relativeSearchForms = searchForms.slice(1);
 const absoluteSearch = searchForms[0];
+// Index of the month-and-day form among the relative forms.
+const monthDayForm = relativeSources.length - 1;
 const absoluteExact = /^(\d{4})-(\d{2})-(\d{2})(?:t\d{2}:\d{2})?$/;
 const monthDayExact = /^([a-z]+) (\d{1,2})(?:,? (\d{4}))?$/;
 
@@ -152,15 +155,17 @@ export function labelForDue(token: string, due: number, now: number = Date.now()
   return '!' + dueDate.toLocaleDateString(undefined, options);
 }
 
-interface Match {
+/// A token form's match in a line, in document positions.
+export interface DueMatch {
   from: number;
   to: number;
   text: string;
+  /// Index of the form among the forms searched, in table order.
   form: number;
 }
 
-function matchesOf(forms: readonly RegExp[], text: string, offset: number): Match[] {
-  const found: Match[] = [];
+function matchesOf(forms: readonly RegExp[], text: string, offset: number): DueMatch[] {
+  const found: DueMatch[] = [];
   forms.forEach((form, index) => {
     form.lastIndex = 0;
     for (let match = form.exec(text); match; match = form.exec(text)) {
@@ -170,6 +175,17 @@ function matchesOf(forms: readonly RegExp[], text: string, offset: number): Matc
   return found;
 }
 
+/// The matches of the relative forms in `text` (at document position
+/// `offset`), by position, the earlier form first on equal starts.
+export function relativeDueMatches(text: string, offset: number): DueMatch[] {
+  return matchesOf(relativeSearchForms, text, offset).sort((a, b) => a.from - b.from || a.form - b.form);
+}
+
+/// Whether a match is a month and day without a year ("!mar 5").
+export function isYearlessMonthDay(match: DueMatch): boolean {
+  return match.form === monthDayForm && !/\d{4}$/.test(match.text);
+}
+
 /// The one due token shown on a task line (`lineFrom` is its document
 /// position): the accepted match that starts first, the earlier form on
 /// equal starts. Null for a line that is no task or has no token.
@@ -177,7 +193,7 @@ export function findDueToken(lineText: string, lineFrom: number, now: number = D
   if (!lineText.includes('!')) return null;
   const task = matchTaskLine(lineText);
   if (!task) return null;
-  let best: (Match & { due: number }) | null = null;
+  let best: (DueMatch & { due: number }) | null = null;
   for (const match of matchesOf(searchForms, lineText.slice(task.contentFrom), lineFrom + task.contentFrom)) {
     const due = parseDueToken(match.text, now);
     if (due === null) continue;
@@ -212,96 +228,6 @@ export function absoluteDueText(due: number): string {
   return `!${pad(date.getFullYear(), 4)}-${pad(date.getMonth() + 1, 2)}-${pad(date.getDate(), 2)}`;
 }
 
-/// The rewrites of relative tokens into absolute dates: in every task line
-/// that is not done, each relative token that parses and is followed by a
-/// space or a tab. Sorted by position; none for a read-only state. With
-/// `ranges`, only the lines that touch one of them are looked at.
-export function dueRewrites(
-  state: EditorState,
-  now: number = Date.now(),
-  ranges?: readonly { from: number; to: number }[]
-): { from: number; to: number; insert: string }[] {
-  if (state.readOnly) return [];
-  const rewrites: { from: number; to: number; insert: string }[] = [];
-  const { doc } = state;
-  const visit = (text: string, from: number) => {
-    if (!text.includes('!')) return;
-    const task = matchTaskLine(text);
-    if (!task || task.checked) return;
-    const found = matchesOf(relativeSearchForms, text.slice(task.contentFrom), from + task.contentFrom).sort(
-      (a, b) => a.from - b.from || a.form - b.form
-    );
-    let after = -1;
-    for (const match of found) {
-      if (match.from < after) continue;
-      const next = text[match.to - from];
-      if (next !== ' ' && next !== '\t') continue;
-      const due = parseDueToken(match.text, now);
-      if (due === null) continue;
-      rewrites.push({ from: match.from, to: match.to, insert: absoluteDueText(due) });
-      after = match.to;
-    }
-  };
-  if (ranges) {
-    let nextLine = 1;
-    const sorted = [...ranges].sort((a, b) => a.from - b.from);
-    for (const range of sorted) {
-      const first = Math.max(nextLine, doc.lineAt(Math.min(range.from, doc.length)).number);
-      const last = doc.lineAt(Math.min(range.to, doc.length)).number;
-      for (let number = first; number <= last; number++) {
-        const line = doc.line(number);
-        visit(line.text, line.from);
-      }
-      nextLine = Math.max(nextLine, last + 1);
-    }
-    return rewrites;
-  }
-  let lineFrom = 0;
-  for (const iter = doc.iterLines(); !iter.next().done; ) {
-    visit(iter.value, lineFrom);
-    lineFrom += iter.value.length + 1;
-  }
-  return rewrites;
-}
-
-/// Rewrites relative due tokens to absolute dates after every document
-/// change, in a microtask, as one transaction.
-export const dueDateNormalizer = ViewPlugin.fromClass(
-  class {
-    queued = false;
-    destroyed = false;
-    // The first pass looks at the whole note; later ones only at the lines
-    // changed since, which are the only places a new token can appear.
-    scannedAll = false;
-    changed: { from: number; to: number }[] = [];
-    constructor(readonly view: EditorView) {}
-    update(update: ViewUpdate) {
-      if (!update.docChanged) return;
-      const mapped = this.changed.map(({ from, to }) => ({
-        from: update.changes.mapPos(from, -1),
-        to: update.changes.mapPos(to, 1)
-      }));
-      update.changes.iterChangedRanges((_fromA, _toA, fromB, toB) => mapped.push({ from: fromB, to: toB }));
-      this.changed = mapped;
-      if (this.queued) return;
-      this.queued = true;
-      queueMicrotask(() => {
-        this.queued = false;
-        if (this.destroyed) return;
-        const ranges = this.scannedAll ? this.changed : undefined;
-        this.scannedAll = true;
-        this.changed = [];
-        // The positions are taken from the state at dispatch time.
-        const changes = dueRewrites(this.view.state, Date.now(), ranges);
-        if (changes.length) this.view.dispatch({ changes, userEvent: 'input.taskDue' });
-      });
-    }
-    destroy() {
-      this.destroyed = true;
-    }
-  }
-);
-
 /// Milliseconds until 00:00:01 of the next local day, at least 1,000.
 export function untilNextDay(now: number = Date.now()): number {
   const date = new Date(now);
@@ -330,7 +256,7 @@ export const midnightRefresh = ViewPlugin.fromClass(
 
 /// Backspace or Delete next to or inside absolute due tokens deletes each
 /// token whole. Declines unless every range is a cursor touching one such
-/// token on its line, and on a read-only state.
+/// token outside code on its line, and on a read-only state.
 export function deleteDueToken(view: CommandTarget, forward: boolean): boolean {
   const { state } = view;
   if (state.readOnly) return false;
@@ -339,8 +265,10 @@ export function deleteDueToken(view: CommandTarget, forward: boolean): boolean {
     if (!range.empty) return false;
     const line = state.doc.lineAt(range.head);
     const pos = range.head;
-    const span = absoluteDueSpans(line.text, line.from).find((token) =>
-      forward ? token.from <= pos && pos < token.to : token.from < pos && pos <= token.to
+    const span = absoluteDueSpans(line.text, line.from).find(
+      (token) =>
+        (forward ? token.from <= pos && pos < token.to : token.from < pos && pos <= token.to) &&
+        !overlapsCode(state, token.from, token.to)
     );
     if (!span) return false;
     spans.push(span);

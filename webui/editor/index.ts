@@ -62,13 +62,13 @@ export {
   labelForDue,
   urgencyForDue,
   findDueToken,
-  dueRewrites,
   deleteDueToken,
   dueRefreshEffect,
   DueLabelWidget,
   type DueToken,
   type DueUrgency
 } from './due-dates';
+export { dueRewrites, type DueRewritePlan } from './due-rewrite';
 export { TaskCheckboxWidget } from './task-checkbox';
 export { reorderTooltipField } from './tasks';
 export {

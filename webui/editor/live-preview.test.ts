@@ -1,5 +1,6 @@
 import type { EditorState } from '@codemirror/state';
-import type { Decoration, WidgetType } from '@codemirror/view';
+import { forceParsing, syntaxTree } from '@codemirror/language';
+import { EditorView, type Decoration, type WidgetType } from '@codemirror/view';
 import { afterEach, beforeEach, describe, expect, test, vi } from 'vitest';
 import { recordColor } from '../model/records';
 import { dueRefreshEffect } from './due-dates';
@@ -199,7 +200,8 @@ describe('tasks and due dates', () => {
 
   test.each(both)('due dates in %s mode', (mode) => {
     const summary = look(
-      '- [ ] a !2026-03-05 x\n- [ ] b !tomorrow\n- [x] c !2026-03-09\n- [ ] `x !2026-03-06 y`\nd !2026-03-07',
+      '- [ ] a !2026-03-05 x\n- [ ] b !tomorrow\n- [x] c !2026-03-09\n- [ ] `x !2026-03-06 y`\nd !2026-03-07\n\n' +
+        '```\n- [ ] e !2026-03-08\n```\n<!--\n- [ ] f !2026-03-10\n-->',
       mode
     );
     expect(summary.widgets.filter((widget) => widget.startsWith('Due'))).toEqual([
@@ -207,7 +209,27 @@ describe('tasks and due dates', () => {
       'DueLabelWidget "!2026-03-09"'
     ]);
     expect(summary.marks['cm-task-due cm-task-due-near']).toEqual(['!tomorrow']);
-    expect(summary.atomic).toEqual(['!2026-03-05', '!2026-03-09', '!2026-03-06']);
+    // Dates inside code are text: no label and no atomic range.
+    expect(summary.atomic).toEqual(['!2026-03-05', '!2026-03-09']);
+  });
+
+  test('the preview is rebuilt when the parse reaches the text on show', () => {
+    const doc = 'x\n\n'.repeat(20_000) + '```\n- [ ] a !2026-03-05\n```';
+    const view = viewFor(doc);
+    view.dispatch({ effects: EditorView.scrollIntoView(doc.length) });
+    const atomic = () => {
+      const found: string[] = [];
+      view.plugin(livePreview)!.atomic.between(0, doc.length, (from, to) => {
+        found.push(view.state.sliceDoc(from, to));
+      });
+      return found;
+    };
+    // Not parsed that far yet: the fence is unknown.
+    expect(syntaxTree(view.state).length).toBeLessThan(doc.length);
+    expect(atomic()).toEqual(['!2026-03-05']);
+    forceParsing(view, doc.length, 10_000);
+    expect(atomic()).toEqual([]);
+    expect(view.contentDOM.querySelector('.cm-code-block-line')).not.toBeNull();
   });
 
   test('labels show the urgency; a done task keeps its label with the done class', () => {

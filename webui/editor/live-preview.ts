@@ -481,7 +481,9 @@ class Builder {
         this.add(mark(`cm-task-due cm-task-due-${token.urgency}`), token.from, token.to);
       }
     }
-    for (const span of absoluteDueSpans(text, lineFrom)) this.atomic.push(hidden.range(span.from, span.to));
+    for (const span of absoluteDueSpans(text, lineFrom)) {
+      if (!overlaps(this.codeRanges, span.from, span.to)) this.atomic.push(hidden.range(span.from, span.to));
+    }
   }
 
   divider(text: string, lineFrom: number) {
@@ -575,7 +577,9 @@ export const livePreview = ViewPlugin.fromClass(
     update(update: ViewUpdate) {
       const modeChanged = update.startState.facet(richModeFacet) !== update.state.facet(richModeFacet);
       const refresh = update.transactions.some((tr) => tr.effects.some((effect) => effect.is(dueRefreshEffect)));
-      if (update.docChanged || update.viewportChanged || modeChanged || refresh) {
+      // A parse that finished in the background changes the tree alone.
+      const parsed = syntaxTree(update.startState) !== syntaxTree(update.state);
+      if (update.docChanged || update.viewportChanged || modeChanged || refresh || parsed) {
         ({ decorations: this.decorations, atomic: this.atomic } = previewDecorations(
           update.state,
           update.view.visibleRanges

@@ -10,7 +10,8 @@ import { continueFormatting, exitCodeBlock, stepOverClosingMarker } from './cont
 import { selectLines, toggleInlineMarkup } from './formatting';
 import { hangingIndentField, hangingIndentPlugin } from './hanging-indent';
 import { completionAutoOpen, completionHintFooter, editorCompletion } from './completion';
-import { dueDateNormalizer, dueDeletionKeys, midnightRefresh } from './due-dates';
+import { dueDeletionKeys, midnightRefresh } from './due-dates';
+import { dueDateNormalizer } from './due-rewrite';
 import { editorTheme } from './editor-theme';
 import { editorHighlightStyle } from './highlight-style';
 import { codeLanguageFor } from './languages';
