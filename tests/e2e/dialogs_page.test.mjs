@@ -2,7 +2,7 @@
 // in Chromium with the fake bridge: placement, sizes and real clicks.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
-import { openPage } from './support/index.mjs';
+import { openPage, waitForAnimations } from './support/index.mjs';
 
 const shots = process.env.SOLVANE_SCREENSHOTS;
 
@@ -53,7 +53,7 @@ describe('version history', () => {
     await page.getByRole('button', { name: 'Note actions' }).first().click();
     await page.getByRole('menuitem', { name: /Version History/ }).click();
     await page.waitForSelector('aside.history-panel .history-version-select');
-    await page.waitForTimeout(260);
+    await waitForAnimations(page, 'aside.history-panel');
     const panel = await box('aside.history-panel');
     assert.equal(Math.round(panel.right), 1320);
     assert.equal(panel.top, 0);

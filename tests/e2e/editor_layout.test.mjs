@@ -3,6 +3,7 @@
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { frames, openEditorFixture } from '../../webui/editor/fixtures/browser.mjs';
+import { waitForScrollToSettle } from './support/index.mjs';
 
 const long = 'words that keep going '.repeat(7).trim();
 
@@ -73,7 +74,7 @@ describe('hanging indent', () => {
     const edges = await rowEdges(page, 1, 2);
     assert.ok(Math.abs(edges.second - edges.text) <= 1);
     const before = await page.evaluate(() => window.editorFixture.updates);
-    await page.waitForTimeout(600);
+    await frames(page, 36);
     const idle = await page.evaluate(() => window.editorFixture.updates);
     assert.equal(idle, before, 'no updates while idle');
   });
@@ -118,7 +119,7 @@ describe('reveal', () => {
       return editor.findInEditor(view, 'needle', 'previous');
     });
     assert.equal(found, true);
-    await page.waitForTimeout(1200);
+    await waitForScrollToSettle(page);
     const top = await page.evaluate(() => {
       const { view } = window.editorFixture;
       return view.coordsAtPos(view.state.selection.main.from).top;

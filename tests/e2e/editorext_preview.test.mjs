@@ -37,6 +37,18 @@ async function load(doc, options = {}) {
   await frames(page, 3);
 }
 
+// The completion list takes keys once it is open, not waiting for results,
+// and open for the library's interaction delay (75 ms by default): the state
+// its accept command reads.
+function completionAcceptsKeys(page) {
+  return page.waitForFunction(() => {
+    const { state } = window.editorFixture.view;
+    const completion = state.values.find((value) => value && typeof value === 'object' && 'active' in value && 'open' in value);
+    const open = completion?.open;
+    return open && !open.disabled && open.selected >= 0 && Date.now() - open.timestamp >= 75;
+  });
+}
+
 const docText = () => fixture.page.evaluate(() => window.editorFixture.view.state.doc.toString());
 
 describe('completion', () => {
@@ -62,7 +74,7 @@ describe('completion', () => {
     // "Todo" stays for its alias "checkbox".
     await page.keyboard.type('bo');
     await page.waitForFunction(() => document.querySelectorAll('.cm-tooltip-autocomplete li').length === 2);
-    await page.waitForTimeout(100);
+    await completionAcceptsKeys(page);
     await page.keyboard.press('Enter');
     assert.equal(await docText(), '****');
     await page.keyboard.type('x');
@@ -74,7 +86,7 @@ describe('completion', () => {
     await load('');
     await page.keyboard.type(':::qu');
     await page.waitForFunction(() => document.querySelector('.cm-tooltip-autocomplete li')?.textContent?.startsWith('quote'));
-    await page.waitForTimeout(100);
+    await completionAcceptsKeys(page);
     await page.keyboard.press('Enter');
     assert.equal(await docText(), ':::quote\nauthor: \nbook: \npage: \n:::');
     const lines = await page.evaluate(() => document.querySelectorAll('.cm-record-source-line').length);

@@ -103,9 +103,8 @@ describe('loading veil', () => {
     await page.waitForFunction(() => document.querySelector('.notes-loading')?.textContent.includes('iCloud'));
     assert.equal((await veil(page)).label, 'Downloading notes from iCloud…');
     await bridge.emit('solvane:note-changed', noteB);
-    await page.waitForTimeout(200);
+    await page.waitForFunction(() => document.querySelector('.cm-content')?.textContent === '# Beta');
     assert.notEqual(await veil(page), null);
-    assert.equal(await editorText(page), '# Beta');
     await bridge.emit('solvane:note-changed', noteA);
     await page.waitForFunction(() => !document.querySelector('.notes-loading'));
   });

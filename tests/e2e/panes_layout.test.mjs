@@ -2,7 +2,7 @@
 // layout and its resize gesture, and the format bar.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
-import { openPage } from './support/index.mjs';
+import { openPage, waitForAnimations } from './support/index.mjs';
 
 const note = (id, title, updatedAt, tags, body) => ({
   id,
@@ -82,7 +82,9 @@ describe('format bar', () => {
     const closed = await box('.format-bar-extra');
     assert.ok(closed.width < 1);
     await page.click('.format-bar-toggle');
-    await page.waitForTimeout(400);
+    // The group shows what overflows it once it has opened.
+    await page.waitForSelector('.format-bar-extra.overflow-visible');
+    await waitForAnimations(page, '.format-bar-extra');
     const open = await box('.format-bar-extra');
     // Eleven buttons of 32 px and four dividers.
     assert.ok(open.width >= 11 * 32 + 4 * 7, `extra group ${open.width} px`);

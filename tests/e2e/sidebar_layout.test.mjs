@@ -3,7 +3,7 @@
 // editor's placement and the sliding panes of a narrow touch window.
 import assert from 'node:assert/strict';
 import { after, describe, test } from 'node:test';
-import { openPage } from './support/index.mjs';
+import { openPage, waitForAnimations } from './support/index.mjs';
 
 const now = Date.now();
 const note = (id, title, tags, minutesAgo, extra = '') => ({
@@ -76,7 +76,7 @@ describe('desktop sidebar', () => {
     assert.equal((await box(page, '.notes-column'))[2], 440);
     assert.equal(await page.evaluate(() => document.body.classList.contains('is-resizing-sidebar')), false);
     await page.click('.sidebar-toggle');
-    await page.waitForTimeout(250);
+    await waitForAnimations(page, 'main.workspace');
     assert.equal((await box(page, '.sidebar'))[2], 0);
     assert.equal(await page.getAttribute('.sidebar-toggle', 'aria-label'), 'Show sidebars');
     assert.equal(await page.$('[aria-label="Resize tags column"]'), null);
@@ -110,11 +110,11 @@ describe('mobile panes', () => {
     assert.equal(await page.evaluate(() => document.querySelector('main').classList.contains('mobile')), true);
     assert.equal(await page.getAttribute('.mobile-back-button', 'aria-label'), 'Back to notes list');
     await page.click('.mobile-back-button');
-    await page.waitForTimeout(400);
+    await waitForAnimations(page, 'main.workspace');
     assert.deepEqual((await box(page, '.notes-column')).slice(0, 3), [0, 0, 390]);
     await page.screenshot({ path: '/tmp/sidebar-mobile.png' });
     await page.click('.mobile-back-button');
-    await page.waitForTimeout(400);
+    await waitForAnimations(page, 'main.workspace');
     assert.deepEqual((await box(page, '.tag-column')).slice(0, 3), [0, 0, 390]);
     assert.equal(await page.$('.mobile-back-button'), null);
   });

@@ -4,7 +4,7 @@ import assert from 'node:assert/strict';
 import { mkdir } from 'node:fs/promises';
 import path from 'node:path';
 import { after, describe, test } from 'node:test';
-import { openPage } from './support/index.mjs';
+import { openPage, waitForAnimations } from './support/index.mjs';
 
 const shots = process.env.SOLVANE_E2E_SHOTS;
 
@@ -61,14 +61,14 @@ describe('command palette', () => {
   test('sits at the top centre and narrows in small windows', async () => {
     const wide = await open({ width: 1320, height: 800 });
     await openPalette(wide.page);
-    await wide.page.waitForTimeout(200);
+    await waitForAnimations(wide.page, '.command-palette');
     const [left, top, width, height] = await box(wide.page, '.command-palette');
     assert.deepEqual([left, top, width], [280, 64, 760]);
     assert.ok(height <= 560);
     await shot(wide.page, 'palette-idle');
     const narrow = await open({ width: 700, height: 600 });
     await openPalette(narrow.page);
-    await narrow.page.waitForTimeout(200);
+    await waitForAnimations(narrow.page, '.command-palette');
     assert.deepEqual((await box(narrow.page, '.command-palette')).slice(0, 3), [12, 12, 676]);
   });
 

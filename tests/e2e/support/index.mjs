@@ -24,6 +24,46 @@ export async function waitForPageReady(target, { timeout = 15_000 } = {}) {
   }
 }
 
+/// Waits until the element at `selector` and its descendants run no
+/// transition or animation any more (endless ones, like spinners, aside).
+export async function waitForAnimations(page, selector, { timeout = 10_000 } = {}) {
+  await page.waitForFunction(
+    (sel) => {
+      const element = document.querySelector(sel);
+      if (!element) return false;
+      return element
+        .getAnimations({ subtree: true })
+        .every(
+          (animation) =>
+            animation.effect?.getTiming().iterations === Infinity ||
+            (animation.playState !== 'running' && !animation.pending)
+        );
+    },
+    selector,
+    { timeout, polling: 'raf' }
+  );
+}
+
+/// Waits until the window has not scrolled for `still` frames in a row (a
+/// smooth scroll has ended).
+export async function waitForScrollToSettle(page, { still = 10 } = {}) {
+  await page.evaluate(
+    (need) =>
+      new Promise((resolve) => {
+        let last = NaN;
+        let count = 0;
+        const tick = () => {
+          count = window.scrollY === last ? count + 1 : 0;
+          last = window.scrollY;
+          if (count >= need) resolve();
+          else requestAnimationFrame(tick);
+        };
+        requestAnimationFrame(tick);
+      }),
+    still
+  );
+}
+
 const relayName = '__solvaneE2eRelay';
 
 function splitHandlers(handlers) {
