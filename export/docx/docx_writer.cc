@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "export/docx/stored_zip.h"
 #include "store/note/note_text.h"
@@ -160,18 +162,75 @@ std::string remove_all(std::string_view text, std::string_view what) {
   return out;
 }
 
+// The first occurrence of a needle at or after a position, for positions that
+// mostly grow: a cached answer is reused while it lies ahead, so a pass over
+// a line costs one scan of it in all.
+class ForwardFind {
+ public:
+  ForwardFind(std::string_view text, std::string_view needle) : m_text(text), m_needle(needle) {}
+
+  std::size_t operator()(std::size_t from) {
+    if (from < m_from || (m_at != std::string_view::npos && m_at < from)) {
+      m_from = from;
+      m_at = m_text.find(m_needle, from);
+    }
+    return m_at;
+  }
+
+ private:
+  std::string_view m_text;
+  std::string_view m_needle;
+  std::size_t m_from = std::string_view::npos;
+  std::size_t m_at = std::string_view::npos;
+};
+
+// The text with links reduced to their text: as long as it holds a "[", a
+// "](" after that first "[" and a ")" after that "](", the stretch from the
+// "[" through the ")" is replaced by what stands between the "[" and the
+// "](". Each step only deletes bytes, so the text is kept as a linked list of
+// the bytes still present (node 0 heads it, node n + 1 ends it, byte i is
+// node i + 1), and every search resumes where the last one stopped: linear.
+std::string without_links(std::string_view text) {
+  const std::size_t n = text.size();
+  const std::size_t end = n + 1;
+  std::vector<std::size_t> next(n + 2), prev(n + 2);
+  for (std::size_t i = 0; i <= n; ++i) {
+    next[i] = i + 1;
+    prev[i + 1] = i;
+  }
+  auto at = [&](std::size_t node) { return text[node - 1]; };
+  auto unlink = [&](std::size_t first, std::size_t last) {
+    next[prev[first]] = next[last];
+    prev[next[last]] = prev[first];
+  };
+  std::size_t bracket = next[0];  // no "[" before it
+  std::size_t scan = 0;           // no "](" starts before it and after the "["
+  while (true) {
+    while (bracket != end && at(bracket) != '[') bracket = next[bracket];
+    if (bracket == end) break;
+    if (scan <= bracket) scan = next[bracket];
+    while (scan != end && !(at(scan) == ']' && next[scan] != end && at(next[scan]) == '(')) {
+      scan = next[scan];
+    }
+    if (scan == end) break;
+    std::size_t close = next[next[scan]];
+    while (close != end && at(close) != ')') close = next[close];
+    if (close == end) break;
+    const std::size_t after = next[close];
+    unlink(scan, close);
+    unlink(bracket, bracket);
+    bracket = next[bracket];
+    // The bytes before and after the removed stretch are neighbours now.
+    scan = prev[after];
+  }
+  std::string out;
+  for (std::size_t node = next[0]; node != end; node = next[node]) out += at(node);
+  return out;
+}
+
 // The line with links reduced to their text and every marker removed.
 std::string cleaned_line(std::string_view text) {
-  std::string s(text);
-  for (;;) {
-    const std::size_t open = s.find('[');
-    if (open == std::string::npos) break;
-    const std::size_t middle = s.find("](", open + 1);
-    if (middle == std::string::npos) break;
-    const std::size_t close = s.find(')', middle + 2);
-    if (close == std::string::npos) break;
-    s = s.substr(0, open) + s.substr(open + 1, middle - open - 1) + s.substr(close + 1);
-  }
+  std::string s = without_links(text);
   for (std::string_view marker : {"<u>", "</u>", "**", "__", "~~", "==", "`", "*", "_"}) {
     s = remove_all(s, marker);
   }
@@ -198,6 +257,9 @@ std::vector<DocxRun> parse_inline_runs(std::string_view text, DocxBase base) {
     buffer.clear();
   };
 
+  ForwardFind link_middle(text, "](");
+  ForwardFind link_close(text, ")");
+  ForwardFind backtick(text, "`");
   std::size_t i = 0;
   while (i < text.size()) {
     const std::string_view rest = text.substr(i);
@@ -226,17 +288,17 @@ std::vector<DocxRun> parse_inline_runs(std::string_view text, DocxBase base) {
       state.italic = !state.italic;
       i += 1;
     } else if (std::size_t middle, close;
-               rest[0] == '[' && (middle = rest.find("](")) != std::string_view::npos &&
-               (close = rest.find(')', middle + 2)) != std::string_view::npos) {
-      buffer.append(rest.substr(1, middle - 1));
-      i += close + 1;
-    } else if (std::size_t end; rest[0] == '`' && (end = rest.find('`', 1)) != std::string_view::npos) {
+               rest[0] == '[' && (middle = link_middle(i + 1)) != std::string_view::npos &&
+               (close = link_close(middle + 2)) != std::string_view::npos) {
+      buffer.append(text.substr(i + 1, middle - i - 1));
+      i = close + 1;
+    } else if (std::size_t end; rest[0] == '`' && (end = backtick(i + 1)) != std::string_view::npos) {
       flush();
       DocxRun run = state;
       run.code = true;
-      run.text = std::string(rest.substr(1, end - 1));
+      run.text = std::string(text.substr(i + 1, end - i - 1));
       runs.push_back(std::move(run));
-      i += end + 1;
+      i = end + 1;
     } else {
       buffer.push_back(rest[0]);  // bytes of one character stay together
       i += 1;

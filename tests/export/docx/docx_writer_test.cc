@@ -76,6 +76,36 @@ TEST(ParseInlineRuns, MarkersLinksAndCode) {
   }
 }
 
+std::string repeated(std::string_view piece, std::size_t count) {
+  std::string out;
+  for (std::size_t i = 0; i < count; ++i) out += piece;
+  return out;
+}
+
+TEST(ParseInlineRuns, LongLinesKeepEveryCharacter) {
+  struct Case {
+    std::string text;
+    std::string runs;
+  };
+  const Case cases[] = {
+      {repeated("[]", 150000), repeated("[]", 150000)},
+      {repeated("[", 100000) + "](x)", repeated("[", 99999)},
+      {repeated("[", 50000) + repeated("](x)", 50000),
+       repeated("[", 49999) + repeated("](x)", 49999)},
+      {repeated("[a](b)", 50000), repeated("a", 50000)},
+      {"x`" + repeated("y", 200000), "x`" + repeated("y", 200000)},
+      {repeated("a`b", 3) + repeated("c", 100000), "a|ba{c}|ba`b" + repeated("c", 100000)},
+      // No run: the cleaned line, every link and marker removed.
+      {repeated("[](x)", 60000) + "**", ""},
+      {repeated("[](a[b)_", 40000), ""},
+  };
+  for (const Case& c : cases) {
+    const std::string runs = describe(parse_inline_runs(c.text, DocxBase::kNone));
+    EXPECT_TRUE(runs == c.runs) << c.text.substr(0, 16) << ": " << runs.size() << " bytes, "
+                                << c.runs.size() << " expected";
+  }
+}
+
 TEST(BuildDocxParagraphs, LineRules) {
   struct Case {
     std::string_view body;
