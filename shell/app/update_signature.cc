@@ -72,8 +72,8 @@ Result<std::string> decode_base64(std::string_view text) {
 
 bool is_minisign_public_key(std::string_view text) { return parse_public_key(text).ok(); }
 
-Status verify_minisign(std::string_view public_key_text, std::string_view signature_text,
-                       std::string_view data) {
+Result<std::string> verify_minisign(std::string_view public_key_text,
+                                    std::string_view signature_text, std::string_view data) {
   if (sodium_init() < 0) return error("libsodium unavailable");
   Result<PublicKey> key = parse_public_key(public_key_text);
   if (!key.ok()) return std::move(key).take_error();
@@ -114,7 +114,7 @@ Status verify_minisign(std::string_view public_key_text, std::string_view signat
                                   key->key.data()) != 0) {
     return error("trusted comment signature does not match");
   }
-  return {};
+  return std::string(trusted);
 }
 
 }  // namespace solvane

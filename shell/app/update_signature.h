@@ -23,9 +23,10 @@ bool is_minisign_public_key(std::string_view text);
 
 // Succeeds when `signature_text` is a well-formed signature of `data` by the
 // key of `public_key_text`: same key id, a valid signature of the algorithm
-// it names, and a valid global signature over the trusted comment. The error
-// says which check failed (for tests; the updater reports nothing).
-Status verify_minisign(std::string_view public_key_text, std::string_view signature_text,
-                       std::string_view data);
+// it names, and a valid global signature over the trusted comment.
+// Success: the trusted comment's text, now known to be the signer's. The
+// error says which check failed (for tests; the updater reports nothing).
+Result<std::string> verify_minisign(std::string_view public_key_text,
+                                    std::string_view signature_text, std::string_view data);
 
 }  // namespace solvane

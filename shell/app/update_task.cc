@@ -5,6 +5,7 @@
 
 #include "shell/app/background.h"
 #include "shell/app/update_install.h"
+#include "shell/app/update_release.h"
 #include "shell/app/update_signature.h"
 #include "shell/app/update_version.h"
 
@@ -67,8 +68,10 @@ Result<std::optional<OfferedUpdate>> Updater::check() const {
 Status Updater::download_and_install(const OfferedUpdate& update) const {
   Result<std::string> package = https_get(update.url, kMaxPackageBytes, m_transfer);
   if (!package.ok()) return std::move(package).take_error();
-  Status verified = verify_minisign(m_public_key, update.signature, *package);
-  if (!verified.ok()) return verified;
+  Result<std::string> trusted_comment = verify_minisign(m_public_key, update.signature, *package);
+  if (!trusted_comment.ok()) return std::move(trusted_comment).take_error();
+  Status release = check_signed_release(*trusted_comment, update.version, update.url);
+  if (!release.ok()) return release;
   return install_package(*package);
 }
 

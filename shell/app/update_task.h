@@ -44,8 +44,10 @@ class Updater {
   Result<std::optional<OfferedUpdate>> check() const;
 
   // Downloads the package (at most kMaxPackageBytes), verifies its signature
-  // with the configured key and starts exactly the verified bytes as the
-  // installer. Success means the installer is running.
+  // with the configured key, checks that the signed trusted comment names the
+  // offered version and the package's file (update_release.h) and starts
+  // exactly the verified bytes as the installer. Success means the installer
+  // is running.
   Status download_and_install(const OfferedUpdate& update) const;
 
  private:

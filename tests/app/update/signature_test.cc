@@ -106,8 +106,11 @@ TEST_F(MinisignVerify, AcceptsOnlyIntactSignaturesOfTheTrustedKey) {
       {"empty", "", data, false},
   };
   for (const Case& c : cases) {
-    Status s = verify_minisign(s_key->public_text(), c.signature, c.data);
+    Result<std::string> s = verify_minisign(s_key->public_text(), c.signature, c.data);
     EXPECT_EQ(s.ok(), c.valid) << c.name << (s.ok() ? "" : ": " + s.error());
+    if (s.ok()) {
+      EXPECT_EQ(*s, "solvane test") << c.name;  // the verified trusted comment
+    }
   }
 }
 

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <optional>
 
 #include "tests/app/update/update_fixture.h"
 
@@ -83,6 +84,9 @@ class UpdateTask : public ::testing::Test {
     bool legacy = false;
     bool tamper = false;        // serve other bytes than were signed
     bool serve_package = true;  // false: the package address answers 404
+    // The signed trusted comment; by default it names the version and the
+    // file as publishers sign them, beside minisign's own timestamp field.
+    std::optional<std::string> comment;
   };
 
   // Publishes `release` under www/<folder>/ and returns the manifest address.
@@ -90,8 +94,10 @@ class UpdateTask : public ::testing::Test {
     fs::path dir = *s_dir / "www" / folder;
     fs::path signed_file = m_work / (folder + ".pkg");
     write_file(signed_file, package_text());
-    std::string signature =
-        minisign_sign(release.signer ? *release.signer : *s_key, signed_file, release.legacy);
+    const std::string comment = release.comment.value_or(
+        "timestamp:1700000000\tversion:" + release.version + "\tfile:package");
+    std::string signature = minisign_sign(release.signer ? *release.signer : *s_key, signed_file,
+                                          release.legacy, comment);
     std::string served = package_text();
     if (release.tamper) served.back() = ' ';
     if (release.serve_package) write_file(dir / "package", served);
@@ -204,6 +210,18 @@ TEST_F(UpdateTask, EveryFailureLeavesTheApplicationRunningSilently) {
       {"package 404", {.serve_package = false}, false, false, true},
       {"tampered package", {.tamper = true}, false, false, true},
       {"wrong key", {.signer = s_other}, false, false, true},
+      // An old signed package offered as a newer version.
+      {"signed as an older version", {.comment = "version:0.9.0\tfile:package"}, false, false,
+       true},
+      {"signed as a pre-release", {.comment = "version:1.1.0-rc.1\tfile:package"}, false, false,
+       true},
+      {"signed as another file", {.comment = "version:1.1.0\tfile:other"}, false, false, true},
+      {"signed without a version", {.comment = "file:package"}, false, false, true},
+      {"signed without a file", {.comment = "version:1.1.0"}, false, false, true},
+      {"signed with two versions",
+       {.comment = "version:0.9.0\tversion:1.1.0\tfile:package"}, false, false, true},
+      {"minisign's default comment", {.comment = "timestamp:1700000000\tfile:package\thashed"},
+       false, false, true},
   };
   int index = 0;
   for (const Case& c : cases) {
