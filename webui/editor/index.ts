@@ -7,6 +7,7 @@ export {
   shortcutSections,
   formatShortcut,
   shortcutSpokenLabel,
+  shortcutLabel,
   shortcutGroups,
   matchesShortcut,
   editorKeyFor,
@@ -17,6 +18,7 @@ export {
   type ShortcutSection,
   type ShortcutStyle
 } from './shortcuts';
+export { platformNames, type PlatformNames } from './key-names';
 export {
   richModeFacet,
   readOnlySlot,

@@ -5,23 +5,54 @@ import {
   keyboardShortcuts,
   matchesShortcut,
   shortcutGroups,
+  shortcutLabel,
   shortcutSpokenLabel,
   type ShortcutEvent
 } from './shortcuts';
+import { platformNames } from './key-names';
+
+const linuxAgent = 'Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/605.1.15 (KHTML, like Gecko) Version/18.0 Safari/605.1.15';
+const iosAgent = 'Mozilla/5.0 (iPhone; CPU iPhone OS 17_0 like Mac OS X) AppleWebKit/605.1.15 (KHTML, like Gecko) Mobile/15E148';
+const macAgent = 'Mozilla/5.0 (Macintosh; Intel Mac OS X 10_15_7) AppleWebKit/605.1.15 (KHTML, like Gecko)';
 
 describe('labels', () => {
+  const agents = { linux: linuxAgent, apple: iosAgent };
   test.each([
-    ['save-version', 'Cmd+Shift+S', 'Cmd Shift S', '⌘⇧S', 'Command Shift S'],
-    ['split-down', 'Cmd+Option+-', 'Cmd Option -', '⌘⌥−', 'Command Option Minus'],
-    ['split-right', 'Cmd+Option+\\', 'Cmd Option \\', '⌘⌥\\', 'Command Option Backslash'],
-    ['indent-line', 'Tab', 'Tab', 'Tab', 'Tab'],
-    ['outdent-line', 'Shift+Tab', 'Shift Tab', '⇧Tab', 'Shift Tab'],
-    ['settings', 'Cmd+,', 'Cmd ,', '⌘,', 'Command ,']
-  ])('%s', (id, modal, palette, symbol, spoken) => {
-    expect(formatShortcut(id)).toBe(modal);
-    expect(formatShortcut(id, 'palette')).toBe(palette);
-    expect(formatShortcut(id, 'symbol')).toBe(symbol);
-    expect(shortcutSpokenLabel(id)).toBe(spoken);
+    // [id, platform, modal, palette, symbol, spoken]
+    ['save-version', 'linux', 'Ctrl+Shift+S', 'Ctrl Shift S', 'Ctrl+Shift+S', 'Control Shift S'],
+    ['split-down', 'linux', 'Ctrl+Alt+-', 'Ctrl Alt -', 'Ctrl+Alt+-', 'Control Alt Minus'],
+    ['split-right', 'linux', 'Ctrl+Alt+\\', 'Ctrl Alt \\', 'Ctrl+Alt+\\', 'Control Alt Backslash'],
+    ['export-note', 'linux', 'Ctrl+Shift+E', 'Ctrl Shift E', 'Ctrl+Shift+E', 'Control Shift E'],
+    ['outdent-line', 'linux', 'Shift+Tab', 'Shift Tab', 'Shift+Tab', 'Shift Tab'],
+    ['save-version', 'apple', 'Cmd+Shift+S', 'Cmd Shift S', '⌘⇧S', 'Command Shift S'],
+    ['split-down', 'apple', 'Cmd+Option+-', 'Cmd Option -', '⌘⌥−', 'Command Option Minus'],
+    ['split-right', 'apple', 'Cmd+Option+\\', 'Cmd Option \\', '⌘⌥\\', 'Command Option Backslash'],
+    ['indent-line', 'apple', 'Tab', 'Tab', 'Tab', 'Tab'],
+    ['outdent-line', 'apple', 'Shift+Tab', 'Shift Tab', '⇧Tab', 'Shift Tab'],
+    ['settings', 'apple', 'Cmd+,', 'Cmd ,', '⌘,', 'Command ,']
+  ] as const)('%s on %s', (id, platform, modal, palette, symbol, spoken) => {
+    const names = platformNames(agents[platform]);
+    expect(formatShortcut(id, 'modal', names)).toBe(modal);
+    expect(formatShortcut(id, 'palette', names)).toBe(palette);
+    expect(formatShortcut(id, 'symbol', names)).toBe(symbol);
+    expect(shortcutSpokenLabel(id, names)).toBe(spoken);
+  });
+
+  test.each([
+    [linuxAgent, 'Ctrl', 'Show in File Manager'],
+    ['Mozilla/5.0 (linux) AppleWebKit/537.36 (KHTML, like Gecko) jsdom/29.1.1', 'Ctrl', 'Show in File Manager'],
+    [iosAgent, 'Cmd', 'Show in Finder'],
+    ['Mozilla/5.0 (iPad; CPU OS 17_0 like Mac OS X)', 'Cmd', 'Show in Finder'],
+    [macAgent, 'Cmd', 'Show in Finder']
+  ])('%s names the command key %s and reads %s', (agent, command, reveal) => {
+    const names = platformNames(agent);
+    expect(names.command).toBe(command);
+    expect(shortcutLabel('show-in-finder', names)).toBe(reveal);
+  });
+
+  test('the page takes the names of its own platform', () => {
+    expect(formatShortcut('split-right', 'symbol')).toBe('Ctrl+Alt+\\');
+    expect(shortcutLabel('new-note')).toBe('New note');
   });
 });
 
@@ -30,12 +61,14 @@ test('the table holds 30 unique entries, grouped by section in display order', (
   const groups = shortcutGroups();
   expect(groups.map((group) => group.title)).toEqual(['Notes', 'Layout', 'Editor', 'Formatting', 'App']);
   expect(groups.flatMap((group) => group.shortcuts.map((entry) => entry.label))).toEqual(
-    keyboardShortcuts.map((entry) => entry.label)
+    keyboardShortcuts.map((entry) => shortcutLabel(entry.id))
   );
   expect(groups[4].shortcuts).toEqual([
-    { keys: 'Cmd+K', label: 'Command palette' },
-    { keys: 'Cmd+,', label: 'Settings' }
+    { keys: 'Ctrl+K', label: 'Command palette' },
+    { keys: 'Ctrl+,', label: 'Settings' }
   ]);
+  expect(groups[0].shortcuts[9]).toEqual({ keys: 'Ctrl+Shift+R', label: 'Show in File Manager' });
+  expect(shortcutGroups(platformNames(macAgent))[0].shortcuts[9]).toEqual({ keys: 'Cmd+Shift+R', label: 'Show in Finder' });
 });
 
 describe('matchesShortcut', () => {

@@ -1,6 +1,7 @@
 /// The application's one table of keyboard shortcuts, used by the editor's
 /// key bindings, the page's global shortcut handling, tooltips, the command
 /// palette and the shortcut list.
+import { platformNames, type PlatformNames } from './key-names';
 
 /// Sections of the table, in display order.
 export const shortcutSections = ['Notes', 'Layout', 'Editor', 'Formatting', 'App'] as const;
@@ -99,38 +100,44 @@ function entryFor(id: string): KeyboardShortcut {
   return entry;
 }
 
-function keyParts(id: string): string[] {
+function keyParts(id: string, names: PlatformNames): string[] {
   const { key } = entryFor(id);
   const parts: string[] = [];
-  if (key.command) parts.push('Cmd');
-  if (key.option) parts.push('Option');
-  if (key.shift) parts.push('Shift');
+  if (key.command) parts.push(names.command);
+  if (key.option) parts.push(names.option);
+  if (key.shift) parts.push(names.shift);
   parts.push(key.key);
   return parts;
 }
 
-/// How `formatShortcut` writes a shortcut: "modal" ("Cmd+Shift+S"),
-/// "palette" ("Cmd Shift S") or "symbol" ("⌘⇧S").
+/// How `formatShortcut` writes a shortcut: "modal" ("Ctrl+Shift+S"),
+/// "palette" ("Ctrl Shift S") or "symbol" ("⌘⇧S" where the platform writes
+/// key symbols, else the modal style).
 export type ShortcutStyle = 'modal' | 'palette' | 'symbol';
 
 const symbols: Record<string, string> = { Cmd: '⌘', Option: '⌥', Shift: '⇧', '-': '−' };
 
 /// The shortcut of the entry `id` as text, in the given style (default
-/// "modal"). Throws a `RangeError` for an unknown id.
-export function formatShortcut(id: string, style: ShortcutStyle = 'modal'): string {
-  const parts = keyParts(id);
-  if (style === 'symbol') return parts.map((part) => symbols[part] ?? part).join('');
+/// "modal"), with the platform's key names. Throws a `RangeError` for an
+/// unknown id.
+export function formatShortcut(id: string, style: ShortcutStyle = 'modal', names: PlatformNames = platformNames()): string {
+  const parts = keyParts(id, names);
+  if (style === 'symbol' && names.keySymbols) return parts.map((part) => symbols[part] ?? part).join('');
   return parts.join(style === 'palette' ? ' ' : '+');
 }
 
-const spoken: Record<string, string> = { Cmd: 'Command', '\\': 'Backslash', '-': 'Minus' };
-
 /// The shortcut spelt out for accessible labels and tooltips
-/// ("Command Option Backslash").
-export function shortcutSpokenLabel(id: string): string {
-  return keyParts(id)
+/// ("Control Alt Backslash", "Command Option Backslash").
+export function shortcutSpokenLabel(id: string, names: PlatformNames = platformNames()): string {
+  const spoken: Record<string, string> = { [names.command]: names.spokenCommand, '\\': 'Backslash', '-': 'Minus' };
+  return keyParts(id, names)
     .map((part) => spoken[part] ?? part)
     .join(' ');
+}
+
+/// The label of the entry `id` as the platform names it.
+export function shortcutLabel(id: string, names: PlatformNames = platformNames()): string {
+  return id === 'show-in-finder' ? names.revealLabel : entryFor(id).label;
 }
 
 export interface ShortcutGroup {
@@ -140,12 +147,12 @@ export interface ShortcutGroup {
 
 /// The shortcut list: one group per section in display order, entries in
 /// table order, without entries whose `showInShortcutsModal` is false.
-export function shortcutGroups(): ShortcutGroup[] {
+export function shortcutGroups(names: PlatformNames = platformNames()): ShortcutGroup[] {
   return shortcutSections.map((title) => ({
     title,
     shortcuts: keyboardShortcuts
       .filter((entry) => entry.section === title && entry.showInShortcutsModal !== false)
-      .map((entry) => ({ keys: formatShortcut(entry.id), label: entry.label }))
+      .map((entry) => ({ keys: formatShortcut(entry.id, 'modal', names), label: shortcutLabel(entry.id, names) }))
   }));
 }
 

@@ -54,7 +54,7 @@ describe('note actions menu items', () => {
       'Export...',
       'Print',
       'Stats',
-      'Show in Finder',
+      'Show in File Manager',
       'Pin to Top',
       'Archive Note',
       'Delete Note'
@@ -71,7 +71,7 @@ describe('note actions menu items', () => {
       'Export...',
       'Print',
       'Stats',
-      'Show in Finder'
+      'Show in File Manager'
     ]);
     expect(labels(store, 'secondary')).toContain('Archive Note');
   });
@@ -80,7 +80,7 @@ describe('note actions menu items', () => {
     const { store } = await boot();
     await store.archiveNoteForPane('primary');
     store.openNoteInPrimary(store.archivedNotes[0]);
-    expect(labels(store, 'primary').slice(-2)).toEqual(['Show in Finder', 'Restore Note']);
+    expect(labels(store, 'primary').slice(-2)).toEqual(['Show in File Manager', 'Restore Note']);
     store.openNoteInPrimary(store.notes[0]);
     await store.deleteNoteForPane('primary');
     store.openNoteInPrimary(store.recentlyDeletedNotes[0]);
@@ -116,7 +116,8 @@ describe('title bar, tabs and menus', () => {
     expect($('.note-actions-menu')).toBeNull();
     click(trigger);
     const split = [...$('.note-actions-menu')!.querySelectorAll('button')].find((item) => item.textContent?.includes('Split Right'));
-    expect(split!.querySelector('kbd')!.getAttribute('aria-label')).toBe('Command Option Backslash');
+    expect(split!.querySelector('kbd')!.textContent).toBe('Ctrl+Alt+\\');
+    expect(split!.querySelector('kbd')!.getAttribute('aria-label')).toBe('Control Alt Backslash');
     click(split!);
     expect($('.note-actions-menu')).toBeNull();
     await settle(20);

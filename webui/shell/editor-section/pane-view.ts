@@ -2,7 +2,7 @@
 /// tags and labels, whether its bars are read-only, and which note actions
 /// its menu offers.
 
-import { formatShortcut, shortcutSpokenLabel } from '$editor';
+import { formatShortcut, shortcutLabel, shortcutSpokenLabel } from '$editor';
 import { parseTagInput } from '$model';
 import type { EditorTabView, PaneId, Workspace } from '$model/workspace.svelte';
 
@@ -100,7 +100,7 @@ export function noteActionItems(store: Workspace, pane: PaneId): NoteActionItem[
     item('Export...', 'export', 'export-note', () => store.exportNoteForPane(pane)),
     item('Print', 'print', 'print-note', () => store.printNoteForPane(pane)),
     item('Stats', 'stats', 'note-stats', () => store.openNoteStats(pane)),
-    item('Show in Finder', 'finder', 'show-in-finder', () => store.showNoteInFinderForPane(pane))
+    item(shortcutLabel('show-in-finder'), 'finder', 'show-in-finder', () => store.showNoteInFinderForPane(pane))
   );
   if (kind === 'extra') return items;
   const readOnly = kind === 'primary' && (store.isViewingArchivedNote || store.isViewingDeletedNote);

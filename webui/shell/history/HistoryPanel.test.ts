@@ -179,8 +179,8 @@ describe('controls', () => {
     const save = document.querySelector('.save-version-button')!;
     expect(save.textContent).toContain('Save a Version');
     const chip = save.querySelector('.history-key-chip')!;
-    expect(chip.textContent).toBe('⌘⇧S');
-    expect(chip.getAttribute('aria-label')).toBe('Keyboard shortcut Command Shift S');
+    expect(chip.textContent).toBe('Ctrl+Shift+S');
+    expect(chip.getAttribute('aria-label')).toBe('Keyboard shortcut Control Shift S');
     await click(harness, save);
     expect(harness.bridge.callsOf('save_note_version').map((call) => call.args.id)).toEqual([idA]);
     expect(texts('.history-banner')).toEqual(['Version saved.']);

@@ -62,8 +62,10 @@ describe('palette commands', () => {
     ['toggle-format-bar', { showFormatBar: false }, 'title', 'Show Formatting Bar'],
     ['toggle-editing-mode', {}, 'title', 'Switch to Rich Text Mode'],
     ['toggle-editing-mode', { editingMode: 'rich' }, 'subtitle', 'Show markdown formatting characters while editing'],
-    ['save-version', {}, 'shortcut', 'Cmd Shift S'],
-    ['split-right', {}, 'shortcut', 'Cmd Option \\']
+    ['save-version', {}, 'shortcut', 'Ctrl Shift S'],
+    ['split-right', {}, 'shortcut', 'Ctrl Alt \\'],
+    ['show-in-finder', {}, 'title', 'Show in File Manager'],
+    ['show-in-finder', {}, 'subtitle', "Reveal the active note's file in the file manager"]
   ])('%s with %j has the %s %j', (id, state, key, value) => {
     expect(byId(state).get(id)?.[key as 'title']).toBe(value);
   });

@@ -1,7 +1,7 @@
 /// The command palette's command list, built afresh from the workspace's
 /// state: what the titles and conditions read, and what each command runs.
 
-import { formatShortcut } from '$editor';
+import { formatShortcut, platformNames, shortcutLabel } from '$editor';
 import { filterIds, pluralTypeLabel, type RecordTypeSummary } from '$model';
 import type { PaletteCommand } from './search';
 
@@ -148,8 +148,8 @@ export function paletteCommands(state: PaletteState, actions: PaletteActions): P
     }),
     ...desktop({
       id: 'show-in-finder',
-      title: 'Show in Finder',
-      subtitle: "Reveal the active note's file in Finder",
+      title: shortcutLabel('show-in-finder'),
+      subtitle: `Reveal the active note's file in ${platformNames().fileManager}`,
       shortcut: shortcut('show-in-finder'),
       run: () => actions.showNoteInFinder()
     }),

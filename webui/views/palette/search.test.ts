@@ -1,4 +1,5 @@
 import { describe, expect, it } from 'vitest';
+import { platformNames } from '$editor';
 import { normalizeNote, type PageNote } from '$model';
 import {
   cleanSearchLine,
@@ -173,9 +174,13 @@ describe('searchPalette', () => {
 });
 
 describe('keyCapText', () => {
+  const apple = platformNames('Mozilla/5.0 (iPhone; CPU iPhone OS 17_0 like Mac OS X)');
   it.each([
-    ['Cmd Shift S', 'CMD+SHIFT+S'],
-    ['Cmd Option \\', 'CMD+OPTION+\\'],
-    ['Cmd ,', 'CMD+,']
-  ])('%j shows %j', (text, cap) => expect(keyCapText(text)).toBe(cap));
+    ['Ctrl Shift S', undefined, 'Ctrl+Shift+S'],
+    ['Ctrl Alt \\', undefined, 'Ctrl+Alt+\\'],
+    ['Ctrl ,', undefined, 'Ctrl+,'],
+    ['Cmd Shift S', apple, 'CMD+SHIFT+S'],
+    ['Cmd Option \\', apple, 'CMD+OPTION+\\'],
+    ['Cmd ,', apple, 'CMD+,']
+  ])('%j shows %j', (text, names, cap) => expect(keyCapText(text, names)).toBe(cap));
 });

@@ -2,10 +2,11 @@
 /// body lines), the tags and the palette commands, answered as result
 /// sections. Everything here is pure.
 
+import { platformNames, type PlatformNames } from '$editor';
 import { noteBody, noteMatchesFilter, tagFilter, type PageNote, type TagSuggestion } from '$model';
 
 /// A command of the palette. `shortcut` is the palette style of
-/// `formatShortcut` ("Cmd Shift S").
+/// `formatShortcut` ("Ctrl Shift S").
 export interface PaletteCommand {
   id: string;
   title: string;
@@ -353,11 +354,13 @@ export function flatResults(sections: readonly PaletteSection[]): PaletteResult[
   return sections.flatMap((section) => section.results);
 }
 
-/// The key cap of a palette shortcut: "Cmd Shift S" gives "CMD+SHIFT+S".
-export function keyCapText(shortcut: string): string {
+/// The key cap of a palette shortcut: "Ctrl Shift S" gives "Ctrl+Shift+S";
+/// where the platform writes key caps in capitals "Cmd Shift S" gives
+/// "CMD+SHIFT+S".
+export function keyCapText(shortcut: string, names: PlatformNames = platformNames()): string {
   return shortcut
     .split(/\s+/)
     .filter((part) => part !== '')
-    .map((part) => part.toUpperCase())
+    .map((part) => (names.capitalKeyCaps ? part.toUpperCase() : part))
     .join('+');
 }

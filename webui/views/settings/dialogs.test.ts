@@ -108,8 +108,9 @@ describe('ShortcutSheet', () => {
     const rows = [...document.querySelectorAll('.keyboard-shortcut-row')];
     expect(rows).toHaveLength(keyboardShortcuts.length);
     const keys = new Map(rows.map((row) => [row.querySelector('.keyboard-shortcut-label')!.textContent, row.querySelector('kbd')!.textContent]));
-    expect(keys.get('Save version')).toBe('Cmd+Shift+S');
-    expect(keys.get('Split right')).toBe('Cmd+Option+\\');
+    expect(keys.get('Save version')).toBe('Ctrl+Shift+S');
+    expect(keys.get('Split right')).toBe('Ctrl+Alt+\\');
+    expect(keys.get('Show in File Manager')).toBe('Ctrl+Shift+R');
     expect(keys.get('Indent line')).toBe('Tab');
     expect(keys.get('Outdent line')).toBe('Shift+Tab');
     const sections = [...document.querySelectorAll('.keyboard-shortcuts-section')];
