@@ -60,6 +60,7 @@ describe('lineDiff', () => {
     const disjoint = lineDiff(many('a'), many('b'));
     expect(disjoint.slice(side - 1, side + 1).map((line) => line.type)).toEqual(['removed', 'added']);
     expect(disjoint.filter((line) => line.type === 'context')).toEqual([]);
+    expect(disjoint.some((line) => line.parts)).toBe(false);
   });
 });
 

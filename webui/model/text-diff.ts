@@ -30,7 +30,7 @@ export const maxWordPairs = 102_400;
 
 /// Beyond this many table cells the line comparison trims the common start
 /// as well as the common end, and what is still too large is shown as
-/// removed, then added.
+/// removed, then added, without word parts.
 export const maxLineCells = 4_000_000;
 
 // Runs of white space, of letters, decimal digits (any script) and "_", and
@@ -58,9 +58,11 @@ function lcsTable(a: ArrayLike<number>, b: ArrayLike<number>): Uint32Array {
     const row = i * width;
     const above = row - width;
     const ai = a[i - 1];
+    let left = 0;
     for (let j = 1; j <= m; j++) {
-      table[row + j] =
-        ai === b[j - 1] ? table[above + j - 1] + 1 : Math.max(table[above + j], table[row + j - 1]);
+      const up = table[above + j];
+      left = ai === b[j - 1] ? table[above + j - 1] + 1 : up > left ? up : left;
+      table[row + j] = left;
     }
   }
   return table;
@@ -95,22 +97,25 @@ function walkBack(a: ArrayLike<number>, b: ArrayLike<number>, table: Uint32Array
 // Items as small numbers, equal strings equal numbers.
 function interned(a: readonly string[], b: readonly string[]): [Uint32Array, Uint32Array] {
   const ids = new Map<string, number>();
-  const code = (items: readonly string[]) =>
-    Uint32Array.from(items, (item) => {
-      let id = ids.get(item);
-      if (id === undefined) ids.set(item, (id = ids.size));
-      return id;
-    });
+  const code = (items: readonly string[]) => {
+    const codes = new Uint32Array(items.length);
+    for (let k = 0; k < items.length; k++) {
+      let id = ids.get(items[k]);
+      if (id === undefined) ids.set(items[k], (id = ids.size));
+      codes[k] = id;
+    }
+    return codes;
+  };
   return [code(a), code(b)];
 }
 
-function commonPrefix(a: ArrayLike<number>, b: ArrayLike<number>, aEnd: number, bEnd: number): number {
+function commonPrefix<T>(a: ArrayLike<T>, b: ArrayLike<T>, aEnd: number, bEnd: number): number {
   let k = 0;
   while (k < aEnd && k < bEnd && a[k] === b[k]) k++;
   return k;
 }
 
-function commonSuffix(a: ArrayLike<number>, b: ArrayLike<number>, aStart: number, bStart: number): number {
+function commonSuffix<T>(a: ArrayLike<T>, b: ArrayLike<T>, aStart: number, bStart: number): number {
   let k = 0;
   while (a.length - k > aStart && b.length - k > bStart && a[a.length - 1 - k] === b[b.length - 1 - k]) k++;
   return k;
@@ -121,22 +126,21 @@ function commonSuffix(a: ArrayLike<number>, b: ArrayLike<number>, aStart: number
 export function lineDiff(oldText: string, newText: string): DiffLine[] {
   const oldLines = splitLines(oldText);
   const newLines = splitLines(newText);
-  const [a, b] = interned(oldLines, newLines);
   // The walk back takes a common end as context before anything else, so
   // leaving it out of the table changes nothing.
-  const suffix = commonSuffix(a, b, 0, 0);
+  const suffix = commonSuffix(oldLines, newLines, 0, 0);
   let prefix = 0;
-  let n = a.length - suffix;
-  let m = b.length - suffix;
-  if ((n + 1) * (m + 1) > maxLineCells) prefix = commonPrefix(a, b, n, m);
+  const n = oldLines.length - suffix;
+  const m = newLines.length - suffix;
+  if ((n + 1) * (m + 1) > maxLineCells) prefix = commonPrefix(oldLines, newLines, n, m);
   const lines: DiffLine[] = [];
   for (let k = 0; k < prefix; k++) lines.push({ type: 'context', text: oldLines[k] });
-  const midA = a.subarray(prefix, n);
-  const midB = b.subarray(prefix, m);
-  if ((midA.length + 1) * (midB.length + 1) > maxLineCells) {
+  const wholeBlock = (n - prefix + 1) * (m - prefix + 1) > maxLineCells;
+  if (wholeBlock) {
     for (let k = prefix; k < n; k++) lines.push({ type: 'removed', text: oldLines[k] });
     for (let k = prefix; k < m; k++) lines.push({ type: 'added', text: newLines[k] });
   } else {
+    const [midA, midB] = interned(oldLines.slice(prefix, n), newLines.slice(prefix, m));
     let i = prefix;
     let j = prefix;
     for (const step of walkBack(midA, midB, lcsTable(midA, midB))) {
@@ -146,14 +150,18 @@ export function lineDiff(oldText: string, newText: string): DiffLine[] {
     }
   }
   for (let k = n; k < oldLines.length; k++) lines.push({ type: 'context', text: oldLines[k] });
-  return pairChangedLines(lines);
+  // A block shown wholly removed and added is not compared word by word.
+  return wholeBlock ? lines : pairInPlace(lines);
 }
 
 /// Pairs every run of removed lines directly followed by a run of added
 /// lines, first with first, up to the shorter run, and gives each paired
 /// line its word parts when they show a change. Unpaired lines get none.
 export function pairChangedLines(lines: readonly DiffLine[]): DiffLine[] {
-  const result = lines.map((line) => ({ ...line }));
+  return pairInPlace(lines.map((line) => ({ ...line })));
+}
+
+function pairInPlace(result: DiffLine[]): DiffLine[] {
   let k = 0;
   while (k < result.length) {
     if (result[k].type !== 'removed') {
@@ -199,9 +207,8 @@ export function wordDiff(oldText: string, newText: string): WordDiff {
   if (oldTokens.length === 0 || newTokens.length === 0 || oldTokens.length * newTokens.length > maxWordPairs) {
     return { removed: wholeChange(oldText), added: wholeChange(newText) };
   }
-  const [a, b] = interned(oldTokens, newTokens);
-  const prefix = commonPrefix(a, b, a.length, b.length);
-  const suffix = commonSuffix(a, b, prefix, prefix);
+  const prefix = commonPrefix(oldTokens, newTokens, oldTokens.length, newTokens.length);
+  const suffix = commonSuffix(oldTokens, newTokens, prefix, prefix);
   const join = (tokens: readonly string[], from: number, to: number) => tokens.slice(from, to).join('');
   const side = (tokens: string[], middle: DiffPart[]) =>
     mergeParts([
@@ -209,16 +216,15 @@ export function wordDiff(oldText: string, newText: string): WordDiff {
       ...middle,
       { text: join(tokens, tokens.length - suffix, tokens.length), changed: false }
     ]);
-  const oldEnd = a.length - suffix;
-  const newEnd = b.length - suffix;
+  const oldEnd = oldTokens.length - suffix;
+  const newEnd = newTokens.length - suffix;
   if (oldEnd === prefix || newEnd === prefix) {
     return {
       removed: side(oldTokens, [{ text: join(oldTokens, prefix, oldEnd), changed: true }]),
       added: side(newTokens, [{ text: join(newTokens, prefix, newEnd), changed: true }])
     };
   }
-  const midA = a.subarray(prefix, oldEnd);
-  const midB = b.subarray(prefix, newEnd);
+  const [midA, midB] = interned(oldTokens.slice(prefix, oldEnd), newTokens.slice(prefix, newEnd));
   const removed: DiffPart[] = [];
   const added: DiffPart[] = [];
   let i = prefix;
