@@ -26,6 +26,11 @@ constexpr double kEpsilon = 1e-6;
 constexpr double kMinTextWidth = 72.0;
 // ... and stops padding boxes above and below beyond this much in all.
 constexpr double kMaxStackedPadding = (kContentBottom - kContentTop) / 4;
+// Pango wraps a run without break opportunities in time quadratic in its
+// length, so text holding a run longer than kLongRun bytes is laid out in
+// windows of about kWindow bytes (each many lines long).
+constexpr std::size_t kLongRun = 1024;
+constexpr std::size_t kWindow = 2048;
 
 struct Rgb {
   double r = 0, g = 0, b = 0;
@@ -81,11 +86,13 @@ struct TextStyle {
 };
 
 struct LineInfo {
+  LayoutPtr layout;     // keeps `line` alive
   LinePtr line;
   double height = 0;    // logical height
   double ascent = 0;    // top of the logical box to the baseline
   double x_offset = 0;  // alignment offset
-  int start = 0;        // byte range of the line
+  int offset = 0;       // where the layout's text starts in the whole text
+  int start = 0;        // byte range of the line in the whole text
   int length = 0;
 };
 
@@ -313,16 +320,16 @@ class Layout {
     for (std::size_t r = 0; r < b.rows.size(); ++r) {
       std::vector<std::vector<LineInfo>> lines(columns);
       double content = 0;
+      TextStyle text = body_style();
+      text.bold = b.rows[r].header;
       for (std::size_t c = 0; c < columns; ++c) {
-        PangoLayout* cell = cells[r][c].get();
-        pango_layout_set_wrap(cell, PANGO_WRAP_WORD_CHAR);
-        pango_layout_set_width(cell, static_cast<int>(std::max(1.0, widths[c] - pad_x) * kScale));
         switch (b.aligns[c]) {
-          case CellAlign::kCenter: pango_layout_set_alignment(cell, PANGO_ALIGN_CENTER); break;
-          case CellAlign::kRight: pango_layout_set_alignment(cell, PANGO_ALIGN_RIGHT); break;
-          default: break;
+          case CellAlign::kCenter: text.align = PANGO_ALIGN_CENTER; break;
+          case CellAlign::kRight: text.align = PANGO_ALIGN_RIGHT; break;
+          default: text.align = PANGO_ALIGN_LEFT; break;
         }
-        lines[c] = line_infos(cell, st::kBodySize * st::kLineHeight);
+        lines[c] = wrapped_lines(b.rows[r].cells[c], text, std::max(1.0, widths[c] - pad_x),
+                                 st::kBodySize * st::kLineHeight);
         double height = 0;
         for (const LineInfo& line : lines[c]) height += line_box(line);
         content = std::max(content, height);
@@ -346,7 +353,7 @@ class Layout {
             const LineInfo& line = lines[c][next[c]];
             const double box = line_box(line);
             if (y + box + st::kCellPadding[2] > limit() + kEpsilon && !(blank && !placed)) break;
-            emit_line(cells[r][c], line, &b.rows[r].cells[c], x + st::kCellPadding[3], y, box);
+            emit_line(line, &b.rows[r].cells[c], x + st::kCellPadding[3], y, box);
             y += box;
             placed = true;
             ++next[c];
@@ -469,25 +476,81 @@ class Layout {
     return logical.width / kScale;
   }
 
-  std::vector<LineInfo> line_infos(PangoLayout* layout, double nominal) {
+  // The lines of `layout`, whose text starts at byte `offset` of the whole text.
+  static std::vector<LineInfo> line_infos(const LayoutPtr& layout, double nominal, int offset = 0) {
     std::vector<LineInfo> lines;
-    PangoLayoutIter* iter = pango_layout_get_iter(layout);
+    PangoLayoutIter* iter = pango_layout_get_iter(layout.get());
     do {
       PangoRectangle logical, own;
       pango_layout_iter_get_line_extents(iter, nullptr, &logical);
       PangoLayoutLine* line = pango_layout_iter_get_line_readonly(iter);
       pango_layout_line_get_extents(line, nullptr, &own);
       LineInfo info;
+      info.layout = layout;
       info.line = LinePtr(pango_layout_line_ref(line), pango_layout_line_unref);
       info.height = logical.height / kScale;
       info.ascent = (pango_layout_iter_get_baseline(iter) - logical.y) / kScale;
       info.x_offset = (logical.x - own.x) / kScale;
-      info.start = line->start_index;
+      info.offset = offset;
+      info.start = offset + line->start_index;
       info.length = line->length;
       lines.push_back(std::move(info));
     } while (pango_layout_iter_next_line(iter));
     pango_layout_iter_free(iter);
     for (LineInfo& info : lines) info.height = std::max(info.height, nominal);
+    return lines;
+  }
+
+  static bool has_long_run(std::string_view text) {
+    std::size_t run = 0;
+    for (char c : text) {
+      run = c == ' ' || c == '\t' || c == '\n' ? 0 : run + 1;
+      if (run > kLongRun) return true;
+    }
+    return false;
+  }
+
+  // The lines of `text` wrapped at `width`. Text with a long run is laid out
+  // window by window: every line of a window but its last (which the window's
+  // end may have cut) is kept, and the next window starts where that last
+  // line did. Pango breaks lines greedily, so the kept lines are the ones a
+  // single layout would give.
+  std::vector<LineInfo> wrapped_lines(const InlineText& text, const TextStyle& style, double width,
+                                      double nominal) {
+    if (text.text.size() <= kWindow || !has_long_run(text.text)) {
+      return line_infos(make_layout(text, style, width), nominal);
+    }
+    std::vector<LineInfo> lines;
+    std::size_t offset = 0;
+    std::size_t first_span = 0;
+    std::optional<PangoDirection> direction;
+    while (offset < text.text.size()) {
+      std::size_t end = std::min(text.text.size(), offset + kWindow);
+      while (end < text.text.size() && (static_cast<unsigned char>(text.text[end]) & 0xC0) == 0x80) {
+        ++end;  // never inside a character
+      }
+      InlineText window{text.text.substr(offset, end - offset), {}};
+      while (first_span < text.spans.size() && text.spans[first_span].end <= offset) ++first_span;
+      for (std::size_t i = first_span; i < text.spans.size() && text.spans[i].start < end; ++i) {
+        StyleSpan span = text.spans[i];
+        span.start = std::max(span.start, offset) - offset;
+        span.end = std::min(span.end, end) - offset;
+        window.spans.push_back(std::move(span));
+      }
+      LayoutPtr layout = make_layout(window, style, width);
+      // Later windows keep the left-to-right direction the paragraph's start
+      // gave it (without auto direction the context's, left to right, holds).
+      if (direction == PANGO_DIRECTION_LTR) pango_layout_set_auto_dir(layout.get(), FALSE);
+      std::vector<LineInfo> part = line_infos(layout, nominal, static_cast<int>(offset));
+      if (!direction) direction = pango_layout_line_get_resolved_direction(part[0].line.get());
+      std::size_t next = end;
+      if (end < text.text.size() && part.size() > 1) {
+        next = static_cast<std::size_t>(part.back().start);
+        part.pop_back();
+      }
+      for (LineInfo& line : part) lines.push_back(std::move(line));
+      offset = next;
+    }
     return lines;
   }
 
@@ -503,14 +566,13 @@ class Layout {
   // the first line went.
   std::optional<Placed> place_text(const InlineText& text, const TextStyle& style, double x,
                                    double width, double line_height) {
-    LayoutPtr layout = make_layout(text, style, std::max(width, 1.0));
-    const std::vector<LineInfo> lines = line_infos(layout.get(), line_height);
+    const std::vector<LineInfo> lines = wrapped_lines(text, style, std::max(width, 1.0), line_height);
     std::optional<Placed> first;
     for (const LineInfo& line : lines) {
       const double box = line_box(line);
       reserve(box);
       if (!first) first = Placed{m_pages.size() - 1, m_y, box};
-      emit_line(layout, line, &text, x, m_y, box);
+      emit_line(line, &text, x, m_y, box);
       m_y += box;
     }
     return first;
@@ -518,8 +580,7 @@ class Layout {
 
   // Draws one line whose box starts at `top`: the logical box is centred in
   // the line box (half leading on both sides).
-  void emit_line(const LayoutPtr& layout, const LineInfo& line, const InlineText* text, double x,
-                 double top, double box) {
+  void emit_line(const LineInfo& line, const InlineText* text, double x, double top, double box) {
     PangoRectangle own;
     pango_layout_line_get_extents(line.line.get(), nullptr, &own);
     const double logical = own.height / kScale;
@@ -528,18 +589,26 @@ class Layout {
                                     .x = x + line.x_offset,
                                     .y = baseline,
                                     .color = m_color,
-                                    .layout = layout,
+                                    .layout = line.layout,
                                     .line = line.line});
     emit_markers(baseline);
     if (!text) return;
-    for (const StyleSpan& span : text->spans) {
+    // Spans are ordered and never overlap: start at the first one that ends
+    // inside or after this line.
+    const auto first = std::partition_point(
+        text->spans.begin(), text->spans.end(),
+        [&](const StyleSpan& span) { return static_cast<int>(span.end) <= line.start; });
+    for (auto it = first; it != text->spans.end(); ++it) {
+      const StyleSpan& span = *it;
+      if (static_cast<int>(span.start) >= line.start + line.length) break;
       if (!(span.style & kLink) || !is_linkable(span.href)) continue;
       const int start = std::max<int>(static_cast<int>(span.start), line.start);
       const int end = std::min<int>(static_cast<int>(span.end), line.start + line.length);
       if (start >= end) continue;
       int* ranges = nullptr;
       int count = 0;
-      pango_layout_line_get_x_ranges(line.line.get(), start, end, &ranges, &count);
+      pango_layout_line_get_x_ranges(line.line.get(), start - line.offset, end - line.offset,
+                                     &ranges, &count);
       for (int i = 0; i < count; ++i) {
         const double left = x + ranges[2 * i] / kScale;
         const double right = x + ranges[2 * i + 1] / kScale;
@@ -576,7 +645,7 @@ class Layout {
     const double box = st::kBodySize * st::kLineHeight;
     reserve(box);
     LayoutPtr layout = make_layout(InlineText{}, TextStyle{}, -1);
-    const std::vector<LineInfo> lines = line_infos(layout.get(), box);
+    const std::vector<LineInfo> lines = line_infos(layout, box);
     PangoRectangle own;
     pango_layout_line_get_extents(lines[0].line.get(), nullptr, &own);
     emit_markers(m_y + (box - own.height / kScale) / 2 - own.y / kScale);

@@ -347,5 +347,31 @@ TEST_F(PdfRendererTest, DeepNestingRendersEveryWordInsideTheMargins) {
   }
 }
 
+TEST_F(PdfRendererTest, LongUnbrokenRunsKeepEveryCharacter) {
+  std::string blob;  // Base64 letters and digits: no break opportunity
+  const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  for (std::size_t i = 0; i < 400000; ++i) blob += letters[(i * 7 + i / 62) % 62];
+  const std::string_view b = blob;
+  struct Case {
+    std::string body;
+    std::string text;  // the PDF's text without line breaks, page breaks and spaces
+  } cases[] = {
+      {blob + "\n", blob},
+      {"```\n" + std::string(b.substr(0, 100000)) + "\n```\n", std::string(b.substr(0, 100000))},
+      {"| h |\n|---|\n| " + std::string(b.substr(0, 50000)) + " |\n",
+       "h" + std::string(b.substr(0, 50000))},
+      {"**" + std::string(b.substr(0, 3000)) + "** and *" + std::string(b.substr(0, 3000)) + "*\n",
+       std::string(b.substr(0, 3000)) + "and" + std::string(b.substr(0, 3000))},
+  };
+  for (const Case& c : cases) {
+    std::string text = testing::pdf_text(render("T", c.body));
+    std::erase(text, '\n');
+    std::erase(text, '\f');
+    std::erase(text, ' ');
+    EXPECT_TRUE(text == c.text) << c.body.substr(0, 12) << ": " << text.size() << " characters, "
+                                << c.text.size() << " expected";
+  }
+}
+
 }  // namespace
 }  // namespace solvane
