@@ -190,8 +190,18 @@ export function settleSearchSelection(view: EditorView | null | undefined, query
 const revealTop = 108;
 const revealBottom = 88;
 
-/// Scrolls the window, in the next animation frame, so that the range is
-/// clear of the window's top and bottom edges.
+// The box the editor scrolls in: its nearest scrolling ancestor, else the
+// window.
+function scrollingBox(view: EditorView): Element | Window {
+  for (let node = view.scrollDOM.parentElement; node; node = node.parentElement) {
+    const { overflowY } = getComputedStyle(node);
+    if ((overflowY === 'auto' || overflowY === 'scroll') && node.scrollHeight > node.clientHeight) return node;
+  }
+  return window;
+}
+
+/// Scrolls the editor's box, in the next animation frame, so that the range
+/// is clear of the window's top and bottom edges.
 export function revealRange(view: EditorView | null | undefined, from: number, to: number = from): void {
   if (!view) return;
   requestAnimationFrame(() => {
@@ -201,7 +211,8 @@ export function revealRange(view: EditorView | null | undefined, from: number, t
     const top = Math.min(start.top, end.top);
     const bottom = Math.max(start.bottom, end.bottom);
     const limit = window.innerHeight - revealBottom;
-    if (top < revealTop) window.scrollBy({ top: -(revealTop - top), behavior: 'smooth' });
-    else if (bottom > limit) window.scrollBy({ top: bottom - limit, behavior: 'smooth' });
+    const box = scrollingBox(view);
+    if (top < revealTop) box.scrollBy({ top: -(revealTop - top), behavior: 'smooth' });
+    else if (bottom > limit) box.scrollBy({ top: bottom - limit, behavior: 'smooth' });
   });
 }

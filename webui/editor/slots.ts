@@ -10,7 +10,7 @@ export const richModeFacet = Facet.define<boolean, boolean>({
 /// The editing modes of the editor.
 export type EditingMode = 'markdown' | 'rich';
 
-/// Read-only state and view editability.
+/// The read-only state.
 export const readOnlySlot = new Compartment();
 /// The value of `richModeFacet`.
 export const editingModeSlot = new Compartment();
@@ -21,8 +21,11 @@ export const searchSlot = new Compartment();
 /// window while writing.
 export const writingSpace = 84;
 
+/// A read-only view stays editable in the DOM, so that it takes the focus,
+/// its text can be selected and copied, and edit attempts reach the page's
+/// read-only guard; the state refuses the changes.
 export function readOnlyExtension(readOnly: boolean) {
-  return [EditorState.readOnly.of(readOnly), EditorView.editable.of(!readOnly)];
+  return EditorState.readOnly.of(readOnly);
 }
 
 export function editingModeExtension(mode: EditingMode) {

@@ -83,11 +83,12 @@ describe('createEditorState', () => {
 });
 
 describe('slots', () => {
-  test('read-only blocks typing commands and is undone by making the view editable', () => {
+  test('read-only blocks typing commands but keeps the view focusable; making it editable undoes it', () => {
     const view = viewFor('a|');
     setEditorReadOnly(view, true);
     expect(view.state.readOnly).toBe(true);
-    expect(view.contentDOM.getAttribute('contenteditable')).toBe('false');
+    expect(view.contentDOM.getAttribute('contenteditable')).toBe('true');
+    expect(view.contentDOM.getAttribute('aria-readonly')).toBe('true');
     pressKey(view, 'Mod-b');
     pressKey(view, 'Enter');
     expect(view.state.doc.toString()).toBe('a');

@@ -31,8 +31,9 @@ export const newNoteBody = '# ';
 export type EditorFontFamily = 'sans' | 'serif' | 'mono';
 
 /// The CSS font-family value of each `editorFontFamily` setting.
+/// Each ends in the colour emoji face, after its generic family.
 export const editorFontStacks: Readonly<Record<EditorFontFamily, string>> = {
-  sans: '"DM Sans", ui-sans-serif, -apple-system, BlinkMacSystemFont, "SF Pro Text", "Segoe UI", Roboto, "Helvetica Neue", Arial, sans-serif',
-  serif: 'Literata, ui-serif, Georgia, Cambria, "Times New Roman", Times, serif',
-  mono: '"Commit Mono", ui-monospace, "SF Mono", SFMono-Regular, Menlo, Monaco, Consolas, "Liberation Mono", monospace'
+  sans: '"DM Sans", ui-sans-serif, -apple-system, BlinkMacSystemFont, "SF Pro Text", "Segoe UI", Roboto, "Helvetica Neue", Arial, sans-serif, "Noto Color Emoji"',
+  serif: 'Literata, ui-serif, Georgia, Cambria, "Times New Roman", Times, serif, "Noto Color Emoji"',
+  mono: '"Commit Mono", ui-monospace, "SF Mono", SFMono-Regular, Menlo, Monaco, Consolas, "Liberation Mono", monospace, "Noto Color Emoji"'
 };

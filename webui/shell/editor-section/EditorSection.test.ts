@@ -235,6 +235,22 @@ describe('search bar', () => {
     expect(store.searchOpen).toBe(false);
   });
 
+  it('closes the whole bar on one Escape in the search input, and on Escape from the document', async () => {
+    const { store, byLabel, stack } = await boot();
+    const search = () => byLabel('Search current note');
+    store.openNoteSearch('primary');
+    flushSync();
+    click(byLabel('Show replace'));
+    key(search()!.querySelector('input')!, 'Escape');
+    expect(search()).toBeNull();
+
+    store.openNoteSearch('primary');
+    flushSync();
+    key(stack('Primary editor pane').querySelector('.cm-content')!, 'Escape');
+    expect(search()).toBeNull();
+    expect(store.searchOpen).toBe(false);
+  });
+
   it('offers no replace toggle over an archived note', async () => {
     const { store, byLabel } = await boot();
     await store.archiveNoteForPane('primary');
@@ -243,6 +259,21 @@ describe('search bar', () => {
     flushSync();
     expect(byLabel('Search current note')).not.toBeNull();
     expect(byLabel('Show replace')).toBeNull();
+  });
+});
+
+describe('scroll boxes', () => {
+  it('start another note at the top of its box, two frames after it opened', async () => {
+    const { store, $ } = await boot();
+    const box = $('.editor-single-scroller')!;
+    box.scrollTop = 400;
+    expect(box.scrollTop).toBe(400);
+    store.openNoteInPrimary(store.notes[1]);
+    await settle(16);
+    expect(box.scrollTop).toBe(0);
+    box.scrollTop = 300; // the editor's own measuring scrolled it again
+    await settle(16);
+    expect(box.scrollTop).toBe(0);
   });
 });
 

@@ -38,6 +38,13 @@ export function paneTags(store: Workspace, pane: PaneId): string[] {
   return store.extraSplitPaneViews.find((each) => each.id === pane)?.tags ?? parseTagInput('');
 }
 
+/// The first pane whose search bar is open: the primary pane, the second
+/// pane, then the extra panes in order.
+export function firstOpenSearchPane(store: Workspace): PaneId | undefined {
+  const panes: PaneId[] = ['primary', ...(store.splitOpen ? ['secondary' as const] : []), ...store.extraPanes.map((extra) => extra.id)];
+  return panes.find((pane) => store.noteSearch(pane).open);
+}
+
 /// Whether the pane's title-bar actions are hidden (focus mode); extra
 /// panes follow the primary one.
 export function titlebarHidden(store: Workspace, pane: PaneId): boolean {

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { buildTagTree, type PageNote } from '$model';
-import { collectionKind, flattenTagRows, groupNotes, noteTagChips, tagEditorPosition } from './sidebar-model';
+import { collectionKind, flattenTagRows, groupNotes, noteTagChips, tagEditorPosition, tagEditorTop } from './sidebar-model';
 
 const note = (id: string, updatedAt: number, pinned = false): PageNote => ({
   id,
@@ -74,5 +74,13 @@ describe('tag editor position', () => {
     [1000, 780, { left: 1000 - 280, top: 800 - 320 }]
   ])('pointer at %d, %d', (x, y, position) => {
     expect(tagEditorPosition(x, y, 1000, 800)).toEqual(position);
+  });
+
+  it.each([
+    ['fits where it opened', 100, 200, 100],
+    ['the icon picker grew it past the bottom', 480, 430, 800 - 8 - 430],
+    ['taller than the window', 480, 900, 8]
+  ])('%s', (_name, top, height, shown) => {
+    expect(tagEditorTop(top, height, 800)).toBe(shown);
   });
 });

@@ -83,3 +83,13 @@ export function noteTagChips(tags: readonly string[]): { chips: string[]; more: 
 export function tagEditorPosition(x: number, y: number, windowWidth: number, windowHeight: number): { left: number; top: number } {
   return { left: Math.min(x, windowWidth - 280), top: Math.min(y, windowHeight - 320) };
 }
+
+const tagEditorMargin = 8;
+
+/// The tag editor's top once its height is known: moved up as far as it
+/// takes to keep the whole popover inside the window (the icon picker makes
+/// it taller than the room the opening position leaves), never above the
+/// window's top.
+export function tagEditorTop(top: number, height: number, windowHeight: number): number {
+  return Math.max(tagEditorMargin, Math.min(top, windowHeight - tagEditorMargin - height));
+}
