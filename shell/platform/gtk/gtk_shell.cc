@@ -7,8 +7,12 @@
 namespace solvane {
 
 Result<int> run_shell(const AppContext& context, const ShellOptions& options, SetupStep setup) {
-  if (!gtk_init_check(nullptr, nullptr)) return error("error while running the application: cannot open the display");
+  // The program name is the window's WM_CLASS instance and its Wayland
+  // application id, the class its WM_CLASS class: both name the desktop
+  // entry solvane.desktop (StartupWMClass=Solvane).
   g_set_prgname("solvane");
+  gdk_set_program_class("Solvane");
+  if (!gtk_init_check(nullptr, nullptr)) return error("error while running the application: cannot open the display");
   g_set_application_name(context.config.product_name.c_str());
   if (context.config.windows.empty()) return error("setting up the application failed: no window");
   auto window = create_main_window(context.config.windows.front(),

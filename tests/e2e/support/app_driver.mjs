@@ -89,12 +89,12 @@ export class AppDriver {
 
   /// Starts the application and waits until the page is ready (first load
   /// answered, start-up focus placed); `{ ready: false }` waits only for the
-  /// document and the bridge.
-  async newSession(args = [], { ready = true } = {}) {
+  /// document and the bridge. `binary` names another build of the program.
+  async newSession(args = [], { ready = true, binary = appBinary } = {}) {
     const value = await this.request('POST', '/session', {
       capabilities: {
         alwaysMatch: {
-          'webkitgtk:browserOptions': { binary: appBinary, args: ['--automation', ...args] }
+          'webkitgtk:browserOptions': { binary, args: ['--automation', ...args] }
         }
       }
     });
