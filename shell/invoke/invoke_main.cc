@@ -1,9 +1,13 @@
-// solvane-invoke COMMAND [JSON-ARGS]
+// solvane-invoke COMMAND [JSON-ARGS | -]
 //
 // Runs one page command through the window's dispatcher, as the window "main"
 // of the embedded page would, and prints the answer envelope on one line.
-// Exit status 0 for any answer, 2 for a usage error.
+// With "-" the JSON arguments are read from standard input, for payloads past
+// the length of one command-line argument. Exit status 0 for any answer, 2
+// for a usage error.
 #include <cstdio>
+#include <iostream>
+#include <iterator>
 #include <string>
 #include <utility>
 
@@ -12,11 +16,14 @@
 
 int main(int argc, char** argv) {
   if (argc < 2 || argc > 3) {
-    std::fputs("usage: solvane-invoke COMMAND [JSON-ARGS]\n", stderr);
+    std::fputs("usage: solvane-invoke COMMAND [JSON-ARGS | -]\n", stderr);
     return 2;
   }
-  solvane::CommandMessage message{argv[1], solvane::parse_payload(argc == 3 ? argv[2] : "{}"),
-                                  std::string("main")};
+  std::string arguments = argc == 3 ? argv[2] : "{}";
+  if (arguments == "-") {
+    arguments.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+  }
+  solvane::CommandMessage message{argv[1], solvane::parse_payload(arguments), std::string("main")};
   solvane::CommandAnswer answer =
       solvane::command_allowed(message.name, "main", true)
           ? solvane::route_command(std::move(message))

@@ -1,25 +1,33 @@
 #include "store/layout/atomic_write.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
+#include <sys/random.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <optional>
 #include <string>
 
-#include "store/note/created_time.h"
+#include "store/layout/file_descriptor.h"
 #include "store/note/note_text.h"
 #include "store/store_errors.h"
-#include "store/layout/file_descriptor.h"
 
 namespace solvane {
 
 namespace fs = std::filesystem;
 
 namespace {
+
+// The longest file name most Linux file systems take.
+constexpr std::size_t kMaxNameBytes = 255;
+constexpr std::string_view kTempEnding = ".tmp";
+constexpr std::size_t kTempTagDigits = 8;
+// Names tried with a random tag before giving up on EEXIST.
+constexpr int kTempNameTries = 64;
 
 Error errno_error() { return error(os_error_text(errno)); }
 
@@ -39,65 +47,157 @@ int write_all(int fd, std::string_view text) {
   return 0;
 }
 
-// Writes `text` to a new or truncated file at `path`; `created` becomes its
-// creation attribute (failures ignored) before the optional flush. The errno
-// of the first failing step, 0 on success.
-int write_file(const fs::path& path, std::string_view text, Durability durability,
-               const std::optional<std::string>& created) {
-  FileDescriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+// `name` cut to at most `limit` bytes at a UTF-8 code-point boundary.
+std::string_view cut_utf8(std::string_view name, std::size_t limit) {
+  if (name.size() <= limit) return name;
+  std::size_t end = limit;
+  while (end > 0 && (static_cast<unsigned char>(name[end]) & 0xC0) == 0x80) --end;
+  return name.substr(0, end);
+}
+
+// Eight hex digits from the kernel's random source, else from the clock and a
+// counter (the name is checked with O_EXCL either way).
+std::string random_tag() {
+  std::uint32_t value = 0;
+  if (::getrandom(&value, sizeof value, GRND_NONBLOCK) != sizeof value) {
+    static std::atomic<std::uint32_t> counter{0};
+    const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
+    value = static_cast<std::uint32_t>(now) ^ (counter.fetch_add(1) * 2654435761u) ^
+            static_cast<std::uint32_t>(::getpid());
+  }
+  char tag[kTempTagDigits + 1];
+  std::snprintf(tag, sizeof tag, "%08x", value);
+  return tag;
+}
+
+// ".<name>.tmp" (no tag) or ".<name>.<tag>.tmp", fitting kMaxNameBytes.
+std::string temp_name(std::string_view target_name, const std::string& tag) {
+  const std::size_t room = kMaxNameBytes - 1 - (1 + kTempTagDigits) - kTempEnding.size();
+  std::string name = ".";
+  name += cut_utf8(is_valid_utf8(target_name) ? target_name : "tmp", room);
+  if (!tag.empty()) name += "." + tag;
+  name += kTempEnding;
+  return name;
+}
+
+bool is_hex_tag(std::string_view text) {
+  if (text.size() != kTempTagDigits) return false;
+  for (char c : text) {
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+  }
+  return true;
+}
+
+bool ends_with_md(std::string_view name) {
+  if (name.size() < 3) return false;
+  std::string_view end = name.substr(name.size() - 3);
+  return end[0] == '.' && (end[1] == 'm' || end[1] == 'M') && (end[2] == 'd' || end[2] == 'D');
+}
+
+// Creates `path` exclusively and writes the temporary file there; the errno
+// of the first failing step (EEXIST when the name is taken), 0 on success.
+// A file it created and could not finish is removed.
+int create_and_write(const fs::path& path, std::string_view text, Durability durability,
+                     const std::optional<std::int64_t>& created_ms) {
+  FileDescriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+  if (fd.get() < 0) return errno;
+  int failure = write_all(fd.get(), text);
+  if (failure == 0 && durability == Durability::kFlush) {
+    if (created_ms) {
+      const std::string value = std::to_string(*created_ms);
+      ::fsetxattr(fd.get(), kCreatedAttribute, value.data(), value.size(), 0);
+    }
+    if (::fsync(fd.get()) != 0) failure = errno;
+  }
+  if (failure == 0) failure = fd.close();
+  if (failure != 0) ::unlink(path.c_str());
+  return failure;
+}
+
+// Writes a path without a parent folder in place.
+int write_in_place(const fs::path& path, std::string_view text, Durability durability) {
+  FileDescriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666));
   if (fd.get() < 0) return errno;
   if (int e = write_all(fd.get(), text)) return e;
-  if (created) ::fsetxattr(fd.get(), kCreatedAttribute, created->data(), created->size(), 0);
   if (durability == Durability::kFlush && ::fsync(fd.get()) != 0) return errno;
   return fd.close();
 }
 
 }  // namespace
 
-Status write_file_atomic(const fs::path& path, std::string_view text, Durability durability) {
-  std::optional<std::string> created;
-  if (durability == Durability::kFlush) {
-    if (auto ms = note_created_ms(path)) created = std::to_string(*ms);
+Result<TempFile> write_temp_file(const fs::path& target, std::string_view text,
+                                 Durability durability, std::optional<std::int64_t> created_ms) {
+  const fs::path parent = target.parent_path();
+  const std::string name = target.filename().native();
+  bool made_parent = false;
+  std::string tag;
+  for (int attempt = 0; attempt <= kTempNameTries;) {
+    fs::path temp = parent / temp_name(name, tag);
+    const int failure = create_and_write(temp, text, durability, created_ms);
+    if (failure == 0) return TempFile{std::move(temp)};
+    if (failure == ENOENT && !made_parent) {
+      made_parent = true;
+      std::error_code ec;
+      fs::create_directories(parent, ec);
+      if (ec) return error(ec.message());
+      continue;
+    }
+    // Taken by a stale file or by anything another program put there.
+    if (failure != EEXIST) return error(os_error_text(failure));
+    tag = random_tag();
+    ++attempt;
   }
+  return error(os_error_text(EEXIST));
+}
+
+Status write_file_atomic(const fs::path& path, std::string_view text, Durability durability,
+                         std::optional<std::int64_t> created_ms) {
   if (!path.has_parent_path()) {
-    if (int e = write_file(path, text, durability, created)) return error(os_error_text(e));
+    if (int e = write_in_place(path, text, durability)) return error(os_error_text(e));
     return {};
   }
-
-  const fs::path parent = path.parent_path();
-  const std::string name = path.filename().string();
-  const fs::path temp = parent / ("." + (is_valid_utf8(name) ? name : "tmp") + ".tmp");
-  int e = write_file(temp, text, durability, created);
-  if (e == ENOENT) {
-    std::error_code ec;
-    fs::create_directories(parent, ec);
-    if (ec) return error(ec.message());
-    e = write_file(temp, text, durability, created);
-  }
-  if (e != 0) return error(os_error_text(e));
+  Result<TempFile> temp = write_temp_file(path, text, durability, created_ms);
+  if (!temp) return std::move(temp).take_error();
   // Renaming an unflushed file over another makes ext4 write it out at once
   // (its guard for replace-by-rename), which costs a disposable copy more
   // than the whole write. Exchanging the two names replaces the target just
   // as atomically without it; the old text left under the temporary name is
-  // then removed, or overwritten by the next write when that fails. A folder
-  // at the target is never exchanged: the rename below refuses it.
+  // then removed. A folder at the target is never exchanged: the rename
+  // below refuses it.
   struct stat target;
   if (durability == Durability::kNoFlush && ::lstat(path.c_str(), &target) == 0 &&
-      !S_ISDIR(target.st_mode) &&
-      ::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, path.c_str(), RENAME_EXCHANGE) == 0) {
-    ::unlink(temp.c_str());
+      S_ISREG(target.st_mode) &&
+      ::renameat2(AT_FDCWD, temp->path.c_str(), AT_FDCWD, path.c_str(), RENAME_EXCHANGE) == 0) {
+    ::unlink(temp->path.c_str());
     return {};
   }
-  if (::rename(temp.c_str(), path.c_str()) != 0) return errno_error();
+  if (::rename(temp->path.c_str(), path.c_str()) != 0) {
+    Error failure = errno_error();
+    ::unlink(temp->path.c_str());
+    return failure;
+  }
   return {};
 }
 
-Result<std::string> read_text_file(const fs::path& path) {
-  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+bool is_temp_file_name(std::string_view name) {
+  if (!name.starts_with('.') || !name.ends_with(kTempEnding)) return false;
+  std::string_view inner = name.substr(1, name.size() - 1 - kTempEnding.size());
+  if (const std::size_t dot = inner.rfind('.');
+      dot != std::string_view::npos && is_hex_tag(inner.substr(dot + 1))) {
+    inner = inner.substr(0, dot);
+  }
+  return inner == "tmp" || ends_with_md(inner);
+}
+
+Result<std::string> read_text_file(const fs::path& path, struct stat* stat_out) {
+  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
   if (fd.get() < 0) return errno_error();
-  std::string text;
   struct stat st;
-  if (::fstat(fd.get(), &st) == 0 && st.st_size > 0) text.reserve(st.st_size);
+  if (::fstat(fd.get(), &st) != 0) return errno_error();
+  if (!S_ISREG(st.st_mode)) return error(os_error_text(S_ISDIR(st.st_mode) ? EISDIR : EINVAL));
+  if (st.st_size > kMaxTextFileBytes) return error(os_error_text(EFBIG));
+  std::string text;
+  if (st.st_size > 0) text.reserve(static_cast<std::size_t>(st.st_size));
   char buffer[65536];
   while (true) {
     ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
@@ -106,9 +206,18 @@ Result<std::string> read_text_file(const fs::path& path) {
       return errno_error();
     }
     if (n == 0) break;
+    if (text.size() + static_cast<std::size_t>(n) > static_cast<std::size_t>(kMaxTextFileBytes)) {
+      return error(os_error_text(EFBIG));
+    }
     text.append(buffer, static_cast<std::size_t>(n));
   }
   if (!is_valid_utf8(text)) return error(os_error_text(EILSEQ));
+  if (stat_out != nullptr) {
+    // The times from before the read and the size that was read: a file that
+    // grew meanwhile differs from this in its size.
+    *stat_out = st;
+    stat_out->st_size = static_cast<off_t>(text.size());
+  }
   return text;
 }
 

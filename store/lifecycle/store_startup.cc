@@ -18,6 +18,7 @@
 #include "store/lifecycle/moved_notes.h"
 #include "store/lifecycle/note_scan.h"
 #include "store/lifecycle/starter_notes.h"
+#include "store/note/created_time.h"
 #include "store/note/front_matter.h"
 #include "store/note/note_record.h"
 #include "store/note/note_text.h"
@@ -68,7 +69,9 @@ void write_repaired_id(ScannedNote& note, const std::string& id) {
   struct stat st;
   const bool have_time = ::stat(note.path.c_str(), &st) == 0;
   record_self_write(note.path, text);
-  if (!write_file_atomic(note.path, text, Durability::kFlush).ok()) return;
+  if (!write_file_atomic(note.path, text, Durability::kFlush, note_created_ms(note.path)).ok()) {
+    return;
+  }
   if (have_time) {
     const timespec times[2] = {{0, UTIME_OMIT}, st.st_mtim};
     ::utimensat(AT_FDCWD, note.path.c_str(), times, 0);

@@ -8,9 +8,11 @@
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "store/clock.h"
 #include "store/layout/atomic_write.h"
+#include "store/layout/file_descriptor.h"
 #include "store/layout/notes_layout.h"
 #include "store/note/front_matter.h"
 #include "store/note/note_text.h"
@@ -54,19 +56,36 @@ bool head_has_id(std::string_view head_bytes, std::string_view id, std::string* 
   return false;
 }
 
-// Whether the first kIdScanBytes of `path` carry `id` as their id line.
-bool file_head_has_id(const fs::path& path, std::string_view id,
-                      std::string* found_id = nullptr) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
+// Reads the first kIdScanBytes of the regular file `path` (a link is not
+// followed, a FIFO or device never blocks); false when it cannot.
+bool read_file_head(const fs::path& path, std::string& head) {
+  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
+  if (fd.get() < 0) return false;
+  struct stat st;
+  if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
   char buffer[kIdScanBytes];
   ssize_t n;
   do {
-    n = ::read(fd, buffer, sizeof buffer);
+    n = ::read(fd.get(), buffer, sizeof buffer);
   } while (n < 0 && errno == EINTR);
-  ::close(fd);
-  if (n <= 0) return false;
-  return head_has_id(std::string_view(buffer, static_cast<std::size_t>(n)), id, found_id);
+  if (n < 0) return false;
+  head.assign(buffer, static_cast<std::size_t>(n));
+  return true;
+}
+
+// Whether the first kIdScanBytes of `path` carry `id` as their id line.
+bool file_head_has_id(const fs::path& path, std::string_view id,
+                      std::string* found_id = nullptr) {
+  std::string head;
+  if (!read_file_head(path, head) || head.empty()) return false;
+  return head_has_id(head, id, found_id);
+}
+
+// Whether a file named after `id` whose head is `head` is that note: its id
+// line names `id`, or it has none (its id is then its stem).
+bool head_confirms_id(std::string_view head, std::string_view id) {
+  std::string seen;
+  return head_has_id(head, id, &seen) || seen.empty();
 }
 
 // Where each note id was last seen, per folder, so that a lookup of a note
@@ -144,36 +163,50 @@ NoteRecord note_record_from_text(const fs::path& path, std::string text) {
 
 namespace {
 
-std::optional<fs::path> direct_note_file(const fs::path& folder, std::string_view id) {
+bool is_regular_file_entry(const fs::path& path) {
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// "<id>.md" when it is a regular file; the caller confirms it by its head.
+std::optional<fs::path> direct_note_candidate(const fs::path& folder, std::string_view id) {
   if (!id_can_name_file(id)) return std::nullopt;
   fs::path direct = folder / (std::string(id) + ".md");
-  if (!entry_metadata_readable(direct)) return std::nullopt;
+  if (!is_regular_file_entry(direct)) return std::nullopt;
   return direct;
 }
 
+std::optional<fs::path> direct_note_file(const fs::path& folder, std::string_view id) {
+  auto direct = direct_note_candidate(folder, id);
+  if (!direct) return std::nullopt;
+  std::string head;
+  if (!read_file_head(*direct, head) || !head_confirms_id(head, id)) return std::nullopt;
+  return direct;
+}
+
+// Scans `folder` in listing order for the first regular *.md file whose head
+// carries `id`. Every id seen on the way is remembered at its first file, so
+// the index answers what a scan answers.
 std::optional<fs::path> scan_for_note_file(const fs::path& folder, std::string_view id) {
   IdIndex& index = IdIndex::instance();
   std::error_code ec;
   fs::directory_iterator it(folder, ec);
   if (ec) return std::nullopt;
+  std::unordered_set<std::string> seen_here;
   for (fs::directory_iterator end; it != end; it.increment(ec)) {
     if (ec) break;
     const fs::path& path = it->path();
     if (!has_md_extension(path.filename().native())) continue;
+    std::error_code type_ec;
+    if (!it->is_regular_file(type_ec) || it->is_symlink(type_ec)) continue;
     std::string seen;
     if (file_head_has_id(path, id, &seen)) {
       index.put(folder, id, path);
       return path;
     }
-    if (!seen.empty()) index.put(folder, seen, path);
+    if (!seen.empty() && seen_here.insert(seen).second) index.put(folder, seen, path);
   }
   return std::nullopt;
-}
-
-std::optional<std::string> text_if_readable(const fs::path& path) {
-  Result<std::string> text = read_text_file(path);
-  if (!text) return std::nullopt;
-  return std::move(*text);
 }
 
 }  // namespace
@@ -187,21 +220,35 @@ std::optional<fs::path> find_note_file(const fs::path& folder, std::string_view 
 }
 
 std::optional<NoteFile> find_and_read_note_file(const fs::path& folder, std::string_view id) {
-  std::optional<fs::path> path = direct_note_file(folder, id);
-  if (!path) {
-    // A remembered file is read whole once; its head confirms the hit.
-    if (auto known = IdIndex::instance().get(folder, id)) {
-      Result<std::string> text = read_text_file(*known);
-      if (text ? head_has_id(*text, id, nullptr) : file_head_has_id(*known, id)) {
-        return NoteFile{std::move(*known),
-                        text ? std::optional<std::string>(std::move(*text)) : std::nullopt};
-      }
+  // A candidate is read whole once; its head confirms the hit.
+  auto read_confirmed = [&](const fs::path& path, bool named_after_id) -> std::optional<NoteFile> {
+    struct stat st;
+    Result<std::string> text = read_text_file(path, &st);
+    if (text) {
+      const bool confirmed =
+          named_after_id ? head_confirms_id(*text, id) : head_has_id(*text, id, nullptr);
+      if (!confirmed) return std::nullopt;
+      return NoteFile{path, std::move(*text), file_identity(st)};
     }
-    path = scan_for_note_file(folder, id);
+    std::string head;
+    if (!read_file_head(path, head)) return std::nullopt;
+    const bool confirmed = named_after_id ? head_confirms_id(head, id) : head_has_id(head, id, nullptr);
+    if (!confirmed) return std::nullopt;
+    return NoteFile{path, std::nullopt, std::nullopt};
+  };
+  if (auto direct = direct_note_candidate(folder, id)) {
+    if (auto file = read_confirmed(*direct, true)) return file;
   }
-  if (!path) return std::nullopt;
-  std::optional<std::string> text = text_if_readable(*path);
-  return NoteFile{std::move(*path), std::move(text)};
+  if (auto known = IdIndex::instance().get(folder, id)) {
+    if (auto file = read_confirmed(*known, false)) return file;
+  }
+  if (auto path = scan_for_note_file(folder, id)) {
+    struct stat st;
+    Result<std::string> text = read_text_file(*path, &st);
+    if (text) return NoteFile{std::move(*path), std::move(*text), file_identity(st)};
+    return NoteFile{std::move(*path), std::nullopt, std::nullopt};
+  }
+  return std::nullopt;
 }
 
 void remember_note_file(const fs::path& folder, std::string_view id, const fs::path& path) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "store/layout/file_identity.h"
 #include "store/records.h"
 #include "store/result.h"
 
@@ -31,19 +32,21 @@ Result<NoteRecord> read_note_record(const std::filesystem::path& path);
 // file's metadata is read.
 NoteRecord note_record_from_text(const std::filesystem::path& path, std::string text);
 
-// The file in `folder` (not its sub-folders) whose note id is `id`: when
-// id_can_name_file(id) and "<id>.md" exists, that path without opening it;
-// else the first "*.md" (any case) in listing order whose first kIdScanBytes
-// carry a front matter whose first non-empty "id:" line equals `id` exactly.
-// None when nothing matches or the folder cannot be listed.
+// The regular file in `folder` (not its sub-folders; links, folders and
+// devices are never a note's file) whose note id is `id`: when
+// id_can_name_file(id), "<id>.md" when its first kIdScanBytes name `id` or no
+// id at all; else the first "*.md" (any case) in listing order whose first
+// kIdScanBytes carry a front matter whose first non-empty "id:" line equals
+// `id` exactly. None when nothing matches or the folder cannot be listed.
 std::optional<std::filesystem::path> find_note_file(const std::filesystem::path& folder,
                                                     std::string_view id);
 
 // The file find_note_file answers, with its whole text when that reads as
-// UTF-8.
+// UTF-8 and the identity of the file that text was read from.
 struct NoteFile {
   std::filesystem::path path;
   std::optional<std::string> text;
+  std::optional<FileIdentity> identity;
 };
 std::optional<NoteFile> find_and_read_note_file(const std::filesystem::path& folder,
                                                 std::string_view id);

@@ -11,10 +11,14 @@
 // so a retry of a save that failed after that point merges cleanly instead of
 // writing a second copy.
 //
-// Runs on the command thread; not safe to run twice at once for one note.
+// A save that finds the note's file changed between its read and its rename
+// reads and merges again; what another program wrote into the file up to the
+// rename is merged into the stored note or kept beside a conflict copy.
+// Saves of one process run one at a time (note_write_mutex).
 #pragma once
 
 #include <filesystem>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -37,16 +41,17 @@ inline constexpr std::string_view kConflictSuffix = " (conflict)";
 Result<NoteRecord> save_note_content(const std::filesystem::path& notes, std::string_view id,
                                      std::string_view text);
 
-// Three-way line merge; none when the texts conflict or the merge fails.
-std::optional<std::string> merge_texts(std::string_view ancestor, std::string_view ours,
-                                       std::string_view theirs);
+// Held by every save and by the watcher while it checks and removes a
+// vanished note's sync-base copy, so that it never removes a fresh one.
+std::mutex& note_write_mutex();
 
 // The sync-base copy of the note with this id as UTF-8 text; none when the
 // note has no copy or it cannot be read.
 std::optional<std::string> read_sync_base(const std::filesystem::path& notes, std::string_view id);
 
 // Writes `text` as the sync-base copy of the note with this id (not flushed);
-// nothing when the note has no copy. Failures are ignored.
+// nothing when the note has no copy. When the write fails the old copy is
+// removed, so that no stale ancestor is left; failures are not reported.
 void write_sync_base(const std::filesystem::path& notes, std::string_view id,
                      std::string_view text);
 

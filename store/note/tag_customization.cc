@@ -6,6 +6,7 @@
 
 #include "store/layout/atomic_write.h"
 #include "store/layout/notes_layout.h"
+#include "store/note/created_time.h"
 #include "store/store_commands.h"
 #include "store/store_errors.h"
 
@@ -35,7 +36,8 @@ Status write_tag_customization(const std::string& content) {
   std::error_code ec;
   std::filesystem::create_directories(meta_folder(*notes), ec);
   if (ec) return command_error(kCreateMetaFolderFailed, ec.message());
-  Status written = write_file_atomic(tag_customization_path(*notes), content, Durability::kFlush);
+  const std::filesystem::path path = tag_customization_path(*notes);
+  Status written = write_file_atomic(path, content, Durability::kFlush, note_created_ms(path));
   if (!written.ok()) return command_error(kWriteTagCustomizationFailed, written.error());
   return {};
 }

@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
+#include "tests/support/invoke_run.h"
 #include "tests/support/temp_home.h"
 
 extern char** environ;
@@ -91,6 +94,23 @@ TEST(SolvaneInvoke, ReadsNotesOfAHandMadeFolderThroughTheDispatcher) {
     EXPECT_EQ(invoke({"read_note", std::string(R"({"id":")") + id + "\"}"}).out,
               "{\"ok\":true,\"value\":null}\n");
   }
+}
+
+TEST(SolvaneInvoke, ReadsItsArgumentsFromStandardInputAfterADash) {
+  testing::TempHome home;
+  // Past the 128 KiB that one command-line argument may hold.
+  std::string body = "# Long\n";
+  while (body.size() < 200 * 1024) body += "a line of the long note\n";
+  const std::string args = nlohmann::json{{"id", "long"}, {"content", body}}.dump();
+  testing::InvokeRun run = testing::run_invoke({"write_note_file", "-"}, args);
+  EXPECT_EQ(run.status, 0);
+  ASSERT_TRUE(run.out.starts_with("{\"ok\":true,")) << run.out.substr(0, 200);
+  EXPECT_EQ(testing::read_file(home.notes() / "Long.md"), "---\nid: long\n---\n" + body);
+
+  EXPECT_EQ(testing::run_invoke({"read_note", "-"}, "{\"id\":").out.substr(0, 12),
+            "{\"ok\":false,");
+  EXPECT_EQ(testing::run_invoke({"read_note", "-"}, "{\"id\":\"none\"}").out,
+            "{\"ok\":true,\"value\":null}\n");
 }
 
 TEST(SolvaneInvoke, AnswersErrorsInTheEnvelopeAndUsageWithStatusTwo) {

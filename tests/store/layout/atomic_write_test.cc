@@ -5,8 +5,11 @@
 #include <sys/stat.h>
 #include <sys/xattr.h>
 
+#include <functional>
 #include <string>
+#include <vector>
 
+#include "tests/support/file_size_limit.h"
 #include "tests/support/temp_home.h"
 
 namespace solvane {
@@ -38,54 +41,105 @@ TEST_F(AtomicWriteTest, WritesThroughATemporaryFileAndReplaces) {
   }
 }
 
-TEST_F(AtomicWriteTest, FailuresCarryTheSystemText) {
-  const fs::path target = m_dir / "Plans.md";
-  // A folder where the temporary file must go.
-  fs::create_directories(m_dir / ".Plans.md.tmp");
-  Status s = write_file_atomic(target, "x", Durability::kFlush);
-  ASSERT_FALSE(s.ok());
-  EXPECT_EQ(s.error(), "Is a directory");
-  fs::remove(m_dir / ".Plans.md.tmp");
-
-  // A folder where the target must go: it stays where it is and the
-  // temporary file stays behind.
+TEST_F(AtomicWriteTest, FailuresCarryTheSystemTextAndLeaveNoTemporaryFile) {
+  // A folder where the target must go: it stays where it is.
   fs::create_directories(m_dir / "Dir.md" / "inner");
   for (Durability d : {Durability::kFlush, Durability::kNoFlush}) {
-    s = write_file_atomic(m_dir / "Dir.md", "x", d);
+    Status s = write_file_atomic(m_dir / "Dir.md", "x", d);
     ASSERT_FALSE(s.ok());
     EXPECT_EQ(s.error(), "Is a directory");
     EXPECT_TRUE(fs::is_directory(m_dir / "Dir.md" / "inner"));
-    EXPECT_EQ(testing::read_file(m_dir / ".Dir.md.tmp"), "x");
   }
+  {
+    testing::FileSizeLimit limit(2);
+    Status s = write_file_atomic(m_dir / "Big.md", "three", Durability::kFlush);
+    ASSERT_FALSE(s.ok());
+    EXPECT_EQ(s.error(), "File too large");
+  }
+  std::vector<std::string> left;
+  for (const auto& entry : fs::directory_iterator(m_dir)) left.push_back(entry.path().filename());
+  EXPECT_EQ(left, std::vector<std::string>{"Dir.md"});
 
   // A file where the parent folder must go.
   testing::write_file(m_home.home() / "file", "x");
-  s = write_file_atomic(m_home.home() / "file" / "n.md", "x", Durability::kNoFlush);
+  Status s = write_file_atomic(m_home.home() / "file" / "n.md", "x", Durability::kNoFlush);
   ASSERT_FALSE(s.ok());
   EXPECT_EQ(s.error(), "Not a directory");
 }
 
-TEST_F(AtomicWriteTest, CarriesTheCreationTimeAcrossReplacements) {
+TEST_F(AtomicWriteTest, NeverWritesThroughWhatLiesAtTheTemporaryName) {
+  const fs::path outside = m_home.home() / "outside.txt";
+  testing::write_file(outside, "keep");
+  fs::create_directories(m_dir);
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path&)> plant;
+  };
+  const Case cases[] = {
+      {"link to a file outside", [&](const fs::path& p) { fs::create_symlink(outside, p); }},
+      {"dangling link", [&](const fs::path& p) { fs::create_symlink(m_home.home() / "nowhere", p); }},
+      {"folder", [](const fs::path& p) { fs::create_directories(p / "inner"); }},
+      {"stale file", [](const fs::path& p) { testing::write_file(p, "stale"); }},
+  };
+  for (const Case& c : cases) {
+    for (Durability d : {Durability::kFlush, Durability::kNoFlush}) {
+      SCOPED_TRACE(c.what);
+      const fs::path target = m_dir / "Plans.md";
+      testing::write_file(target, "old");
+      c.plant(m_dir / ".Plans.md.tmp");
+      ASSERT_TRUE(write_file_atomic(target, "new", d).ok());
+      EXPECT_EQ(testing::read_file(target), "new");
+      EXPECT_FALSE(fs::is_symlink(target));
+      EXPECT_EQ(testing::read_file(outside), "keep");
+      EXPECT_FALSE(fs::exists(m_home.home() / "nowhere"));
+      std::error_code ec;
+      fs::remove_all(m_dir / ".Plans.md.tmp", ec);
+      std::vector<std::string> left;
+      for (const auto& e : fs::directory_iterator(m_dir)) left.push_back(e.path().filename());
+      EXPECT_EQ(left, std::vector<std::string>{"Plans.md"});
+    }
+  }
+}
+
+TEST_F(AtomicWriteTest, TemporaryNamesFitAndAreKnownForTheirs) {
+  // A 250-byte name still gets a temporary name within 255 bytes.
+  const std::string long_stem(247, 'a');
+  ASSERT_TRUE(write_file_atomic(m_dir / (long_stem + ".md"), "x", Durability::kFlush).ok());
+  testing::write_file(m_dir / ("." + long_stem + ".md.tmp"), "taken");  // too long: never made
+  const std::string cjk = "\u6f22\u5b57";  // 3 bytes a character
+  std::string wide;
+  while (wide.size() + 6 < 250) wide += cjk;
+  ASSERT_TRUE(write_file_atomic(m_dir / (wide + ".md"), "x", Durability::kFlush).ok());
+  EXPECT_EQ(testing::read_file(m_dir / (wide + ".md")), "x");
+
+  struct Case {
+    const char* name;
+    bool ours;
+  };
+  for (const Case& c : {Case{".Plans.md.tmp", true}, Case{".Plans.MD.0a1b2c3d.tmp", true},
+                        Case{".tmp.tmp", true}, Case{".tmp.deadbeef.tmp", true},
+                        Case{".Plans.txt.tmp", false}, Case{"Plans.md.tmp", false},
+                        Case{".Plans.md.0a1b2c3.tmp", false}, Case{".Plans.md", false},
+                        Case{".sync.tmp", false}}) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(is_temp_file_name(c.name), c.ours);
+  }
+}
+
+TEST_F(AtomicWriteTest, CarriesTheCreationTimeItIsGiven) {
   const fs::path target = m_dir / "Note.md";
   ASSERT_TRUE(write_file_atomic(target, "first", Durability::kFlush).ok());
   if (::setxattr(target.c_str(), "user.solvane.probe", "1", 1, 0) != 0) {
     GTEST_SKIP() << "no extended attributes here";
   }
-  EXPECT_FALSE(created_attribute(target).has_value());  // a new file gets none
+  EXPECT_FALSE(created_attribute(target).has_value());  // none given
 
-  ASSERT_TRUE(write_file_atomic(target, "second", Durability::kFlush).ok());
-  auto created = created_attribute(target);
-  ASSERT_TRUE(created.has_value());
-  EXPECT_FALSE(created->empty());
-  EXPECT_EQ(created->find_first_not_of("0123456789"), std::string::npos);
-
-  ASSERT_TRUE(::setxattr(target.c_str(), kCreatedAttribute, "12345", 5, 0) == 0);
-  ASSERT_TRUE(write_file_atomic(target, "third", Durability::kFlush).ok());
+  ASSERT_TRUE(write_file_atomic(target, "second", Durability::kFlush, 12345).ok());
   EXPECT_EQ(created_attribute(target), "12345");
-  EXPECT_EQ(testing::read_file(target), "third");
+  EXPECT_EQ(testing::read_file(target), "second");
 
   // Disposable copies carry none.
-  ASSERT_TRUE(write_file_atomic(target, "copy", Durability::kNoFlush).ok());
+  ASSERT_TRUE(write_file_atomic(target, "copy", Durability::kNoFlush, 12345).ok());
   EXPECT_FALSE(created_attribute(target).has_value());
 }
 
@@ -93,6 +147,9 @@ TEST_F(AtomicWriteTest, ReadTextFile) {
   testing::write_file(m_dir / "ok.md", "caf\u00e9");
   testing::write_file(m_dir / "bad.md", "caf\xe9");
   fs::create_directories(m_dir / "dir.md");
+  ASSERT_EQ(::mkfifo((m_dir / "fifo.md").c_str(), 0644), 0);
+  fs::create_symlink(m_dir / "ok.md", m_dir / "link.md");
+  fs::create_symlink("/dev/zero", m_dir / "zero.md");
   struct Case {
     const char* name;
     bool ok;
@@ -101,6 +158,9 @@ TEST_F(AtomicWriteTest, ReadTextFile) {
   for (const Case& c : {Case{"ok.md", true, "caf\u00e9"},
                         Case{"bad.md", false, "Invalid or incomplete multibyte or wide character"},
                         Case{"dir.md", false, "Is a directory"},
+                        Case{"fifo.md", false, "Invalid argument"},
+                        Case{"link.md", false, "Too many levels of symbolic links"},
+                        Case{"zero.md", false, "Too many levels of symbolic links"},
                         Case{"missing.md", false, "No such file or directory"}}) {
     SCOPED_TRACE(c.name);
     auto text = read_text_file(m_dir / c.name);

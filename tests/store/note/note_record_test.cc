@@ -84,10 +84,11 @@ TEST_F(NoteRecordTest, ReadNoteFailures) {
   ASSERT_FALSE(bad.ok());
   EXPECT_EQ(bad.error(), "Could not read note: Invalid or incomplete multibyte or wide character");
 
+  // A folder with a note's name is no note.
   fs::create_directories(m_notes / "folder.md");
   auto folder = read_note("folder");
-  ASSERT_FALSE(folder.ok());
-  EXPECT_EQ(folder.error(), "Could not read note: Is a directory");
+  ASSERT_TRUE(folder.ok());
+  EXPECT_FALSE(folder->has_value());
 
   // A missing notes folder is no error.
   fs::remove_all(m_notes);
@@ -136,7 +137,7 @@ TEST_F(NoteRecordTest, FindNoteFile) {
     std::optional<std::string> file;
   };
   const std::vector<Case> cases = {
-      {"short", "short.md"},  // the shortcut does not open the file
+      {"short", std::nullopt},  // the shortcut is confirmed by the id line
       {"other", "short.md"},
       {"a:b", "Colon.md"},
       {"a\tb", "Tab.md"},

@@ -1,4 +1,5 @@
 #include "store/note/save.h"
+#include "store/note/text_merge.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include "store/note/note_record.h"
 #include "store/store_commands.h"
 #include "store/watch/self_write_registry.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/temp_home.h"
 
 namespace solvane {
@@ -157,15 +159,16 @@ TEST_F(SaveTest, SameLineChangedOnBothSidesWritesAConflictCopy) {
 
 TEST_F(SaveTest, ARetryAfterAFailedConflictSaveWritesNoSecondCopy) {
   save("n1", note_text("n1", "T"));
-  const std::string theirs = note_text("n1", "T", {{2, "outside"}});
+  const std::string theirs = note_text("n1", "T", {{2, "outside"}, {12, std::string(400, 'x')}});
   testing::write_file(m_notes / "T.md", theirs);
   const std::string ours = note_text("n1", "T", {{2, "page"}});
 
-  // The copy is written, then the note's own write fails.
-  fs::create_directories(m_notes / ".T.md.tmp");
-  ASSERT_FALSE(write_note_file("n1", ours).ok());
+  // The copy is written, then the note's own (longer) write fails.
+  {
+    testing::FileSizeLimit limit(theirs.size() - 1);
+    ASSERT_FALSE(write_note_file("n1", ours).ok());
+  }
   EXPECT_EQ(note_files(m_notes), (std::vector<std::string>{"T (conflict).md", "T.md"}));
-  fs::remove(m_notes / ".T.md.tmp");
 
   // The page sends the same text again 450 ms later.
   EXPECT_EQ(save("n1", ours).content, theirs);
@@ -238,39 +241,55 @@ TEST_F(SaveTest, SetSyncBase) {
 
   // No copy for an id that cannot name a file, and a failed write: both null.
   EXPECT_TRUE(set_sync_base("a:b", "x").ok());
-  fs::create_directories(sync_base_folder(m_notes) / ".blocked.md.tmp");
+  fs::create_directories(sync_base_folder(m_notes) / "blocked.md" / "inner");
   EXPECT_TRUE(set_sync_base("blocked", "x").ok());
-  EXPECT_FALSE(fs::exists(sync_base_folder(m_notes) / "blocked.md"));
+  EXPECT_TRUE(fs::is_directory(sync_base_folder(m_notes) / "blocked.md" / "inner"));
+
+  // A copy that cannot be rewritten is removed rather than left stale, and
+  // no temporary file stays behind.
+  ASSERT_TRUE(set_sync_base("stale", "old").ok());
+  {
+    testing::FileSizeLimit limit(4);
+    EXPECT_TRUE(set_sync_base("stale", "longer text").ok());
+  }
+  EXPECT_FALSE(fs::exists(sync_base_folder(m_notes) / "stale.md"));
+  for (const auto& entry : fs::directory_iterator(sync_base_folder(m_notes))) {
+    EXPECT_FALSE(entry.path().extension() == ".tmp") << entry.path();
+  }
 }
 
 TEST_F(SaveTest, WriteFailuresGiveTheirTexts) {
   // The note file.
-  fs::create_directories(m_notes / ".T.md.tmp");
-  auto blocked = write_note_file("n1", note_text("n1", "T"));
-  ASSERT_FALSE(blocked.ok());
-  EXPECT_EQ(blocked.error(), "Could not write note file: Is a directory");
+  {
+    testing::FileSizeLimit limit(8);
+    auto blocked = write_note_file("n1", note_text("n1", "T"));
+    ASSERT_FALSE(blocked.ok());
+    EXPECT_EQ(blocked.error(), "Could not write note file: File too large");
+  }
   EXPECT_FALSE(fs::exists(*sync_base_path(m_notes, "n1")));
-  EXPECT_FALSE(fs::exists(sync_base_folder(m_notes) / ".n1.md.tmp"));
-  fs::remove(m_notes / ".T.md.tmp");
+  EXPECT_EQ(note_files(m_notes), std::vector<std::string>{});
 
   // The conflict copy: the note and its sync-base copy stay as they were.
   save("n1", note_text("n1", "T"));
   const std::string theirs = note_text("n1", "T", {{2, "outside"}});
   testing::write_file(m_notes / "T.md", theirs);
-  fs::create_directories(m_notes / ".T (conflict).md.tmp");
-  auto conflict = write_note_file("n1", note_text("n1", "T", {{2, "page"}}));
-  ASSERT_FALSE(conflict.ok());
-  EXPECT_EQ(conflict.error(), "Could not write note file: Is a directory");
+  {
+    testing::FileSizeLimit limit(theirs.size() + 4);  // the copy is longer
+    auto conflict = write_note_file("n1", note_text("n1", "T", {{2, "page"}}));
+    ASSERT_FALSE(conflict.ok());
+    EXPECT_EQ(conflict.error(), "Could not write note file: File too large");
+  }
   EXPECT_EQ(testing::read_file(m_notes / "T.md"), theirs);
   EXPECT_EQ(sync_base("n1"), note_text("n1", "T"));
 
-  // Removing the old file after a rename.
+  // A folder named after the id is no note file: never written or removed.
   fs::create_directories(m_notes / "n2.md" / "inside");
   testing::write_file(m_notes / "n2.md" / "inside" / "x", "x");
-  auto rename = write_note_file("n2", note_text("n2", "Second"));
-  ASSERT_FALSE(rename.ok());
-  EXPECT_EQ(rename.error(), "Could not write note file: Directory not empty");
-  EXPECT_TRUE(fs::exists(m_notes / "Second.md"));
+  save("n2", note_text("n2", "Second"));
+  save("n2", note_text("n2", "Second", {{2, "again"}}));
+  EXPECT_TRUE(fs::exists(m_notes / "n2.md" / "inside" / "x"));
+  EXPECT_EQ(testing::read_file(m_notes / "Second.md"), note_text("n2", "Second", {{2, "again"}}));
+  EXPECT_FALSE(fs::exists(m_notes / "Second 2.md"));
 
   // The notes folder itself.
   fs::remove_all(m_home.home() / "Documents");

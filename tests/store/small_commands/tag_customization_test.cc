@@ -4,6 +4,7 @@
 
 #include "store/store_commands.h"
 #include "store/store_errors.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/temp_home.h"
 
 namespace solvane {
@@ -63,9 +64,10 @@ TEST(TagCustomization, FailedWritesKeepTheFormerText) {
   fs::remove(home.notes() / ".solvane");
 
   ASSERT_TRUE(write_tag_customization("{\"kept\":true}").ok());
-  // A folder where the temporary file must go makes the atomic write fail.
-  fs::create_directories(home.notes() / ".solvane" / ".tag-customization.json.tmp");
-  Status failed = write_tag_customization("{\"lost\":true}");
+  Status failed = [] {
+    testing::FileSizeLimit limit(4);
+    return write_tag_customization("{\"lost\":true}");
+  }();
   ASSERT_FALSE(failed.ok());
   EXPECT_TRUE(failed.error().starts_with("Could not write tag customization: ")) << failed.error();
   EXPECT_EQ(read_tag_customization().value(), "{\"kept\":true}");
