@@ -136,6 +136,26 @@ std::uint64_t count_cloud_placeholders(const fs::path& notes) {
   return count;
 }
 
+// Removes the store's own temporary files in `folder` that a killed write
+// left: only names write_temp_file makes, only regular files, only those
+// last changed kStaleTempFileMs or more ago (a write may be under way).
+void remove_stale_temp_files(const fs::path& folder) {
+  constexpr std::int64_t kStaleTempFileMs = 60'000;
+  DIR* dir = ::opendir(folder.c_str());
+  if (dir == nullptr) return;
+  const std::int64_t now = now_ms();
+  while (const dirent* entry = ::readdir(dir)) {
+    if (!is_temp_file_name(entry->d_name)) continue;
+    struct stat st;
+    if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (!S_ISREG(st.st_mode)) continue;
+    const std::int64_t changed = std::int64_t{st.st_mtim.tv_sec} * 1000 + st.st_mtim.tv_nsec / 1'000'000;
+    if (now - changed < kStaleTempFileMs) continue;
+    ::unlinkat(::dirfd(dir), entry->d_name, 0);
+  }
+  ::closedir(dir);
+}
+
 // Rewrites the sync-base copy of each note whose copy differs from its text.
 void seed_sync_base(const fs::path& notes, const std::vector<NoteRecord>& records) {
   for (const auto& record : records) {
@@ -173,6 +193,9 @@ Result<StoreSnapshot> initialize_notes_store() {
   std::error_code ec;
   fs::create_directories(notes, ec);
   if (ec) return command_error(kCreateNotesFolderFailed, ec.message());
+
+  remove_stale_temp_files(notes);
+  remove_stale_temp_files(sync_base_folder(notes));
 
   auto empty = store_is_empty(notes);
   if (!empty.ok()) return command_error(kCreateStarterNotesFailed, empty.error());
