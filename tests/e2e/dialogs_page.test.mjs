@@ -2,7 +2,7 @@
 // in Chromium with the fake bridge: placement, sizes and real clicks.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
-import { openPage, waitForAnimations } from './support/index.mjs';
+import { openPage, waitForAnimations, waitForPageReady } from './support/index.mjs';
 
 const shots = process.env.SOLVANE_SCREENSHOTS;
 
@@ -30,8 +30,7 @@ before(async () => {
       }
     }
   });
-  await app.page.waitForSelector('.editor-shell .cm-editor');
-  await app.page.waitForFunction(() => !document.querySelector('.notes-loading'));
+  await waitForPageReady(app.page);
 });
 after(() => app?.close());
 

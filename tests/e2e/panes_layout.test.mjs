@@ -2,7 +2,7 @@
 // layout and its resize gesture, and the format bar.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
-import { openPage, waitForAnimations } from './support/index.mjs';
+import { openPage, waitForAnimations, waitForPageReady } from './support/index.mjs';
 
 const note = (id, title, updatedAt, tags, body) => ({
   id,
@@ -30,8 +30,7 @@ before(async () => {
       }
     }
   });
-  await app.page.waitForSelector('.editor-shell .cm-editor');
-  await app.page.waitForFunction(() => !document.querySelector('.notes-loading'));
+  await waitForPageReady(app.page);
 });
 after(() => app?.close());
 

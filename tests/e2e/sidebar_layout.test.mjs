@@ -3,7 +3,7 @@
 // editor's placement and the sliding panes of a narrow touch window.
 import assert from 'node:assert/strict';
 import { after, describe, test } from 'node:test';
-import { openPage, waitForAnimations } from './support/index.mjs';
+import { openPage, waitForAnimations, waitForPageReady } from './support/index.mjs';
 
 const now = Date.now();
 const note = (id, title, tags, minutesAgo, extra = '') => ({
@@ -29,7 +29,7 @@ const apps = [];
 async function open(options = {}) {
   const app = await openPage({ fakeBridge: { handlers }, ...options });
   apps.push(app);
-  await app.page.waitForSelector('.note-button');
+  await waitForPageReady(app.page);
   return app;
 }
 after(async () => {
@@ -106,7 +106,7 @@ describe('mobile panes', () => {
         original(query === '(pointer: coarse)' ? '(min-width: 0px)' : query);
     });
     await page.reload();
-    await page.waitForSelector('.note-button');
+    await waitForPageReady(page);
     assert.equal(await page.evaluate(() => document.querySelector('main').classList.contains('mobile')), true);
     assert.equal(await page.getAttribute('.mobile-back-button', 'aria-label'), 'Back to notes list');
     await page.click('.mobile-back-button');

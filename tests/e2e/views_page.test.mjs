@@ -4,7 +4,7 @@ import assert from 'node:assert/strict';
 import { mkdir } from 'node:fs/promises';
 import path from 'node:path';
 import { after, describe, test } from 'node:test';
-import { openPage, waitForAnimations } from './support/index.mjs';
+import { openPage, waitForAnimations, waitForPageReady } from './support/index.mjs';
 
 const shots = process.env.SOLVANE_E2E_SHOTS;
 
@@ -32,7 +32,7 @@ async function open(viewport) {
     fakeBridge: { handlers: { initialize_notes_store: snapshot([garden, books]), read_tag_customization: '{}' } }
   });
   apps.push(app);
-  await app.page.waitForFunction(() => document.querySelector('main.workspace') && !document.querySelector('.notes-loading'));
+  await waitForPageReady(app.page);
   return app;
 }
 after(async () => {
