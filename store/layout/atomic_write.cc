@@ -13,6 +13,7 @@
 #include <string>
 
 #include "store/layout/file_descriptor.h"
+#include "store/layout/file_stem.h"
 #include "store/note/note_text.h"
 #include "store/store_errors.h"
 
@@ -22,8 +23,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The longest file name most Linux file systems take.
-constexpr std::size_t kMaxNameBytes = 255;
 constexpr std::string_view kTempEnding = ".tmp";
 constexpr std::size_t kTempTagDigits = 8;
 // Names tried with a random tag before giving up on EEXIST.
@@ -47,14 +46,6 @@ int write_all(int fd, std::string_view text) {
   return 0;
 }
 
-// `name` cut to at most `limit` bytes at a UTF-8 code-point boundary.
-std::string_view cut_utf8(std::string_view name, std::size_t limit) {
-  if (name.size() <= limit) return name;
-  std::size_t end = limit;
-  while (end > 0 && (static_cast<unsigned char>(name[end]) & 0xC0) == 0x80) --end;
-  return name.substr(0, end);
-}
-
 // Eight hex digits from the kernel's random source, else from the clock and a
 // counter (the name is checked with O_EXCL either way).
 std::string random_tag() {
@@ -70,11 +61,11 @@ std::string random_tag() {
   return tag;
 }
 
-// ".<name>.tmp" (no tag) or ".<name>.<tag>.tmp", fitting kMaxNameBytes.
+// ".<name>.tmp" (no tag) or ".<name>.<tag>.tmp", fitting kMaxFileNameBytes.
 std::string temp_name(std::string_view target_name, const std::string& tag) {
-  const std::size_t room = kMaxNameBytes - 1 - (1 + kTempTagDigits) - kTempEnding.size();
+  const std::size_t room = kMaxFileNameBytes - 1 - (1 + kTempTagDigits) - kTempEnding.size();
   std::string name = ".";
-  name += cut_utf8(is_valid_utf8(target_name) ? target_name : "tmp", room);
+  name += cut_utf8_bytes(is_valid_utf8(target_name) ? target_name : "tmp", room);
   if (!tag.empty()) name += "." + tag;
   name += kTempEnding;
   return name;

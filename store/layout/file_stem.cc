@@ -25,6 +25,13 @@ bool entry_exists(const std::filesystem::path& path) {
 
 }  // namespace
 
+std::string_view cut_utf8_bytes(std::string_view text, std::size_t limit) {
+  if (text.size() <= limit) return text;
+  std::size_t end = limit;
+  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+  return text.substr(0, end);
+}
+
 std::string filter_file_name_chars(std::string_view text) {
   std::string out;
   out.reserve(text.size());

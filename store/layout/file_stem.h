@@ -16,6 +16,12 @@ inline constexpr std::size_t kMaxStemCodePoints = 120;
 // that "<stem> (conflict) 99.md" and its temporary name fit a 255-byte name.
 inline constexpr std::size_t kMaxStemBytes = 200;
 
+// The longest file name most Linux file systems take, in bytes.
+inline constexpr std::size_t kMaxFileNameBytes = 255;
+
+// `text` cut to at most `limit` bytes, at a UTF-8 code-point boundary.
+std::string_view cut_utf8_bytes(std::string_view text, std::size_t limit);
+
 // `text` without control characters (U+0000-U+001F, U+007F-U+009F), the double
 // quote and * / : < > ? \ |. Invalid UTF-8 sequences are dropped.
 std::string filter_file_name_chars(std::string_view text);

@@ -45,7 +45,10 @@ Result<fs::path> move_with_time_name(const fs::path& file, const fs::path& folde
                                      std::int64_t time_ms) {
   std::string old_stem = file.stem().native();
   if (!is_valid_utf8(old_stem)) old_stem = "note";
-  const std::string base = ms_text(time_ms) + "-" + old_stem;
+  // Room for the time, its dash, a counter ("-" and up to 6 digits) and ".md".
+  const std::string time = ms_text(time_ms) + "-";
+  const std::size_t room = kMaxFileNameBytes - time.size() - 7 - 3;
+  const std::string base = time + std::string(cut_utf8_bytes(old_stem, room));
   for (unsigned n = 1;; ++n) {
     const fs::path target = folder / ((n == 1 ? base : base + "-" + std::to_string(n)) + ".md");
     const int failure = rename_no_replace(file, target);

@@ -69,11 +69,7 @@ std::string stem_for(std::string_view text, const std::optional<std::string>& ow
                      std::string_view id) {
   if (auto title_stem = note_file_stem(text)) return std::move(*title_stem);
   if (own_stem) return *own_stem;
-  if (id_can_name_file(id)) {
-    if (auto cut = sanitize_file_stem(id); cut && std::string_view(id).starts_with(*cut)) {
-      return std::move(*cut);
-    }
-  }
+  if (id_can_name_file(id)) return std::string(cut_utf8_bytes(id, kMaxStemBytes));
   return std::string(kUntitled);
 }
 
@@ -84,6 +80,12 @@ std::string with_crlf_body(std::string_view text) {
   std::string out(text.substr(0, body));
   out += to_crlf_line_ends(text.substr(body));
   return out;
+}
+
+// `text` with LF line ends, as the page edits it.
+std::string as_page_text(std::string text) {
+  if (text.find('\r') == std::string::npos) return text;
+  return to_lf_line_ends(text);
 }
 
 // What one look at the note's file found.
@@ -102,8 +104,8 @@ ReadState read_note_state(const fs::path& notes, std::string_view id) {
   const std::string name = found->path.filename().native();
   if (name.ends_with(".md") && is_valid_utf8(name)) state.own_stem = name.substr(0, name.size() - 3);
   if (found->text) {
-    state.crlf = has_crlf_line_ends(*found->text);
-    state.disk = state.crlf ? to_lf_line_ends(*found->text) : std::move(*found->text);
+    state.crlf = has_crlf_line_ends(strip_front_matter(*found->text));
+    state.disk = as_page_text(std::move(*found->text));
   }
   state.identity = found->identity;
   state.path = std::move(found->path);
@@ -141,7 +143,7 @@ std::optional<std::string> take_displaced(const fs::path& displaced, const ReadS
   // Unreadable as a note: removed, as the save removes an unreadable old file.
   ::unlink(displaced.c_str());
   if (!late) return std::nullopt;
-  std::string text = has_crlf_line_ends(*late) ? to_lf_line_ends(*late) : std::move(*late);
+  std::string text = as_page_text(std::move(*late));
   if (state.disk && text == *state.disk) return std::nullopt;
   return text;
 }
@@ -172,7 +174,7 @@ void write_sync_base(const fs::path& notes, std::string_view id, std::string_vie
 
 Result<NoteRecord> save_note_content(const fs::path& notes, std::string_view id_argument,
                                      std::string_view incoming) {
-  std::string text = to_lf_line_ends(ensure_front_matter_id(incoming, id_argument));
+  std::string text = as_page_text(ensure_front_matter_id(incoming, id_argument));
   const std::optional<std::string> id = front_matter_id(text);
   if (!id) return error(std::string(kInvalidNoteId));
   std::lock_guard lock(note_write_mutex());
@@ -182,7 +184,7 @@ Result<NoteRecord> save_note_content(const fs::path& notes, std::string_view id_
   auto ancestor = [&]() -> const std::optional<std::string>& {
     if (!base) {
       base.emplace(read_sync_base(notes, *id));
-      if (*base) **base = to_lf_line_ends(**base);
+      if (*base) **base = as_page_text(std::move(**base));
     }
     return *base;
   };

@@ -16,7 +16,7 @@ namespace solvane {
 namespace {
 
 constexpr std::uint32_t kWatchMask = IN_CREATE | IN_MODIFY | IN_CLOSE_WRITE | IN_ATTRIB |
-                                     IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE | IN_DELETE_SELF |
+                                     IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE | IN_DELETE_SELF | IN_MOVE_SELF |
                                      IN_ONLYDIR;
 
 }  // namespace
@@ -92,8 +92,9 @@ bool DebouncedWatch::drain_events() {
     for (char* p = buffer; p < buffer + n;) {
       auto* event = reinterpret_cast<inotify_event*>(p);
       p += sizeof(inotify_event) + event->len;
-      if (event->mask & IN_IGNORED) {
-        m_folder_gone = true;  // the folder was removed or its file system unmounted
+      if (event->mask & (IN_IGNORED | IN_DELETE_SELF | IN_MOVE_SELF)) {
+        // The folder was removed, renamed away or its file system unmounted.
+        m_folder_gone = true;
         continue;
       }
       if (event->len == 0) continue;  // an event of the folder itself, or an overflow

@@ -1,5 +1,8 @@
 #include "store/watch/notes_watcher.h"
 
+#include <poll.h>
+
+#include <mutex>
 #include <system_error>
 #include <unordered_set>
 #include <utility>
@@ -7,6 +10,7 @@
 #include "store/layout/atomic_write.h"
 #include "store/layout/notes_layout.h"
 #include "store/note/note_record.h"
+#include "store/note/save.h"
 #include "store/note/note_text.h"
 #include "store/watch/self_write_registry.h"
 
@@ -20,6 +24,19 @@ bool path_exists(const std::filesystem::path& path) {
   return !ec && std::filesystem::exists(status);
 }
 
+// Waits until `folder` is a folder again; false when `stop` is requested
+// first.
+bool wait_for_folder(const std::filesystem::path& folder, const WatchStop* stop) {
+  constexpr int kRecheckMs = 250;
+  for (;;) {
+    pollfd fd{stop != nullptr ? stop->fd() : -1, POLLIN, 0};
+    if (::poll(&fd, 1, 0) > 0 && (fd.revents & POLLIN)) return false;
+    std::error_code ec;
+    if (std::filesystem::is_directory(folder, ec)) return true;
+    ::poll(&fd, 1, kRecheckMs);
+  }
+}
+
 }  // namespace
 
 void watch_notes_folder(const WatchSink& sink, const WatchOptions& options) {
@@ -28,17 +45,27 @@ void watch_notes_folder(const WatchSink& sink, const WatchOptions& options) {
   std::error_code ignored;
   std::filesystem::create_directories(*notes, ignored);
 
-  Result<std::unique_ptr<DebouncedWatch>> watch = DebouncedWatch::open(*notes, options.debounce);
-  if (!watch.ok()) return;
-  if (options.on_watching) options.on_watching();
-
-  while (std::optional<std::vector<std::filesystem::path>> batch =
-             (*watch)->next_batch(options.stop)) {
-    // A batch already holds each path once; the set keeps that promise here.
-    std::unordered_set<std::string> seen;
-    for (const std::filesystem::path& path : *batch) {
-      if (seen.insert(path.native()).second) handle_watched_path(sink, *notes, path);
+  bool announced = false;
+  for (;;) {
+    Result<std::unique_ptr<DebouncedWatch>> watch =
+        DebouncedWatch::open(*notes, options.debounce);
+    if (!watch.ok()) {
+      if (!announced) return;  // never watched: nothing to come back to
+    } else {
+      if (!announced && options.on_watching) options.on_watching();
+      announced = true;
+      while (std::optional<std::vector<std::filesystem::path>> batch =
+                 (*watch)->next_batch(options.stop)) {
+        // A batch already holds each path once; the set keeps that promise here.
+        std::unordered_set<std::string> seen;
+        for (const std::filesystem::path& path : *batch) {
+          if (seen.insert(path.native()).second) handle_watched_path(sink, *notes, path);
+        }
+      }
     }
+    // The folder went away (removed or renamed): watch it again once it is
+    // back, unless the watch is to end.
+    if (!wait_for_folder(*notes, options.stop)) return;
   }
 }
 
@@ -53,7 +80,12 @@ void handle_watched_path(const WatchSink& sink, const std::filesystem::path& not
   Result<std::string> text = read_text_file(path);
   if (!text.ok()) {
     if (path_exists(path)) return;
-    if (!find_note_file(notes, stem)) remove_sync_base(notes, stem);
+    {
+      // Under the saves' lock: a save that has just written the copy of a
+      // note whose file it renamed is seen by the check.
+      std::lock_guard lock(note_write_mutex());
+      if (!find_note_file(notes, stem)) remove_sync_base(notes, stem);
+    }
     if (sink.note_removed) sink.note_removed(stem);
     return;
   }

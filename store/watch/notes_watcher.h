@@ -40,9 +40,10 @@ struct WatchOptions {
 
 // Resolves the notes folder, creates it with its ancestors (a failure is
 // ignored), watches it and handles each batch's paths with
-// handle_watched_path, in order, each path once. Returns when the notes folder
-// cannot be resolved, the watch cannot be set up, the folder itself goes away,
-// or options.stop is requested.
+// handle_watched_path, in order, each path once. When the folder itself goes
+// away (removed or renamed), waits until it is back and watches it again.
+// Returns when the notes folder cannot be resolved, the first watch cannot be
+// set up, or options.stop is requested.
 void watch_notes_folder(const WatchSink& sink, const WatchOptions& options = {});
 
 // Handles one reported path. Passed over unless its extension is exactly "md",

@@ -72,6 +72,29 @@ TEST_F(ArchiveCommands, MovesNameTheFileAfterTheTimeAndNeverReplace) {
   }
 }
 
+TEST_F(ArchiveCommands, LongNamesMoveOutAndBack) {
+  // A 240-byte stem (of three-byte characters too): the moved name is cut to
+  // fit, whole characters only.
+  std::string wide;
+  while (wide.size() + 3 <= 240) wide += "\u6f22";
+  for (const std::string& stem : {std::string(240, 'l'), wide}) {
+    write_file(notes() / (stem + ".md"), note_text("long", " \nbody\n"));
+    auto archived = archive_note_file("long");
+    ASSERT_TRUE(archived.ok()) << archived.error();
+    ASSERT_TRUE(archived->moved);
+    ASSERT_TRUE(restore_archived_note("long").ok());
+    auto deleted = delete_note_file("long");
+    ASSERT_TRUE(deleted.ok()) << deleted.error();
+    ASSERT_TRUE(deleted->moved);
+    auto restored = restore_deleted_note("long");
+    ASSERT_TRUE(restored.ok()) << restored.error();
+    EXPECT_EQ(restored->content, note_text("long", " \nbody\n"));
+    for (const auto& entry : fs::directory_iterator(notes())) {
+      if (entry.is_regular_file()) fs::remove(entry.path());
+    }
+  }
+}
+
 TEST_F(ArchiveCommands, AStemThatIsNotUtf8BecomesNote) {
   write_file(notes() / "bad\xff.md", note_text("n1", "body\n"));
   auto moved = archive_note_file("n1");

@@ -161,6 +161,21 @@ TEST_F(NoteRecordTest, FindNoteFile) {
   EXPECT_EQ(find_note_file(m_home.home() / "missing", "short"), std::nullopt);
 }
 
+TEST_F(NoteRecordTest, WithDuplicateIdsTheIndexAnswersWhatTheScanAnswers) {
+  for (const char* name : {"One.md", "Two.md", "Three.md"}) {
+    testing::write_file(m_notes / name, "---\nid: dup\n---\n");
+  }
+  // The first of them in listing order, as a scan of the folder finds it.
+  std::optional<fs::path> first_listed;
+  for (const auto& entry : fs::directory_iterator(m_notes)) {
+    if (!first_listed) first_listed = entry.path();
+  }
+  // A lookup of another id passes every file and remembers the ids it saw.
+  EXPECT_EQ(find_note_file(m_notes, "absent"), std::nullopt);
+  EXPECT_EQ(find_note_file(m_notes, "dup"), first_listed);
+  EXPECT_EQ(find_and_read_note_file(m_notes, "dup")->path, first_listed);
+}
+
 TEST_F(NoteRecordTest, FindFollowsFilesThatChangeBetweenLookups) {
   const fs::path first = m_notes / "First.md";
   testing::write_file(first, "---\nid: n1\n---\n");

@@ -258,6 +258,51 @@ TEST_F(SaveTest, SetSyncBase) {
   }
 }
 
+TEST_F(SaveTest, ACrlfNoteMergesOnLfTextAndStaysCrlf) {
+  // As start-up leaves a CR LF note: its id block added with LFs, its body
+  // with CR LFs, its sync-base copy the raw text.
+  const std::string on_disk = "---\nid: c1\n---\n# Crlf\r\none\r\ntwo\r\n";
+  testing::write_file(m_notes / "Crlf.md", on_disk);
+  testing::write_file(*sync_base_path(m_notes, "c1"), on_disk);
+
+  // The page sends LF text: only the added line changes, no conflict.
+  NoteRecord typed = save("c1", "---\nid: c1\n---\n# Crlf\none\ntwo\nthree\n");
+  const std::string stored = "---\nid: c1\n---\n# Crlf\r\none\r\ntwo\r\nthree\r\n";
+  EXPECT_EQ(testing::read_file(m_notes / "Crlf.md"), stored);
+  EXPECT_EQ(typed.content, stored);
+
+  // Another program changes a line in CR LF; the page types on: merged.
+  testing::write_file(m_notes / "Crlf.md",
+                      "---\nid: c1\n---\n# Crlf\r\nONE\r\ntwo\r\nthree\r\n");
+  save("c1", "---\nid: c1\n---\n# Crlf\none\ntwo\nthree\nfour\n");
+  EXPECT_EQ(testing::read_file(m_notes / "Crlf.md"),
+            "---\nid: c1\n---\n# Crlf\r\nONE\r\ntwo\r\nthree\r\nfour\r\n");
+  EXPECT_EQ(note_files(m_notes), std::vector<std::string>{"Crlf.md"});
+
+  // An LF note stays LF.
+  save("l1", "---\nid: l1\n---\n# Lf\none\n");
+  save("l1", "---\nid: l1\n---\n# Lf\none\ntwo\n");
+  EXPECT_EQ(testing::read_file(m_notes / "Lf.md"), "---\nid: l1\n---\n# Lf\none\ntwo\n");
+}
+
+TEST_F(SaveTest, LongNamesAndIdsStayWithinTheNameLimit) {
+  // An untitled note whose stem leaves no room for ".tmp" in the old rule.
+  const std::string untitled(250, 'u');
+  testing::write_file(m_notes / (untitled + ".md"), "---\nid: u1\n---\n");
+  save("u1", "---\nid: u1\n---\n \nbody\n");
+  EXPECT_EQ(testing::read_file(m_notes / (untitled + ".md")), "---\nid: u1\n---\n \nbody\n");
+
+  // A long id names the file only as far as a stem's bytes may reach.
+  const std::string long_id(240, 'i');
+  NoteRecord record = save(long_id, " \nbody\n");
+  EXPECT_EQ(record.id, long_id);
+  EXPECT_EQ(testing::read_file(m_notes / (std::string(200, 'i') + ".md")),
+            "---\nid: " + long_id + "\n---\n \nbody\n");
+  EXPECT_EQ(save(long_id, "---\nid: " + long_id + "\n---\n \nagain\n").content,
+            "---\nid: " + long_id + "\n---\n \nagain\n");
+  EXPECT_EQ(note_files(m_notes).size(), 2u);
+}
+
 TEST_F(SaveTest, WriteFailuresGiveTheirTexts) {
   // The note file.
   {

@@ -70,6 +70,21 @@ TEST(NoteStats, CreationTimeSurvivesSaves) {
   EXPECT_GT(birth_ms(home.notes() / "Steady.md"), created);
 }
 
+TEST(NoteStats, CreationTimeSurvivesRenamingSaves) {
+  TempHome home;
+  // A file another program made, first saved under the title it gets.
+  const fs::path made = home.notes() / "made elsewhere.md";
+  testing::write_file(made, "---\nid: moved\n---\n");
+  ASSERT_EQ(setxattr(made.c_str(), kCreatedAttribute, "86400000", 8, 0), 0);
+  ASSERT_TRUE(write_note_file("moved", "---\nid: moved\n---\n# Titled\n").ok());
+  ASSERT_FALSE(fs::exists(made));
+  EXPECT_EQ(as_ms(note_stats("moved")->created_at), 86'400'000);
+  // And on through a change of title.
+  ASSERT_TRUE(write_note_file("moved", "---\nid: moved\n---\n# Retitled\n").ok());
+  ASSERT_TRUE(fs::exists(home.notes() / "Retitled.md"));
+  EXPECT_EQ(as_ms(note_stats("moved")->created_at), 86'400'000);
+}
+
 TEST(NoteStats, ReadsTheCreationAttributeAndClampsTimesBeforeTheEpoch) {
   TempHome home;
   fs::path file = home.notes() / "Early.md";

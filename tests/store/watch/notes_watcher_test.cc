@@ -51,9 +51,9 @@ class Recorder {
 
   // Waits until `pred` holds for the events so far; false at the deadline.
   template <typename Pred>
-  bool wait_until(Pred pred) {
+  bool wait_until(Pred pred, std::chrono::milliseconds deadline = kEventDeadline) {
     std::unique_lock<std::mutex> lock(m_mutex);
-    return m_changed.wait_for(lock, kEventDeadline, [&] { return pred(m_events); });
+    return m_changed.wait_for(lock, deadline, [&] { return pred(m_events); });
   }
 
   std::vector<Event> events() {
@@ -112,15 +112,23 @@ class RunningWatcher {
   // Changes a note of its own and waits for its event. Every change made
   // before it fell due no later, so afterwards the events of those changes
   // are all in; answers them without the marker's.
-  std::vector<Event> events_after_marker() {
+  // With `until_watched`, the marker is written again until the watcher sees
+  // it (for a watch that is still being set up again).
+  std::vector<Event> events_after_marker(bool until_watched = false) {
     const std::string stem = "marker " + std::to_string(++m_markers);
-    write_file(m_notes / (stem + ".md"), stem);
-    EXPECT_TRUE(m_recorder.wait_until([&](const std::vector<Event>& events) {
+    auto seen = [&](const std::vector<Event>& events) {
       for (const Event& e : events) {
         if (!e.removed && e.record.id == stem) return true;
       }
       return false;
-    })) << "no event for " << stem;
+    };
+    bool found = false;
+    for (int round = 0; !found && round < (until_watched ? 30 : 1); ++round) {
+      write_file(m_notes / (stem + ".md"), stem + std::string(round, '.'));
+      found = m_recorder.wait_until(seen, until_watched ? std::chrono::milliseconds(1000)
+                                                        : std::chrono::milliseconds(kEventDeadline));
+    }
+    EXPECT_TRUE(found) << "no event for " << stem;
     std::vector<Event> others;
     for (Event& e : m_recorder.events()) {
       if (e.removed || e.record.id.rfind("marker ", 0) != 0) others.push_back(std::move(e));
@@ -340,6 +348,28 @@ TEST(NotesWatcher, FolderThatCannotBeWatchedEndsTheWatcher) {
   thread.join();
   EXPECT_FALSE(watching);
   EXPECT_TRUE(recorder.events().empty());
+}
+
+TEST(NotesWatcher, WatchesTheFolderAgainWhenItIsRenamedAwayAndBack) {
+  for (bool remove : {false, true}) {
+    SCOPED_TRACE(remove ? "removed" : "renamed away");
+    TempHome home;
+    fs::create_directories(home.notes());
+    RunningWatcher watcher(home.notes());
+    ASSERT_TRUE(watcher.started());
+    if (remove) {
+      fs::remove_all(home.notes());
+    } else {
+      fs::rename(home.notes(), home.home() / "Documents" / "Moved away");
+      // A change in the folder that moved away is no note of the notes folder.
+      write_file(home.home() / "Documents" / "Moved away" / "away.md", "away");
+    }
+    fs::create_directories(home.notes());
+    // The new folder is watched once the watcher has seen it: its marker
+    // events come in (each write is a fresh change).
+    const std::vector<Event> others = watcher.events_after_marker(true);
+    for (const Event& e : others) EXPECT_NE(e.record.id, "away");
+  }
 }
 
 TEST(HandleWatchedPath, VanishedFileRemovesCopyOnlyWhenNoLiveNoteHasTheId) {
