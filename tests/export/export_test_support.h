@@ -19,6 +19,14 @@
 
 namespace solvane::testing {
 
+// `piece` `count` times over.
+inline std::string repeated(std::string_view piece, std::size_t count) {
+  std::string out;
+  out.reserve(piece.size() * count);
+  for (std::size_t i = 0; i < count; ++i) out += piece;
+  return out;
+}
+
 // Runs a program and fails the test when it cannot be started.
 inline ChildOutput run_or_fail(const std::string& program, const std::vector<std::string>& args) {
   auto output = run_captured(program, args);

@@ -76,11 +76,7 @@ TEST(ParseInlineRuns, MarkersLinksAndCode) {
   }
 }
 
-std::string repeated(std::string_view piece, std::size_t count) {
-  std::string out;
-  for (std::size_t i = 0; i < count; ++i) out += piece;
-  return out;
-}
+using testing::repeated;
 
 TEST(ParseInlineRuns, LongLinesKeepEveryCharacter) {
   struct Case {

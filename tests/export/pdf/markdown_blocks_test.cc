@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/export/export_test_support.h"
+
 namespace solvane::pdf {
 namespace {
 
@@ -225,11 +227,7 @@ void walk(const std::vector<Block>& blocks, std::size_t depth, std::size_t& deep
   }
 }
 
-std::string repeated(std::string_view piece, int count) {
-  std::string out;
-  for (int i = 0; i < count; ++i) out += piece;
-  return out;
-}
+using testing::repeated;
 
 TEST(MarkdownBlocksTest, DeepNestingIsFlattenedKeepingEveryText) {
   std::string stairs;  // "> l1", "> > l2", ...: one text per level

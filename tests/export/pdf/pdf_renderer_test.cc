@@ -13,6 +13,7 @@ namespace solvane {
 namespace {
 
 using testing::PdfWord;
+using testing::repeated;
 
 constexpr double kMargin = 22.6 / 25.4 * 72;
 constexpr double kPageWidth = 595.2756;
@@ -315,11 +316,6 @@ TEST_F(PdfRendererTest, InvalidUtf8IsReplacedNotRefused) {
 }
 
 TEST_F(PdfRendererTest, DeepNestingRendersEveryWordInsideTheMargins) {
-  auto repeated = [](std::string_view piece, int count) {
-    std::string out;
-    for (int i = 0; i < count; ++i) out += piece;
-    return out;
-  };
   std::string callouts;  // a callout in a callout, 60 deep, each with its own line
   for (int i = 1; i <= 60; ++i) {
     callouts += repeated("> ", i) + "[!note] t" + std::to_string(i) + "\n" + repeated("> ", i) +
