@@ -4,18 +4,13 @@
 // goes further back, and the note actions menu, the palette and the
 // shortcut sheet name the keys as the Linux desktop does.
 import assert from 'node:assert/strict';
-import { spawnSync } from 'node:child_process';
 import { readFileSync, readdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
-import { AppDriver, tempHome, visibleWindows, waitUntil } from './support/app_driver.mjs';
+import { AppDriver, tempHome, waitUntil } from './support/app_driver.mjs';
 import { waitForPageReady } from './support/index.mjs';
-
-function xdotool(...args) {
-  const run = spawnSync('xdotool', args, { encoding: 'utf8' });
-  assert.equal(run.status, 0, run.stderr);
-}
+import { XInput } from './support/x_input.mjs';
 
 // "!YYYY-MM-DD" of the local day `days` after today.
 function isoDay(days) {
@@ -26,29 +21,26 @@ function isoDay(days) {
 }
 
 describe('the editor in the application window', () => {
-  let home, driver, app, windowId;
+  let home, driver, app, input;
   const notesFolder = () => join(home.home, 'Documents', 'Solvane');
 
   const keys = (...names) => {
-    xdotool('windowactivate', '--sync', windowId);
-    xdotool('key', '--delay', '40', ...names);
+    input.activate();
+    input.keys(...names);
   };
   const type = (text) => {
-    xdotool('windowactivate', '--sync', windowId);
-    xdotool('type', '--delay', '40', '--', text);
+    input.activate();
+    input.type(text);
   };
-  // A click with the pointer a few pixels inside the element's left edge,
-  // halfway down.
+  // A real click a few pixels inside the element's left edge, halfway down.
   const click = async (selector) => {
     const [x, y] = await app.run(
       `const box = document.querySelector(arguments[0]).getBoundingClientRect();
-       // The web view sits below the menu bar, as wide as the window.
-       const top = window.outerHeight - window.innerHeight;
-       return [Math.round(box.left + 3), Math.round(top + box.top + box.height / 2)];`,
+       return [box.left + 3, box.top + box.height / 2];`,
       selector
     );
-    xdotool('windowactivate', '--sync', windowId);
-    xdotool('mousemove', '--window', windowId, '--sync', String(x), String(y), 'click', '1');
+    input.activate();
+    input.click(x, y);
   };
   const editorText = () =>
     app.run(
@@ -72,7 +64,7 @@ describe('the editor in the application window', () => {
     driver = await AppDriver.start({ home: home.home });
     app = await driver.newSession();
     await waitForPageReady(app);
-    windowId = visibleWindows()[0].id;
+    input = await XInput.attach(app);
   });
 
   after(async () => {

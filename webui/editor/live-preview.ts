@@ -577,8 +577,11 @@ export const livePreview = ViewPlugin.fromClass(
     update(update: ViewUpdate) {
       const modeChanged = update.startState.facet(richModeFacet) !== update.state.facet(richModeFacet);
       const refresh = update.transactions.some((tr) => tr.effects.some((effect) => effect.is(dueRefreshEffect)));
-      // A parse that finished in the background changes the tree alone.
-      const parsed = syntaxTree(update.startState) !== syntaxTree(update.state);
+      // A parse that went on in the background changes the tree alone; it
+      // matters while the old tree stopped short of the text on show.
+      const before = syntaxTree(update.startState);
+      const shownTo = update.view.visibleRanges.at(-1)?.to ?? 0;
+      const parsed = before !== syntaxTree(update.state) && before.length < shownTo;
       if (update.docChanged || update.viewportChanged || modeChanged || refresh || parsed) {
         ({ decorations: this.decorations, atomic: this.atomic } = previewDecorations(
           update.state,

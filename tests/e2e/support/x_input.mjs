@@ -66,8 +66,8 @@ export class XInput {
     xdotool('key', '--clearmodifiers', '--delay', '30', ...names);
   }
 
-  /// Types `text` as key presses.
+  /// Types `text` as key presses (a leading "-" included).
   type(text) {
-    xdotool('type', '--delay', '30', text);
+    xdotool('type', '--delay', '30', '--', text);
   }
 }
