@@ -1,8 +1,9 @@
 // The editor in the real window, driven with real X keys and clicks: a due
 // date typed at the end of a task line is absolute in the note file once
-// the line is left, undo after a rewrite brings the token back once and then
-// goes further back, and the note actions menu, the palette and the
-// shortcut sheet name the keys as the Linux desktop does.
+// the line is left (Enter, or a click elsewhere), undo after a rewrite
+// brings the token back once and then goes further back, and the note
+// actions menu, the palette and the shortcut sheet name the keys as the
+// Linux desktop does.
 import assert from 'node:assert/strict';
 import { readFileSync, readdirSync } from 'node:fs';
 import { join } from 'node:path';
@@ -98,6 +99,20 @@ describe('the editor in the application window', () => {
     await waitForFileBody('# Due dates', '- [ ] call !tomorrow');
     // Undone by the user, the token is not rewritten again.
     assert.equal(await editorText(), '# Due dates\n- [ ] call !tomorrow');
+  });
+
+  test('a date at the end of a task is rewritten when a click on another note takes the focus', async () => {
+    keys('ctrl+n');
+    await waitForEditorText('# ');
+    const today = isoDay(0);
+    type('Leaving');
+    keys('Return');
+    type('- [ ] pay !today');
+    await waitForEditorText('# Leaving\n- [ ] pay !today');
+    await waitForFileBody('# Leaving', '- [ ] pay !today');
+    await click('.note-button:not(.active)');
+    await waitUntil(async () => !(await editorText()).startsWith('# Leaving'), { what: 'another note to open' });
+    await waitForFileBody('# Leaving', `- [ ] pay ${today}`);
   });
 
   test('the note actions menu, the palette and the shortcut sheet name Ctrl, Alt and Shift', async () => {
