@@ -1,0 +1,310 @@
+// Scale of the real application: start-up, memory and the latency of
+// typing, palette search, switching notes and changing the filter, with
+// 0 to 30,000 generated notes, against a bare GTK 3 + WebKitGTK window that
+// loads a trivial page. Rounds are interleaved; figures are medians.
+//
+//   DISPLAY=:N node bench/scale/run.mjs [--sizes 0,1000,10000,30000]
+//       [--rounds 3] [--big-rounds 1] [--interactive 1000,10000,30000]
+//       [--build build]
+//
+// Needs an X display with a window manager (as scripts/test starts one),
+// WebKitWebDriver, xdotool and a C compiler with the GTK and WebKitGTK
+// development files. Sizes of 30,000 and more run only `--big-rounds` times.
+import { spawn, spawnSync } from 'node:child_process';
+import { mkdirSync, readFileSync, readdirSync, rmSync, utimesSync, writeFileSync, existsSync } from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { AppDriver, pageReadyExpression, sleep, visibleWindows } from '../../tests/e2e/support/app_driver.mjs';
+
+const here = import.meta.dirname;
+const options = { sizes: '0,1000,10000,30000', rounds: '3', 'big-rounds': '1', interactive: '1000,10000,30000', build: 'build' };
+for (let i = 2; i < process.argv.length; i += 2) options[process.argv[i].replace(/^--/, '')] = process.argv[i + 1];
+const sizes = options.sizes.split(',').map(Number);
+const rounds = Number(options.rounds);
+const bigRounds = Number(options['big-rounds']);
+const interactiveSizes = options.interactive.split(',').map(Number);
+const appBinary = path.resolve(options.build, 'solvane');
+const work = path.join(os.tmpdir(), `solvane-scale-${process.getuid()}`);
+
+const median = (values) => {
+  const sorted = values.filter((value) => Number.isFinite(value)).sort((a, b) => a - b);
+  return sorted.length === 0 ? NaN : sorted[Math.floor((sorted.length - 1) / 2)];
+};
+const percentile = (values, q) => {
+  const sorted = [...values].sort((a, b) => a - b);
+  return sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))];
+};
+
+// ---------------------------------------------------------------- fixtures
+
+const tagPool = ['work', 'work/projects', 'work/meetings', 'home', 'home/garden', 'reading', 'reading/books', 'ideas', 'travel', 'health',
+  'family', 'finance', 'recipes', 'music', 'journal', 'journal/daily', 'code', 'code/snippets', 'people', 'places'];
+const words = 'the of and a to in is you that it he was for on are as with his they at be this have from or one had by word but not what all were we when your can said there use an each which she do how their if will up other about out many then them these so some her would make like him into time has look two more write go see number no way could people my than first been call who oil its now find long down day did get come made may part'.split(' ');
+
+function noteText(i) {
+  let seed = i * 7919 + 13;
+  const random = () => ((seed = (seed * 1103515245 + 12345) % 2147483648) / 2147483648);
+  const sentence = () => Array.from({ length: 8 + Math.floor(random() * 10) }, () => words[Math.floor(random() * words.length)]).join(' ');
+  const tags = [tagPool[i % tagPool.length], tagPool[(i * 7) % tagPool.length]];
+  const lines = ['---', `id: bench-${i}`, `tags: [${[...new Set(tags)].join(', ')}]`, '---', `# Note ${i} ${sentence().slice(0, 30)}`, ''];
+  while (lines.join('\n').length < 1800) {
+    const roll = random();
+    if (roll < 0.2) lines.push(`- [${random() < 0.3 ? 'x' : ' '}] ${sentence()}`);
+    else lines.push(sentence() + '.', '');
+  }
+  if (i % 5 === 0) lines.push(':::book', `title: Book ${i}`, `author: Author ${i % 97}`, 'tags: reading, shelf', ':::');
+  return lines.join('\n') + '\n';
+}
+
+// A HOME with `count` notes, made once and kept for later runs.
+function notesHome(count) {
+  const home = path.join(work, `home-${count}`);
+  const folder = path.join(home, 'Documents', 'Solvane');
+  const done = path.join(home, '.complete');
+  if (existsSync(done)) return home;
+  rmSync(home, { recursive: true, force: true });
+  mkdirSync(folder, { recursive: true });
+  const now = Date.now() / 1000;
+  for (let i = 0; i < count; i++) {
+    const file = path.join(folder, `note-${String(i).padStart(5, '0')}.md`);
+    writeFileSync(file, noteText(i));
+    const time = now - i * 3600;
+    utimesSync(file, time, time);
+  }
+  writeFileSync(done, '');
+  return home;
+}
+
+// Saving during a run changes the notes; each run starts from a fresh copy
+// of the home's state folder and its notes as they were made.
+function freshHome(count) {
+  const source = notesHome(count);
+  const home = path.join(work, `run-${count}`);
+  rmSync(home, { recursive: true, force: true });
+  spawnSync('cp', ['-a', source, home]);
+  return home;
+}
+
+// ------------------------------------------------------------------ memory
+
+function children() {
+  const byParent = new Map();
+  for (const entry of readdirSync('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const parent = Number(/PPid:\s+(\d+)/.exec(readFileSync(`/proc/${entry}/status`, 'utf8'))[1]);
+      if (!byParent.has(parent)) byParent.set(parent, []);
+      byParent.get(parent).push(Number(entry));
+    } catch {}
+  }
+  return byParent;
+}
+
+// PSS in MB of the process and all its descendants, less those in `except`.
+function treePss(root, except = new Set()) {
+  const byParent = children();
+  let total = 0;
+  const visit = (pid) => {
+    if (!except.has(pid)) {
+      try {
+        total += Number(/Pss:\s+(\d+)/.exec(readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8'))[1]);
+      } catch {}
+    }
+    for (const child of byParent.get(pid) ?? []) visit(child);
+  };
+  visit(root);
+  return total / 1024;
+}
+
+// --------------------------------------------------------------- the floor
+
+function buildBareWindow() {
+  const binary = path.join(work, 'bare-window');
+  const flags = spawnSync('pkg-config', ['--cflags', '--libs', 'gtk+-3.0', 'webkit2gtk-4.1'], { encoding: 'utf8' }).stdout.trim().split(/\s+/);
+  const built = spawnSync('cc', ['-O2', '-o', binary, path.join(here, 'bare_window.c'), ...flags], { encoding: 'utf8' });
+  if (built.status !== 0) throw new Error(`bare window: ${built.stderr}`);
+  return binary;
+}
+
+async function runBare(binary) {
+  const home = path.join(work, 'bare-home');
+  mkdirSync(home, { recursive: true });
+  const started = performance.now();
+  const child = spawn(binary, [], { env: { ...process.env, HOME: home, NO_AT_BRIDGE: '1' }, stdio: ['ignore', 'pipe', 'ignore'] });
+  const loaded = await new Promise((resolve, reject) => {
+    child.stdout.on('data', (data) => String(data).includes('loaded') && resolve(performance.now() - started));
+    child.once('exit', () => reject(new Error('bare window ended')));
+  });
+  await sleep(2000);
+  const pss = treePss(child.pid);
+  child.kill('SIGTERM');
+  await new Promise((resolve) => (child.exitCode !== null ? resolve() : child.once('exit', resolve)));
+  return { loaded, pss };
+}
+
+// ---------------------------------------------------------------- the app
+
+// Listeners that time each key press and click to the paint after it.
+const probeScript = `
+  window.__bench = [];
+  let pressedAt = 0;
+  const afterPaint = (start, kind) => requestAnimationFrame(() => {
+    const channel = new MessageChannel();
+    channel.port1.onmessage = () => window.__bench.push({ kind, ms: performance.now() - start });
+    channel.port2.postMessage(null);
+  });
+  addEventListener('keydown', (event) => afterPaint(event.timeStamp, 'key'), true);
+  addEventListener('mousedown', (event) => { pressedAt = event.timeStamp; }, true);
+  addEventListener('click', () => afterPaint(pressedAt, 'click'), true);
+  return true;`;
+
+function xdotool(...args) {
+  const run = spawnSync('xdotool', args, { encoding: 'utf8' });
+  if (run.status !== 0) throw new Error(`xdotool ${args.join(' ')}: ${run.stderr}`);
+  return run.stdout;
+}
+
+async function samples(session, count) {
+  for (let tries = 0; tries < 200; tries++) {
+    const taken = await session.run('return window.__bench.length;');
+    if (taken >= count) break;
+    await sleep(50);
+  }
+  return session.run('return window.__bench.splice(0).map((each) => each.ms);');
+}
+
+// Real X key presses into the focused window, one at a time.
+async function keyLatencies(session, keys) {
+  const found = [];
+  for (const key of keys) {
+    xdotool('key', key);
+    found.push(...(await samples(session, 1)));
+  }
+  return found;
+}
+
+// Clicks at the centres of the elements the selector finds, in turn.
+async function clickLatencies(session, windowId, selector, count) {
+  const geometry = xdotool('getwindowgeometry', '--shell', windowId);
+  const value = (key) => Number(new RegExp(`${key}=(-?\\d+)`).exec(geometry)[1]);
+  const innerHeight = await session.run('return window.innerHeight;');
+  const left = value('X');
+  const top = value('Y') + value('HEIGHT') - innerHeight;
+  const found = [];
+  for (let i = 0; i < count; i++) {
+    const point = await session.run(
+      `const all = [...document.querySelectorAll(arguments[0])]; const element = all[arguments[1] % all.length];
+       if (!element) return null; const box = element.getBoundingClientRect(); return [box.left + box.width / 2, box.top + box.height / 2];`,
+      selector,
+      i
+    );
+    if (!point) break;
+    xdotool('mousemove', '--sync', String(Math.round(left + point[0])), String(Math.round(top + point[1])));
+    xdotool('click', '1');
+    found.push(...(await samples(session, 1)));
+    await sleep(100);
+  }
+  return found;
+}
+
+async function interact(session) {
+  const [windowId] = visibleWindows().map((each) => each.id);
+  xdotool('windowactivate', '--sync', windowId);
+  await session.run(probeScript);
+  await session.run('document.querySelector(".cm-content")?.focus(); return true;');
+  await sleep(300);
+  await session.run('window.__bench.length = 0; return true;');
+  const typing = await keyLatencies(session, Array.from({ length: 30 }, (_, i) => (i % 6 === 5 ? 'space' : 'a')));
+  xdotool('key', 'ctrl+k');
+  await session.waitFor('document.activeElement?.closest(".command-palette")');
+  await session.run('window.__bench.length = 0; return true;');
+  const palette = await keyLatencies(session, ['n', 'o', 't', 'e', 'space', '1', '2', 'BackSpace', 'BackSpace', '3', 'BackSpace', 'BackSpace']);
+  xdotool('key', 'Escape');
+  await session.waitFor('!document.querySelector(".command-palette")');
+  await sleep(300);
+  await session.run('window.__bench.length = 0; return true;');
+  const switching = await clickLatencies(session, windowId, '.note-button:not(.active)', 12);
+  const filters = await clickLatencies(session, windowId, '.tag-column .tag-button', 12);
+  return { typing, palette, switching, filters };
+}
+
+async function runApp(count, interactive) {
+  const home = freshHome(count);
+  const driver = await AppDriver.start({ home });
+  try {
+    const started = performance.now();
+    const session = await driver.newSession();
+    const seen = count === 0 ? '!!document.querySelector(".cm-content")' : '!!document.querySelector(".note-button")';
+    let shown;
+    let painted;
+    for (;;) {
+      const at = await session.run(
+        `if (!(${seen})) return null; const now = performance.now();
+         window.__benchPainted = new Promise((resolve) => requestAnimationFrame(() => { const channel = new MessageChannel();
+           channel.port1.onmessage = () => resolve(performance.now() - now); channel.port2.postMessage(null); }));
+         return true;`
+      ).catch(() => null);
+      if (at) {
+        shown = performance.now() - started;
+        break;
+      }
+      await sleep(20);
+    }
+    const paintDelay = await driver.request('POST', `/session/${session.id}/execute/async`, {
+      script: 'const done = arguments[arguments.length - 1]; window.__benchPainted.then(done);',
+      args: []
+    });
+    painted = shown + paintDelay;
+    await session.waitFor(pageReadyExpression, 120_000);
+    await sleep(3000);
+    const pss = treePss(driver.child.pid, new Set([driver.child.pid]));
+    const elements = await session.run('return document.getElementsByTagName("*").length;');
+    const latencies = interactive ? await interact(session) : undefined;
+    await session.close();
+    return { shown, painted, pss, elements, latencies };
+  } finally {
+    await driver.stop();
+  }
+}
+
+// ------------------------------------------------------------------- main
+
+mkdirSync(work, { recursive: true });
+const bare = buildBareWindow();
+for (const size of sizes) notesHome(size);
+const results = { bare: [], ...Object.fromEntries(sizes.map((size) => [size, []])) };
+console.log(`scale benchmark: sizes ${sizes.join(', ')}; ${rounds} rounds; load ${os.loadavg()[0].toFixed(1)} on ${os.cpus().length} CPUs`);
+for (let round = 0; round < rounds; round++) {
+  results.bare.push(await runBare(bare));
+  for (const size of sizes) {
+    if (size >= 30_000 && round >= bigRounds) continue;
+    results[size].push(await runApp(size, interactiveSizes.includes(size)));
+    const last = results[size].at(-1);
+    console.log(`  round ${round + 1}, ${size} notes: shown ${last.shown.toFixed(0)} ms, painted ${last.painted.toFixed(0)} ms, PSS ${last.pss.toFixed(0)} MB, ${last.elements} elements`);
+  }
+}
+
+const floorLoad = median(results.bare.map((each) => each.loaded));
+const floorPss = median(results.bare.map((each) => each.pss));
+console.log(`\nbare window: load finished ${floorLoad.toFixed(0)} ms, PSS ${floorPss.toFixed(0)} MB`);
+console.log('notes    shown           first paint     PSS              elements');
+const figure = (value, floor) => `${(value / 1000).toFixed(2)} s ${(value / floor).toFixed(2)}x`.padEnd(16);
+for (const size of sizes) {
+  const runs = results[size];
+  const shown = median(runs.map((each) => each.shown));
+  const painted = median(runs.map((each) => each.painted));
+  const pss = median(runs.map((each) => each.pss));
+  console.log(
+    `${String(size).padEnd(8)} ${figure(shown, floorLoad)}${figure(painted, floorLoad)}${`${pss.toFixed(0)} MB ${(pss / floorPss).toFixed(2)}x`.padEnd(17)}${median(runs.map((each) => each.elements))}`
+  );
+}
+const goals = { typing: 16, palette: 16, switching: 50, filters: 100 };
+for (const size of interactiveSizes) {
+  const runs = (results[size] ?? []).filter((each) => each.latencies);
+  if (runs.length === 0) continue;
+  console.log(`\nat ${size} notes, event to paint (all rounds; goals at 10,000 notes):`);
+  for (const [kind, goal] of Object.entries(goals)) {
+    const all = runs.flatMap((each) => each.latencies[kind]);
+    console.log(`  ${kind.padEnd(10)} median ${median(all).toFixed(1)} ms, p95 ${percentile(all, 0.95).toFixed(1)} ms (${all.length} samples; goal ${goal} ms)`);
+  }
+}
