@@ -171,6 +171,20 @@ describe('searchPalette', () => {
     expect(line).toMatchObject({ type: 'body-line', title: 'Fruit', matchCount: 1, hiddenMatchCount: 0 });
     expect(section.detail).toBe('1 match in 1 note');
   });
+
+  it('matches lines as cleaned and spaced for search, and follows a note replaced with a new text', () => {
+    const first = note('a', '# Fruit\n- [ ] **blue**   ber`ry` pie\r\nplain');
+    const lineIds = (notes: PageNote[]) =>
+      flatResults(searchPalette('Blue berry', notes, [], [])).map((result) => (result.type === 'body-line' ? result.match.lineNumber : result.type));
+    expect(lineIds([first])).toEqual([2]);
+    expect(lineIds([{ ...first, content: first.content.replace('plain', 'blue berry again') }])).toEqual([2, 3]);
+    expect(lineIds([{ ...first, content: '# Fruit\nnothing' }])).toEqual([]);
+  });
+
+  it('counts the notes of a tag with the given counter', () => {
+    const [section] = searchPalette('#wo', [], [{ id: 'work', label: 'work' }], [], (id) => (id === 'work' ? 4 : 0));
+    expect(section.results[0]).toMatchObject({ type: 'tag', subtitle: '4 notes', noteCount: 4 });
+  });
 });
 
 describe('keyCapText', () => {

@@ -236,23 +236,49 @@ const hashTags = (note: PageNote) => note.tags.slice(0, 3).map((tag) => `#${tag}
 
 const counted = (count: number, one: string, many: string) => `${count} ${count === 1 ? one : many}`;
 
+// Lists and notes are replaced whole, never changed, so what is derived
+// from one is kept with it.
+const newestFirst = new WeakMap<readonly PageNote[], PageNote[]>();
+const searchTexts = new WeakMap<PageNote, string>();
+
 // Newest first, ties in their order, each id once.
 function uniqueNewestFirst(notes: readonly PageNote[]): PageNote[] {
-  const seen = new Set<string>();
-  return [...notes]
-    .sort((a, b) => b.updatedAt - a.updatedAt)
-    .filter((note) => !seen.has(note.id) && (seen.add(note.id), true));
+  let sorted = newestFirst.get(notes);
+  if (!sorted) {
+    const seen = new Set<string>();
+    sorted = [...notes]
+      .sort((a, b) => b.updatedAt - a.updatedAt)
+      .filter((note) => !seen.has(note.id) && (seen.add(note.id), true));
+    newestFirst.set(notes, sorted);
+  }
+  return sorted;
+}
+
+// Every body line of the note cleaned and normalised as the line search
+// sees it, one per line: a note whose text lacks a query has no line match.
+function noteSearchText(note: PageNote): string {
+  let text = searchTexts.get(note);
+  if (text === undefined) {
+    text = noteBody(note.content)
+      .split('\n')
+      .map((line) => normalizeSearchText(cleanSearchLine(line.endsWith('\r') ? line.slice(0, -1) : line)))
+      .join('\n');
+    searchTexts.set(note, text);
+  }
+  return text;
 }
 
 /// The palette's result sections for a query. Without a query: "Recent
 /// notes" (always present) and the first commands. With one: "Notes", "Tags"
 /// and "Commands", each only when it has results. Disabled commands are
-/// never listed.
+/// never listed. `tagNoteCount` answers how many of the notes carry a tag
+/// or one below it; by default the notes are counted.
 export function searchPalette(
   query: string,
   notes: readonly PageNote[],
   tags: readonly TagSuggestion[],
-  commands: readonly PaletteCommand[]
+  commands: readonly PaletteCommand[],
+  tagNoteCount?: (tagId: string) => number
 ): PaletteSection[] {
   const enabled = commands.filter((command) => !command.disabled);
   const sorted = uniqueNewestFirst(notes);
@@ -282,7 +308,7 @@ export function searchPalette(
   for (const note of sorted) {
     if (groups.length === maxNotes) break;
     const titleMatched = containsQuery(note.title, normalized);
-    const matches = findBodyMatches(note, normalized);
+    const matches = noteSearchText(note).includes(normalized) ? findBodyMatches(note, normalized) : [];
     if (!titleMatched && matches.length === 0) continue;
     const hiddenMatchCount = Math.max(0, matches.length - shownLines);
     const noteTags = note.tags;
@@ -328,7 +354,7 @@ export function searchPalette(
     .slice(0, maxTags)
     .map((tag) => {
       const filter = tagFilter(tag.id);
-      const noteCount = sorted.filter((note) => noteMatchesFilter(note, filter)).length;
+      const noteCount = tagNoteCount ? tagNoteCount(tag.id) : sorted.filter((note) => noteMatchesFilter(note, filter)).length;
       return {
         type: 'tag',
         id: `tag:${tag.id}`,
