@@ -14,7 +14,8 @@ import { spawn, spawnSync } from 'node:child_process';
 import { mkdirSync, readFileSync, readdirSync, rmSync, utimesSync, writeFileSync, existsSync } from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { AppDriver, pageReadyExpression, sleep, visibleWindows } from '../../tests/e2e/support/app_driver.mjs';
+import { setTimeout as sleep } from 'node:timers/promises';
+import { AppDriver, pageReadyExpression, visibleWindows } from '../../tests/e2e/support/app_driver.mjs';
 
 const here = import.meta.dirname;
 const options = { sizes: '0,1000,10000,30000', rounds: '3', 'big-rounds': '1', interactive: '1000,10000,30000', build: 'build' };
@@ -155,7 +156,7 @@ const probeScript = `
   });
   addEventListener('keydown', (event) => afterPaint(event.timeStamp, 'key'), true);
   addEventListener('mousedown', (event) => { pressedAt = event.timeStamp; }, true);
-  addEventListener('click', () => afterPaint(pressedAt, 'click'), true);
+  addEventListener('click', () => { if (pressedAt > 0) afterPaint(pressedAt, 'click'); pressedAt = 0; }, true);
   return true;`;
 
 function xdotool(...args) {
@@ -165,7 +166,7 @@ function xdotool(...args) {
 }
 
 async function samples(session, count) {
-  for (let tries = 0; tries < 200; tries++) {
+  for (let tries = 0; tries < 1200; tries++) {
     const taken = await session.run('return window.__bench.length;');
     if (taken >= count) break;
     await sleep(50);
@@ -183,8 +184,9 @@ async function keyLatencies(session, keys) {
   return found;
 }
 
-// Clicks at the centres of the elements the selector finds, in turn.
-async function clickLatencies(session, windowId, selector, count) {
+// Clicks at the centres of the elements that `elements` (a script's
+// expression) lists, in turn.
+async function clickLatencies(session, windowId, elements, count) {
   const geometry = xdotool('getwindowgeometry', '--shell', windowId);
   const value = (key) => Number(new RegExp(`${key}=(-?\\d+)`).exec(geometry)[1]);
   const innerHeight = await session.run('return window.innerHeight;');
@@ -193,9 +195,8 @@ async function clickLatencies(session, windowId, selector, count) {
   const found = [];
   for (let i = 0; i < count; i++) {
     const point = await session.run(
-      `const all = [...document.querySelectorAll(arguments[0])]; const element = all[arguments[1] % all.length];
+      `const all = ${elements}; const element = all[arguments[0] % all.length];
        if (!element) return null; const box = element.getBoundingClientRect(); return [box.left + box.width / 2, box.top + box.height / 2];`,
-      selector,
       i
     );
     if (!point) break;
@@ -223,8 +224,14 @@ async function interact(session) {
   await session.waitFor('!document.querySelector(".command-palette")');
   await sleep(300);
   await session.run('window.__bench.length = 0; return true;');
-  const switching = await clickLatencies(session, windowId, '.note-button:not(.active)', 12);
-  const filters = await clickLatencies(session, windowId, '.tag-column .tag-button', 12);
+  const switching = await clickLatencies(session, windowId, '[...document.querySelectorAll(".note-button:not(.active)")].slice(2, 6)', 12);
+  // All Notes and the tag rows.
+  const filters = await clickLatencies(
+    session,
+    windowId,
+    '[...document.querySelectorAll(".tag-column .tag-group")].slice(0, 2).flatMap((group, at) => [...group.children].slice(0, at === 0 ? 1 : 5))',
+    12
+  );
   return { typing, palette, switching, filters };
 }
 

@@ -1,8 +1,33 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { formatNoteDate, noteDateGroup } from './dates';
+import { formatNoteDate, noteDateGroup, noteDateGroupSpan } from './dates';
 
 // Vitest runs with TZ=UTC: local times below are UTC.
 const at = (y: number, m: number, d: number, h = 12, min = 0) => new Date(y, m, d, h, min).getTime();
+
+describe('noteDateGroupSpan', () => {
+  afterEach(() => {
+    vi.unstubAllEnvs();
+  });
+
+  // Every half hour over fourteen months before `now`: the group's span
+  // holds exactly the times of its key.
+  it.each([
+    ['UTC', 'UTC', at(2026, 2, 31, 9)],
+    ['a daylight-saving change', 'Europe/Berlin', at(2026, 3, 2, 0, 30)],
+    ['the first days of a year', 'Europe/Berlin', at(2026, 0, 3, 23, 0)]
+  ])('covers the times of its group (%s)', (_, zone, now) => {
+    vi.stubEnv('TZ', zone);
+    const step = 1_800_000;
+    for (let time = now + 2 * step; time > now - 430 * 86_400_000; time -= step) {
+      const span = noteDateGroupSpan(time, now);
+      expect(span.key).toBe(noteDateGroup(time, now).key);
+      expect(time >= span.start && time < span.end, `${new Date(time).toISOString()} in ${span.key}`).toBe(true);
+      expect(noteDateGroup(span.start, now).key).toBe(span.key);
+      expect(noteDateGroup(span.start - 1, now).key).not.toBe(span.key);
+      if (span.end !== Infinity) expect(noteDateGroup(span.end, now).key).not.toBe(span.key);
+    }
+  });
+});
 
 describe('noteDateGroup', () => {
   it.each([

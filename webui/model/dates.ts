@@ -40,6 +40,32 @@ export function noteDateGroup(time: number, now: number = Date.now()): DateGroup
   return { key: `year-${year}`, label: String(year) };
 }
 
+/// A date group with the times that fall in it: from `start` (inclusive)
+/// to `end` (exclusive), in milliseconds.
+export interface DateGroupSpan extends DateGroup {
+  start: number;
+  end: number;
+}
+
+/// The date group of `time` seen at `now` and all the times that share it,
+/// so that a list can group a run of times with two comparisons each.
+export function noteDateGroupSpan(time: number, now: number = Date.now()): DateGroupSpan {
+  const group = noteDateGroup(time, now);
+  const today = startOfDay(now);
+  const dayBefore = (days: number) => new Date(today.getFullYear(), today.getMonth(), today.getDate() - days).getTime();
+  const previous7 = dayBefore(7);
+  if (group.key === 'today') return { ...group, start: today.getTime(), end: Infinity };
+  if (group.key === 'yesterday') return { ...group, start: dayBefore(1), end: today.getTime() };
+  if (group.key === 'previous-7') return { ...group, start: previous7, end: dayBefore(1) };
+  const day = startOfDay(time);
+  if (group.key.startsWith('month-')) {
+    const start = new Date(day.getFullYear(), day.getMonth(), 1).getTime();
+    return { ...group, start, end: Math.min(previous7, new Date(day.getFullYear(), day.getMonth() + 1, 1).getTime()) };
+  }
+  const start = new Date(day.getFullYear(), 0, 1).getTime();
+  return { ...group, start, end: Math.min(previous7, new Date(day.getFullYear() + 1, 0, 1).getTime()) };
+}
+
 /// "9:42 AM" for a time of today, else "May 17" (never with the year).
 export function formatNoteDate(time: number, now: number = Date.now()): string {
   if (!sameDay(time, now)) return monthDay.format(time);

@@ -16,7 +16,7 @@ export {
   type EditorFontFamily
 } from './constants';
 export { compareText } from './collate';
-export { formatNoteDate, noteDateGroup, type DateGroup } from './dates';
+export { formatNoteDate, noteDateGroup, noteDateGroupSpan, type DateGroup, type DateGroupSpan } from './dates';
 export { demoNotes } from './demo-notes';
 export { filterIds, filterLabel, filterTagPath, noteMatchesFilter, tagFilter } from './filters';
 export {

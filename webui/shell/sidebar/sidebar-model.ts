@@ -2,7 +2,7 @@
 /// groups, the collection icons, the tag chips of a note row and where the
 /// tag editor opens.
 
-import { noteDateGroup, type PageNote, type TagTreeNode } from '$model';
+import { noteDateGroupSpan, type DateGroupSpan, type PageNote, type TagTreeNode } from '$model';
 
 /// The deepest tag depth that gets a row (0 is the top level).
 export const maxTagRowDepth = 3;
@@ -35,11 +35,15 @@ export function groupNotes(notes: readonly PageNote[], now: number): NoteGroup[]
   const pinned = notes.filter((note) => note.pinned);
   if (pinned.length > 0) groups.push({ key: 'pinned', label: 'Pinned', notes: pinned });
   let last: NoteGroup | undefined;
+  // The times of the last note's group, so that a run of notes in one group
+  // is grouped without working out dates.
+  let span: DateGroupSpan | undefined;
   for (const note of notes) {
     if (note.pinned) continue;
-    const group = noteDateGroup(note.updatedAt, now);
-    if (last && last.key === group.key) last.notes.push(note);
-    else groups.push((last = { key: group.key, label: group.label, notes: [note] }));
+    const time = note.updatedAt;
+    if (!span || !(time >= span.start && time < span.end)) span = noteDateGroupSpan(time, now);
+    if (last && last.key === span.key) last.notes.push(note);
+    else groups.push((last = { key: span.key, label: span.label, notes: [note] }));
   }
   return groups;
 }

@@ -73,9 +73,9 @@ export class VirtualRows<Row extends VirtualRow> {
     void this.#measured;
     return rowOffsets(this.rows, this.#heights, this.gap);
   });
-  readonly #indexOf = $derived(new Map(this.rows.map((row, at) => [row.key, at])));
   readonly window: RowWindow = $derived.by(() => {
-    const focused = this.focusedKey === null ? -1 : (this.#indexOf.get(this.focusedKey) ?? -1);
+    const key = this.focusedKey;
+    const focused = key === null ? -1 : this.rows.findIndex((row) => row.key === key);
     return rowWindow(this.#offsets, this.top, this.top + this.height, focused);
   });
   readonly visible: readonly Row[] = $derived(this.rows.slice(this.window.start, this.window.end));
@@ -83,18 +83,6 @@ export class VirtualRows<Row extends VirtualRow> {
   /// `rows` is read again on every change of what it reads.
   constructor(rows: () => readonly Row[]) {
     this.#source = rows;
-  }
-
-  /// Where a row starts in the list; -1 for an unknown key.
-  offsetOf(key: string): number {
-    const at = this.#indexOf.get(key);
-    return at === undefined ? -1 : this.#offsets[at];
-  }
-
-  /// The height of a row, measured or estimated; 0 for an unknown key.
-  heightOf(key: string): number {
-    const at = this.#indexOf.get(key);
-    return at === undefined ? 0 : this.#offsets[at + 1] - this.#offsets[at] - this.gap;
   }
 
   /// Takes the heights of the rendered rows (in `visible` order) and answers
