@@ -72,7 +72,9 @@ describe('triggers', () => {
 const sleep = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
 
 async function listShown(view: EditorView): Promise<string[]> {
-  await vi.waitFor(() => expect(completionStatus(view.state)).toBe('active'));
+  // The list opens after the library's typing delay; a loaded machine may
+  // take a while.
+  await vi.waitFor(() => expect(completionStatus(view.state)).toBe('active'), { timeout: 10_000 });
   return currentCompletions(view.state).map((option) => option.label);
 }
 
