@@ -113,6 +113,24 @@ TEST(SolvaneInvoke, ReadsItsArgumentsFromStandardInputAfterADash) {
             "{\"ok\":true,\"value\":null}\n");
 }
 
+TEST(SolvaneInvoke, RefusesDeeplyNestedPayloadsAndRendersDeepNotes) {
+  testing::TempHome home;
+  const std::string deep = std::string(60000, '[') + std::string(60000, ']');
+  const std::string alert = "{\"extra\":" + deep + ",\"title\":\"t\",\"message\":\"m\"}";
+  testing::InvokeRun refused = testing::run_invoke({"plugin:glass-back|show_alert", "-"}, alert);
+  EXPECT_EQ(refused.status, 0);
+  EXPECT_EQ(refused.out,
+            "{\"ok\":false,\"error\":\"invalid argument `title` of command `show_alert`: the "
+            "payload is nested deeper than 64 levels\"}\n");
+
+  std::string quotes;
+  for (int i = 0; i < 12000; ++i) quotes += "> ";
+  const std::string note = nlohmann::json{{"id", "deep"}, {"content", quotes + "deep\n"}}.dump();
+  testing::InvokeRun rendered = testing::run_invoke({"render_note_pdf", "-"}, note);
+  EXPECT_EQ(rendered.status, 0);
+  EXPECT_TRUE(rendered.out.starts_with("{\"ok\":true,\"value\":\"/")) << rendered.out;
+}
+
 TEST(SolvaneInvoke, AnswersErrorsInTheEnvelopeAndUsageWithStatusTwo) {
   testing::TempHome home;
   EXPECT_EQ(invoke({"read_note", "{\"id\":1}"}).out,
