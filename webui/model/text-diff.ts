@@ -47,18 +47,27 @@ function splitLines(text: string): string[] {
   return text === '' ? [] : text.split('\n');
 }
 
+// The cells of the last table, kept for the next: a fresh array of millions
+// of cells costs far more to allocate than to fill.
+let scratch = new Uint32Array(0);
+
 // The longest-common-subsequence table over a[0..n) and b[0..m), row-major
-// with (m + 1) columns. Items are compared as numbers.
+// with (m + 1) columns. Items are compared as numbers. The table is valid
+// until the next call.
 function lcsTable(a: ArrayLike<number>, b: ArrayLike<number>): Uint32Array {
   const n = a.length;
   const m = b.length;
   const width = m + 1;
-  const table = new Uint32Array((n + 1) * width);
+  if (scratch.length < (n + 1) * width) scratch = new Uint32Array((n + 1) * width);
+  const table = scratch;
+  // Every other cell is written before it is read.
+  table.fill(0, 0, width);
   for (let i = 1; i <= n; i++) {
     const row = i * width;
     const above = row - width;
     const ai = a[i - 1];
     let left = 0;
+    table[row] = 0;
     for (let j = 1; j <= m; j++) {
       const up = table[above + j];
       left = ai === b[j - 1] ? table[above + j - 1] + 1 : up > left ? up : left;
