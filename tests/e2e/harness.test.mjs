@@ -62,7 +62,8 @@ describe('the built page with the fake bridge', () => {
       failure: { error: 'Could not write note file: No space left on device' },
       unanswered: { value: null }
     });
-    const calls = await app.bridge.calls();
+    // The page's own calls (window state) may come after the test's.
+    const calls = (await app.bridge.calls()).filter((call) => call.command === 'set_sync_base');
     assert.deepEqual(calls.at(-1), { command: 'set_sync_base', args: { id: 'n', content: 'x' } });
   });
 
