@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "store/layout/atomic_write.h"
+#include "store/layout/file_descriptor.h"
 #include "store/layout/file_identity.h"
 #include "store/layout/file_stem.h"
 #include "store/layout/notes_layout.h"
@@ -29,6 +30,8 @@ namespace {
 // Saves that find the note's file changed under them read and merge again at
 // most this many times; then the incoming text goes to a conflict copy.
 constexpr int kMaxSaveAttempts = 8;
+// Appends taken into the new file before it takes the note's name.
+constexpr int kMaxCatchUps = 16;
 
 // The sync-base copy of the note with this id; none when it has none.
 std::optional<fs::path> sync_base_file(const fs::path& notes, std::string_view id) {
@@ -112,13 +115,6 @@ ReadState read_note_state(const fs::path& notes, std::string_view id) {
   return state;
 }
 
-// Whether the file read in `state` is still there as it was read.
-bool unchanged_since_read(const ReadState& state) {
-  if (!state.path || !state.identity) return true;
-  auto now = regular_file_identity(*state.path);
-  return now && same_file_state(*now, *state.identity);
-}
-
 // Moves the regular file `from` to a fresh temporary name beside it; that
 // name, or none when it is gone or is no regular file.
 std::optional<fs::path> set_aside(const fs::path& from) {
@@ -129,23 +125,82 @@ std::optional<fs::path> set_aside(const fs::path& from) {
   return std::nullopt;
 }
 
-// What the file of the read held when it left its name, when that differs
-// from what was read (another program wrote it meanwhile); the file itself is
-// removed when it is the one that was read, unchanged, or was read now.
-std::optional<std::string> take_displaced(const fs::path& displaced, const ReadState& state) {
+// What another program wrote into the note's file between the save's read
+// and the moment the file left its name.
+struct LateChange {
+  std::string appended;              // text added at the end of what was read
+  std::optional<std::string> whole;  // the file's text when it changed otherwise
+  off_t size = 0;                    // the bytes of the file that were taken in
+};
+
+// Looks at the file of the read, now at `displaced`, and removes it (it is
+// the store's to remove: the note's old file, or the file it was read from).
+// None when it is as it was read (or cannot be read as a note).
+std::optional<LateChange> take_displaced(const fs::path& displaced, const ReadState& state) {
   auto now = regular_file_identity(displaced);
   if (!now) return std::nullopt;  // not a file the store may remove
   if (state.identity && same_file_state(*now, *state.identity)) {
     ::unlink(displaced.c_str());
     return std::nullopt;
   }
-  Result<std::string> late = read_text_file(displaced);
+  struct stat st;
+  Result<std::string> late = read_text_file(displaced, &st);
   // Unreadable as a note: removed, as the save removes an unreadable old file.
   ::unlink(displaced.c_str());
   if (!late) return std::nullopt;
   std::string text = as_page_text(std::move(*late));
-  if (state.disk && text == *state.disk) return std::nullopt;
-  return text;
+  const std::string read = state.disk.value_or("");
+  if (text == read) return std::nullopt;
+  if (state.identity && now->inode == state.identity->inode && text.starts_with(read)) {
+    return LateChange{text.substr(read.size()), std::nullopt, st.st_size};
+  }
+  return LateChange{"", std::move(text), st.st_size};
+}
+
+// What was written into the open file `fd` past `from` (a program that
+// opened it before it left its name may still write); empty for nothing.
+std::string written_past(int fd, off_t from) {
+  struct stat st;
+  if (fd < 0 || ::fstat(fd, &st) != 0 || st.st_size <= from) return "";
+  std::string extra(static_cast<std::size_t>(st.st_size - from), '\0');
+  const ssize_t n = ::pread(fd, extra.data(), extra.size(), from);
+  if (n <= 0) return "";
+  extra.resize(static_cast<std::size_t>(n));
+  if (!is_valid_utf8(extra)) return "";
+  return extra;
+}
+
+// The text added at the end of the file of the read since it was read, when
+// that is all that changed (the read state then takes it in); none when the
+// file changed otherwise or cannot be read.
+std::optional<std::string> appended_since_read(ReadState& state) {
+  struct stat st;
+  Result<std::string> now = read_text_file(*state.path, &st);
+  if (!now) return std::nullopt;
+  std::string text = as_page_text(std::move(*now));
+  const std::string read = state.disk.value_or("");
+  if (st.st_ino != state.identity->inode || !text.starts_with(read)) return std::nullopt;
+  std::string tail = text.substr(read.size());
+  state.disk = std::move(text);
+  state.identity = file_identity(st);
+  return tail;
+}
+
+// Appends `text` to the note file at `path` (whichever file holds the name
+// now); the errno of the failure, 0 on success.
+int append_to_note(const fs::path& path, std::string_view text) {
+  FileDescriptor fd(::open(path.c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC));
+  if (fd.get() < 0) return errno;
+  while (!text.empty()) {
+    const ssize_t n = ::write(fd.get(), text.data(), text.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    text.remove_prefix(static_cast<std::size_t>(n));
+  }
+  if (::fsync(fd.get()) != 0) return errno;
+  return fd.close();
 }
 
 }  // namespace
@@ -188,7 +243,17 @@ Result<NoteRecord> save_note_content(const fs::path& notes, std::string_view id_
     }
     return *base;
   };
-  bool copy_written = false;
+  // The text last kept in a conflict copy: a retry of this same save must
+  // merge cleanly instead of writing another copy of it.
+  std::optional<std::string> copied;
+  auto copy_once = [&](const std::string& kept) -> Status {
+    if (copied == kept) return {};
+    if (Status s = write_conflict_copy(notes, kept, *id); !s) return s;
+    copied = kept;
+    return {};
+  };
+  // The text holds another program's change that no write has stored yet.
+  bool late_unstored = false;
 
   for (int attempt = 0; attempt < kMaxSaveAttempts; ++attempt) {
     ReadState state = read_note_state(notes, *id);
@@ -200,10 +265,7 @@ Result<NoteRecord> save_note_content(const fs::path& notes, std::string_view id_
         if (auto merged = merge_texts(*common, text, *state.disk)) {
           final_text = std::move(*merged);
         } else {
-          if (!copy_written) {
-            if (Status s = write_conflict_copy(notes, text, *id); !s) return std::move(s).take_error();
-            copy_written = true;
-          }
+          if (Status s = copy_once(text); !s) return std::move(s).take_error();
           // The incoming text now lives in the copy: a retry of this same save
           // must merge cleanly instead of writing another copy.
           write_sync_base(notes, *id, text);
@@ -223,9 +285,31 @@ Result<NoteRecord> save_note_content(const fs::path& notes, std::string_view id_
     if (state.path) created = note_created_ms(*state.path);
     Result<TempFile> temp = write_temp_file(path, bytes, Durability::kFlush, created);
     if (!temp) return std::move(temp).take_error();
-    if (!unchanged_since_read(state)) {
+
+    // Lines another program appended while the new file was written go into
+    // it before it takes the name; any other change means read and merge
+    // again.
+    bool reread = false;
+    for (int round = 0; state.path && state.identity && round < kMaxCatchUps; ++round) {
+      auto now = regular_file_identity(*state.path);
+      if (now && same_file_state(*now, *state.identity)) break;
+      std::optional<std::string> tail = appended_since_read(state);
+      if (!tail) {
+        reread = true;
+        break;
+      }
+      const std::string tail_bytes = state.crlf ? to_crlf_line_ends(*tail) : *tail;
+      if (int e = append_to_note(temp->path, tail_bytes)) {
+        ::unlink(temp->path.c_str());
+        return error(os_error_text(e));
+      }
+      final_text += *tail;
+      bytes += tail_bytes;
+      record_self_write(path, bytes);
+    }
+    if (reread) {
       ::unlink(temp->path.c_str());
-      continue;  // written meanwhile: read and merge again
+      continue;
     }
 
     // The file that was read leaves its name for a temporary one, so that
@@ -251,36 +335,51 @@ Result<NoteRecord> save_note_content(const fs::path& notes, std::string_view id_
       }
     }
     remember_note_file(notes, *id, path);
+    late_unstored = false;
 
-    if (displaced) {
-      if (std::optional<std::string> late = take_displaced(*displaced, state)) {
-        // Written by another program between the read and the rename: merged
-        // into what was just stored, else kept and the incoming text copied.
-        const std::string& read = state.disk ? *state.disk : std::string();
-        if (auto merged = merge_texts(read, final_text, *late)) {
-          text = std::move(*merged);
-        } else {
-          if (!copy_written) {
-            if (Status s = write_conflict_copy(notes, text, *id); !s) return std::move(s).take_error();
-            copy_written = true;
-          }
-          text = std::move(*late);
-        }
-        base.emplace(final_text);
-        continue;
+    // Kept open to the end, for what a program that had it open still writes.
+    FileDescriptor kept(displaced ? ::open(displaced->c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC) : -1);
+    std::optional<LateChange> late;
+    if (displaced) late = take_displaced(*displaced, state);
+    off_t kept_size = late ? late->size : (state.identity ? state.identity->size : 0);
+    if (late && late->whole) {
+      // Rewritten by another program meanwhile: merged into what was just
+      // stored, else kept and the incoming text copied; then written again.
+      const std::string read = state.disk.value_or("");
+      if (auto merged = merge_texts(read, final_text, *late->whole)) {
+        text = std::move(*merged);
+      } else {
+        if (Status s = copy_once(text); !s) return std::move(s).take_error();
+        text = std::move(*late->whole);
       }
+      base.emplace(final_text);
+      late_unstored = true;
+      continue;
+    }
+    if (late && !late->appended.empty()) {
+      // Appended meanwhile: the same lines go at the end of the new file.
+      const std::string tail = state.crlf ? to_crlf_line_ends(late->appended) : late->appended;
+      if (int e = append_to_note(path, tail)) return error(os_error_text(e));
+      final_text += late->appended;
+      bytes += tail;
     }
 
     // Written only once the note is stored, and not flushed: start-up rebuilds
     // every copy, so a copy lost in a crash costs nothing.
     write_sync_base(notes, *id, final_text);
+    if (std::string extra = written_past(kept.get(), kept_size); !extra.empty()) {
+      if (int e = append_to_note(path, extra)) return error(os_error_text(e));
+      final_text += as_page_text(extra);
+      bytes += extra;
+      write_sync_base(notes, *id, final_text);
+    }
     return note_record_from_text(path, std::move(bytes));
   }
 
-  // The file kept changing: the incoming text goes to a conflict copy and the
-  // note keeps what another program wrote.
-  if (!copy_written) {
-    if (Status s = write_conflict_copy(notes, text, *id); !s) return std::move(s).take_error();
+  // The file kept changing: the incoming text goes to a conflict copy, and so
+  // does a late change not yet stored; the note keeps what is on disk.
+  if (!copied || late_unstored) {
+    if (Status s = copy_once(text); !s) return std::move(s).take_error();
   }
   std::optional<fs::path> current = find_note_file(notes, *id);
   if (!current) return error(os_error_text(ENOENT));
