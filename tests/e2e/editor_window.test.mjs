@@ -133,7 +133,8 @@ describe('the editor in the application window', () => {
     keys('ctrl+k');
     await app.waitFor(`document.activeElement?.classList.contains('command-palette-input')`);
     type('split');
-    await app.waitFor(`document.querySelector('.command-palette-keycap')`);
+    // The list for the whole word, not for the letters typed so far.
+    await app.waitFor(`document.activeElement?.value === 'split' && document.querySelector('.command-palette-keycap')`);
     const caps = await app.run(`return [...document.querySelectorAll('.command-palette-keycap')].map((cap) => cap.textContent);`);
     assert.ok(caps.includes('Ctrl+Alt+\\'), JSON.stringify(caps));
     assert.ok(caps.every((cap) => cap.startsWith('Ctrl+')), JSON.stringify(caps));
