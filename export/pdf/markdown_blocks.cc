@@ -666,7 +666,12 @@ Result<std::vector<Block>> parse_markdown_blocks(std::string_view markdown) {
   parser.text = [](MD_TEXTTYPE type, const MD_CHAR* text, MD_SIZE size, void* self) {
     return static_cast<Builder*>(self)->text(type, std::string_view(text, size));
   };
-  if (md_parse(markdown.data(), static_cast<MD_SIZE>(markdown.size()), &parser, &builder) != 0) {
+  // md4c 0.4.8 reads a byte past the end of a text that ends inside a link
+  // destination ("[](" as the last bytes); it never reads past a final line
+  // feed, which changes no block.
+  std::string text(markdown);
+  if (!text.ends_with('\n')) text += '\n';
+  if (md_parse(text.data(), static_cast<MD_SIZE>(text.size()), &parser, &builder) != 0) {
     return error("the Markdown parser ran out of memory");
   }
   return builder.take();

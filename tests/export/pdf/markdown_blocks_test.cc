@@ -1,6 +1,8 @@
 #include "export/pdf/markdown_blocks.h"
 
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <string>
@@ -255,6 +257,40 @@ TEST(MarkdownBlocksTest, DeepNestingIsFlattenedKeepingEveryText) {
     EXPECT_LE(deepest, kMaxBlockNesting + 2);
     EXPECT_EQ(texts, c.texts);
   }
+}
+
+// `text` as the last bytes of a readable page followed by one that is not:
+// reading past its end faults.
+class GuardedText {
+ public:
+  explicit GuardedText(std::string_view text) {
+    const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    m_size = 2 * page;
+    m_base = static_cast<char*>(
+        ::mmap(nullptr, m_size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+    EXPECT_NE(m_base, MAP_FAILED);
+    EXPECT_EQ(::mprotect(m_base + page, page, PROT_NONE), 0);
+    char* start = m_base + page - text.size();
+    std::copy(text.begin(), text.end(), start);
+    m_text = std::string_view(start, text.size());
+  }
+  ~GuardedText() { ::munmap(m_base, m_size); }
+  std::string_view text() const { return m_text; }
+
+ private:
+  char* m_base = nullptr;
+  std::size_t m_size = 0;
+  std::string_view m_text;
+};
+
+TEST(MarkdownBlocksTest, NeverReadsPastTheEndOfTheText) {
+  for (std::string_view text : {"[](", "![](", "text [a](", "> [x]("}) {
+    GuardedText guarded(text);
+    EXPECT_TRUE(parse_markdown_blocks(guarded.text()).ok()) << text;
+  }
+  const std::vector<Block> blocks = parse("a [b](");
+  ASSERT_EQ(blocks.size(), 1u);
+  EXPECT_EQ(blocks[0].text.text, "a [b](");
 }
 
 }  // namespace
