@@ -166,7 +166,8 @@ function xdotool(...args) {
 }
 
 async function samples(session, count) {
-  for (let tries = 0; tries < 1200; tries++) {
+  // A sample that does not come within 20 s is left out.
+  for (let tries = 0; tries < 400; tries++) {
     const taken = await session.run('return window.__bench.length;');
     if (taken >= count) break;
     await sleep(50);
@@ -208,6 +209,8 @@ async function clickLatencies(session, windowId, elements, count) {
   return found;
 }
 
+const progress = (text) => process.stderr.write(`    ${text}\n`);
+
 async function interact(session) {
   const [windowId] = visibleWindows().map((each) => each.id);
   xdotool('windowactivate', '--sync', windowId);
@@ -215,7 +218,9 @@ async function interact(session) {
   await session.run('document.querySelector(".cm-content")?.focus(); return true;');
   await sleep(300);
   await session.run('window.__bench.length = 0; return true;');
+  progress('typing');
   const typing = await keyLatencies(session, Array.from({ length: 30 }, (_, i) => (i % 6 === 5 ? 'space' : 'a')));
+  progress('palette');
   xdotool('key', 'ctrl+k');
   await session.waitFor('document.activeElement?.closest(".command-palette")');
   await session.run('window.__bench.length = 0; return true;');
@@ -224,7 +229,9 @@ async function interact(session) {
   await session.waitFor('!document.querySelector(".command-palette")');
   await sleep(300);
   await session.run('window.__bench.length = 0; return true;');
+  progress('switching notes');
   const switching = await clickLatencies(session, windowId, '[...document.querySelectorAll(".note-button:not(.active)")].slice(2, 6)', 12);
+  progress('changing the filter');
   // All Notes and the tag rows.
   const filters = await clickLatencies(
     session,

@@ -20,7 +20,7 @@ const notes = Array.from({ length: count }, (_, i) => {
     excerpt,
     updatedAt: String(now - i * (dayMs / 24)),
     tags: [`tag${i % 7}`],
-    content: `---\nid: ${id}\ntags: [tag${i % 7}]\n${pinned}---\n# ${title}\n\n${excerpt}`
+    content: `---\nid: ${id}\ntags: [tag${i % 7}]\n${pinned}---\n# ${title}\n\n${excerpt}${i % 10 === 0 ? '\n- [ ] task' : ''}`
   };
 });
 const handlers = {
@@ -88,6 +88,18 @@ describe('virtual note list', () => {
     assert.deepEqual(rows.slice(0, 5), ['[Pinned]', 'Note 500', 'Note 1500', 'Note 2500', '[Today]']);
     assert.equal(rows[5], 'Note 0');
     assert.deepEqual(app.pageErrors, []);
+  });
+
+  test('counts the todos once they are read after the first paint', async () => {
+    const todosCount = () =>
+      app.page.evaluate(() => {
+        const button = [...document.querySelectorAll('.tag-button')].find((each) => each.textContent.includes('All Todos'));
+        return button.querySelector('.tag-button-count').textContent;
+      });
+    await app.page.waitForFunction(() =>
+      [...document.querySelectorAll('.tag-button')].some((each) => each.textContent.includes('All Todos') && each.textContent.includes(String(300)))
+    );
+    assert.equal(await todosCount(), '300');
   });
 
   test('keeps the groups and every row in order while scrolling to the end', async () => {

@@ -124,6 +124,8 @@ export class NoteIndex {
   #recordSummaries: RecordTypeSummary[] | undefined;
   #recordTemplates: RecordTypeTemplate[] | undefined;
   #filtered = new Map<string, PageNote[]>();
+  // Notes before this place have their todos and records read.
+  #prepared = 0;
 
   /// Brings the index to `notes` (the store's live list) and answers itself.
   sync(notes: readonly PageNote[]): this {
@@ -186,6 +188,17 @@ export class NoteIndex {
     return list;
   }
 
+  /// Reads the todos and records of the notes not read yet, one note at a
+  /// time while `more` answers true; answers whether every note is read.
+  prepare(more: () => boolean): boolean {
+    for (; this.#prepared < this.#facts.length; this.#prepared++) {
+      if (!more()) return false;
+      todosOf(this.#facts[this.#prepared]);
+      recordsOf(this.#facts[this.#prepared]);
+    }
+    return true;
+  }
+
   #rebuild(): void {
     const kept = new Map<string, NoteFacts>();
     for (const facts of this.#facts) if (!kept.has(facts.note.id)) kept.set(facts.note.id, facts);
@@ -200,6 +213,7 @@ export class NoteIndex {
       return facts;
     });
     this.#unique = this.#position.size === this.#notes.length;
+    this.#prepared = 0;
     this.#tagTree = this.#tagSuggestions = undefined;
     if (this.#todos) this.#todos = undefined;
     if (this.#records) this.#records = this.#recordSummaries = this.#recordTemplates = undefined;

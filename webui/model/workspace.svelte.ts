@@ -118,6 +118,10 @@ export interface WorkspaceOptions {
 export const icloudWaitMs = 6000;
 
 const statsDelayMs = 120;
+// A first load of more notes than this reads their todos and records after
+// the first paint.
+const eagerNoteCount = 500;
+const preparationSliceMs = 8;
 const maxPanes = 6;
 
 function defaultFrame(callback: () => void): void {
@@ -197,6 +201,10 @@ export class Workspace {
   stats: TextStats = $state.raw(textStats(noteBody(demoNotes[0].content)));
 
   // Loading.
+  /// False from a first load of many notes until their todos and records
+  /// are read, in slices after the first paint; the sidebar shows their
+  /// counts from then on.
+  laterViewsReady = $state(true);
   notesLoading = $state(true);
   notesLoadingMessage = $state('Loading notes…');
 
@@ -285,7 +293,8 @@ export class Workspace {
       // A record type with no record left returns the collections to all.
       $effect(() => {
         const type = this.selectedRecordType;
-        if (type !== 'all' && !this.recordTypeSummaries.some((summary) => summary.type === type)) this.selectedRecordType = 'all';
+        if (type === 'all') return;
+        if (!this.recordTypeSummaries.some((summary) => summary.type === type)) this.selectedRecordType = 'all';
       });
     });
   }
@@ -1439,6 +1448,7 @@ export class Workspace {
         if (placeholders > 0) this.#demoGivesWay = true;
       } else {
         this.notes = snapshot.notes;
+        if (snapshot.notes.length > eagerNoteCount) this.#prepareLaterViews();
         this.archivedNotes = snapshot.archivedNotes;
         this.recentlyDeletedNotes = snapshot.recentlyDeletedNotes;
         this.#persistedIds = new Set(snapshot.notes.map((note) => note.id));
@@ -1457,6 +1467,19 @@ export class Workspace {
     } else {
       this.#endLoading();
     }
+  }
+
+  // Reads the notes' todos and records after the next paint, a few
+  // milliseconds at a time, so that input is never held up for a frame.
+  #prepareLaterViews(): void {
+    this.laterViewsReady = false;
+    const slice = () => {
+      if (this.#ended) return;
+      const until = performance.now() + preparationSliceMs;
+      if (this.#indexed().prepare(() => performance.now() < until)) this.laterViewsReady = true;
+      else setTimeout(slice, 0);
+    };
+    this.#frame(() => setTimeout(slice, 0));
   }
 
   #endLoading(): void {
