@@ -116,7 +116,19 @@ class StubServer {
     if (posix_spawnp(&m_pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
       throw std::runtime_error("python3 could not be started");
     }
-    for (int i = 0; i < 200 && !fs::exists(port_file); ++i) {
+    // A loaded machine may take long to start Python; only the server's
+    // exit or two minutes end the wait.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (!fs::exists(port_file)) {
+      int status = 0;
+      if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
+        throw std::runtime_error("https_stub.py ended before it listened");
+      }
+      if (std::chrono::steady_clock::now() > deadline) {
+        kill(m_pid, SIGTERM);
+        waitpid(m_pid, nullptr, 0);
+        throw std::runtime_error("https_stub.py did not listen within two minutes");
+      }
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     m_port = std::stoi(read_file(port_file));

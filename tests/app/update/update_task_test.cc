@@ -45,12 +45,17 @@ class UpdateTask : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     s_dir = new fs::path(make_temp_dir("solvane-updates"));
-    fs::create_directories(*s_dir / "www");
-    auto [cert, key] = make_loopback_certificate(*s_dir);
-    s_cert = new fs::path(cert);
-    s_key = new MinisignKey(make_minisign_key(*s_dir, "trusted"));
-    s_other = new MinisignKey(make_minisign_key(*s_dir, "other"));
-    s_server = new StubServer(*s_dir / "www", *s_dir, cert, key);
+    // A failure here fails every test (GoogleTest would report them skipped).
+    try {
+      fs::create_directories(*s_dir / "www");
+      auto [cert, key] = make_loopback_certificate(*s_dir);
+      s_cert = new fs::path(cert);
+      s_key = new MinisignKey(make_minisign_key(*s_dir, "trusted"));
+      s_other = new MinisignKey(make_minisign_key(*s_dir, "other"));
+      s_server = new StubServer(*s_dir / "www", *s_dir, cert, key);
+    } catch (const std::exception& e) {
+      s_setup_error = new std::string(e.what());
+    }
   }
   static void TearDownTestSuite() {
     delete s_server;
@@ -59,6 +64,8 @@ class UpdateTask : public ::testing::Test {
     delete s_cert;
     delete s_key;
     delete s_other;
+    delete s_setup_error;
+    s_setup_error = nullptr;
   }
 
   void SetUp() override {
@@ -68,6 +75,7 @@ class UpdateTask : public ::testing::Test {
     fs::create_directories(m_runtime);
     setenv("XDG_RUNTIME_DIR", m_runtime.c_str(), 1);
     m_marker = m_work / "installer-ran";
+    if (s_setup_error) FAIL() << "setting up the update server failed: " << *s_setup_error;
   }
   void TearDown() override {
     unsetenv("XDG_RUNTIME_DIR");
@@ -148,6 +156,7 @@ class UpdateTask : public ::testing::Test {
   static MinisignKey* s_key;
   static MinisignKey* s_other;
   static StubServer* s_server;
+  static std::string* s_setup_error;
 
   std::string m_case;
   fs::path m_work;
@@ -160,6 +169,7 @@ fs::path* UpdateTask::s_cert;
 MinisignKey* UpdateTask::s_key;
 MinisignKey* UpdateTask::s_other;
 StubServer* UpdateTask::s_server;
+std::string* UpdateTask::s_setup_error;
 
 TEST_F(UpdateTask, NewerSignedVersionStartsTheVerifiedInstallerAndExitsWithZero) {
   for (bool legacy : {false, true}) {
