@@ -1,5 +1,4 @@
 import { redo, undo } from '@codemirror/commands';
-import { EditorState } from '@codemirror/state';
 import type { EditorView } from '@codemirror/view';
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, test, vi } from 'vitest';
 import { dueRewrites } from './due-rewrite';
@@ -160,8 +159,9 @@ describe('the normaliser in a view', () => {
     expect(showState(view.state)).toBe('\n- [ ] pay !2026-03-28 |');
 
     view.dispatch(view.state.replaceSelection('!today '), { userEvent: 'input.type' });
-    // A new state swapped in before the deferred step is left alone.
-    const swapped = EditorState.create({ doc: '- [ ] b !today ' });
+    // A new state swapped in before the deferred step is left alone. It keeps
+    // the editor's extensions, so the timers the old plugins left find theirs.
+    const swapped = stateFor('- [ ] b !today |');
     view.setState(swapped);
     await settle();
     expect(view.state).toBe(swapped);
