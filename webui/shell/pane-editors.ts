@@ -3,6 +3,7 @@
 /// editor module's store adapter, and destroyed with its pane or the page.
 
 import { EditorView } from '@codemirror/view';
+import { untrack } from 'svelte';
 import {
   applyEditingMode,
   createEditorState,
@@ -16,6 +17,9 @@ import { guardReadOnlyEdits } from './history/read-only-guard';
 interface PaneEditor {
   view: EditorView;
   host: HTMLElement;
+  // Rises with every host that takes the editor; a release only ends an
+  // editor that no host took since.
+  claim: number;
   detach: () => void;
   onFocusIn: () => void;
   unguard: () => void;
@@ -24,6 +28,7 @@ interface PaneEditor {
 export class PaneEditors {
   readonly #workspace: Workspace;
   readonly #editors = new Map<PaneId, PaneEditor>();
+  #claims = 0;
 
   constructor(workspace: Workspace) {
     this.#workspace = workspace;
@@ -50,25 +55,31 @@ export class PaneEditors {
     // Only the primary pane shows archived and deleted notes.
     const unguard = pane === 'primary' ? guardReadOnlyEdits(view.dom, () => workspace.requestReadOnlyEdit()) : () => undefined;
     const detach = workspace.attachEditor(pane, storeEditor(view, options));
-    this.#editors.set(pane, { view, host, detach, onFocusIn, unguard });
+    this.#editors.set(pane, { view, host, claim: ++this.#claims, detach, onFocusIn, unguard });
     return view;
   }
 
   /// Shows the editor of `pane` in `host`: an editor the pane has moves
   /// there with its state, else one is created. Answers the release of the
-  /// host: unless another host took the editor meanwhile, the editor is
-  /// destroyed in a microtask (the primary one stays until `destroyAll`).
+  /// host: unless a host (this one again or another) took the editor
+  /// meanwhile, the editor is destroyed in a microtask (the primary one
+  /// stays until `destroyAll`). Nothing of this is tracked by a surrounding
+  /// effect: an editor lives as long as its pane and host, whatever the
+  /// notes it shows do.
   attachHost(pane: PaneId, host: HTMLElement): () => void {
-    const editor = this.#editors.get(pane);
-    if (editor) {
+    const claim = untrack(() => {
+      const editor = this.#editors.get(pane);
+      if (!editor) {
+        this.create(pane, host);
+        return this.#editors.get(pane)!.claim;
+      }
       host.appendChild(editor.view.dom);
       editor.host = host;
-    } else {
-      this.create(pane, host);
-    }
+      return (editor.claim = ++this.#claims);
+    });
     return () => {
       queueMicrotask(() => {
-        if (pane !== 'primary' && this.#editors.get(pane)?.host === host) this.destroy(pane);
+        if (pane !== 'primary' && this.#editors.get(pane)?.claim === claim) this.destroy(pane);
       });
     };
   }
