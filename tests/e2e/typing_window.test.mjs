@@ -5,6 +5,7 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 
+import { waitUntil } from './support/app_driver.mjs';
 import { RealWindow, bodyOf } from './support/real_keys.mjs';
 
 const markers = ['- ', '* ', '+ ', '1. ', '- [ ] ', '> ', '# ', '```', '-'];
@@ -130,5 +131,22 @@ describe('typing in split panes', () => {
     await w.click(pane('primary'));
     w.key('ctrl+End');
     assert.equal(await typeAndStore(w, ' again'), '# Second tab again');
+  });
+});
+
+describe('quitting right after typing', () => {
+  test('Ctrl+Q right after typing at 20 ms a key stores every key typed', async () => {
+    const w = await RealWindow.start();
+    try {
+      w.key('ctrl+End');
+      const typed = ' quitting right after typing 0123456789';
+      w.type(typed, 20);
+      w.key('ctrl+q');
+      await waitUntil(() => !w.isOpen(), { timeoutMs: 30000, what: 'the window to close' });
+      const stored = w.files().find((file) => bodyOf(file.text).includes(' quitting'));
+      assert.ok(stored && bodyOf(stored.text).endsWith(typed), `stored: ${JSON.stringify(stored && bodyOf(stored.text).slice(-60))}`);
+    } finally {
+      await w.stop();
+    }
   });
 });

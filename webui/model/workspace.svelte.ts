@@ -760,11 +760,14 @@ export class Workspace {
   }
 
   /// Closes the window once every edit is stored; stays open when a save
-  /// fails (the queue keeps retrying). One close at a time.
+  /// fails (the queue keeps retrying). The window asks only once every key
+  /// it handed to the page was dispatched; the editors are read a task
+  /// later, when what those keys typed is in them. One close at a time.
   async closeWindow(): Promise<boolean> {
     if (this.#closing) return false;
     this.#closing = true;
     try {
+      await new Promise((resolve) => setTimeout(resolve, 0));
       if (!(await this.flushOpenEditors())) return false;
       await this.native.destroyWindow();
       return true;

@@ -8,6 +8,11 @@ const char kBridgeScript[] = R"JS((() => {
   if (!channel || window.__solvaneNative) return;
   const listeners = new Map();
 
+  // Key presses the page has been handed so far; the window compares them
+  // with the ones it sent before it asks the page to close.
+  let keysDispatched = 0;
+  window.addEventListener('keydown', (event) => { if (event.isTrusted) keysDispatched += 1; }, true);
+
   const invoke = (command, args) => {
     const message = { command: String(command) };
     if (args instanceof ArrayBuffer || ArrayBuffer.isView(args)) {
@@ -56,6 +61,7 @@ const char kBridgeScript[] = R"JS((() => {
 
   Object.defineProperty(window, '__solvaneNative', { value: Object.freeze({ invoke, listen }) });
   Object.defineProperty(window, '__solvaneNativeEmit', { value: emit });
+  Object.defineProperty(window, '__solvaneKeysDispatched', { get: () => keysDispatched });
 })();
 )JS";
 

@@ -1,6 +1,7 @@
 // The script injected at document start into the embedded page's top frame:
 // it installs window.__solvaneNative ({invoke, listen}) over the "solvane"
-// message channel and the native side's event entry point.
+// message channel, the native side's event entry point, and the count of
+// key presses dispatched to the page (window.__solvaneKeysDispatched).
 #pragma once
 
 namespace solvane {
@@ -11,5 +12,10 @@ extern const char kBridgeScript[];
 // called with the event name and the payload's JSON text as arguments.
 inline constexpr const char* kEmitFunctionBody =
     "window.__solvaneNativeEmit && window.__solvaneNativeEmit(name, payload);";
+
+// Answers the number of key presses dispatched to the page, -1 without the
+// bridge script.
+inline constexpr const char* kKeysDispatchedFunctionBody =
+    "return typeof window.__solvaneKeysDispatched === 'number' ? window.__solvaneKeysDispatched : -1;";
 
 }  // namespace solvane

@@ -1,7 +1,9 @@
 #include "shell/platform/gtk/main_window.h"
 
+#include <algorithm>
 #include <set>
 #include <string_view>
+#include <vector>
 
 #include "shell/commands/command_router.h"
 #include "shell/commands/json_records.h"
@@ -18,6 +20,8 @@ using json = nlohmann::ordered_json;
 
 constexpr std::string_view kCloseRequested = "window:close-requested";
 constexpr guint kForcedExitMs = 5000;
+constexpr gint64 kKeysStallUs = 3 * G_USEC_PER_SEC;  // longest wait for the page to take a key
+constexpr guint kKeysPollMs = 10;
 
 struct Window {
   GtkWindow* window = nullptr;
@@ -27,6 +31,11 @@ struct Window {
   bool closing = false;            // destroy() is under way
   int exit_status = 0;
   guint forced_exit = 0;
+  bool page_answered = false;  // the page answered the last liveness check
+  guint64 keys_sent = 0;       // key presses handed to the web view since the page loaded
+  guint32 newest_key_time = 0;         // X time of the newest counted press
+  std::vector<guint16> newest_key_codes;  // the presses counted at that time
+  bool close_asking = false;   // a close request waits for the page to take its keys
 };
 
 Window g_main;
@@ -48,6 +57,67 @@ void destroy_window() {
   gtk_widget_destroy(GTK_WIDGET(g_main.window));
 }
 
+// A close request waiting until the page was dispatched `keys` key presses;
+// it gives up when the page takes none of them until `deadline`.
+struct CloseAsk {
+  guint64 keys;
+  double dispatched;
+  gint64 deadline;
+};
+
+void poll_keys_dispatched(CloseAsk* ask);
+
+void send_close_request(CloseAsk* ask) {
+  delete ask;
+  g_main.close_asking = false;
+  emit_to_page(std::string(kCloseRequested), "null");
+}
+
+void on_keys_dispatched(GObject* view, GAsyncResult* result, gpointer data) {
+  auto* ask = static_cast<CloseAsk*>(data);
+  GError* failure = nullptr;
+  JSCValue* value =
+      webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &failure);
+  double dispatched = -1;
+  if (value != nullptr && jsc_value_is_number(value)) dispatched = jsc_value_to_double(value);
+  if (value != nullptr) g_object_unref(value);
+  g_clear_error(&failure);
+  const gint64 now = g_get_monotonic_time();
+  if (dispatched > ask->dispatched) {
+    ask->dispatched = dispatched;
+    ask->deadline = now + kKeysStallUs;
+  }
+  if (g_main.view == nullptr || dispatched < 0 || dispatched >= static_cast<double>(ask->keys) ||
+      now >= ask->deadline) {
+    send_close_request(ask);
+    return;
+  }
+  g_timeout_add(kKeysPollMs, [](gpointer pending) -> gboolean {
+    poll_keys_dispatched(static_cast<CloseAsk*>(pending));
+    return G_SOURCE_REMOVE;
+  }, ask);
+}
+
+void poll_keys_dispatched(CloseAsk* ask) {
+  if (g_main.view == nullptr) {
+    send_close_request(ask);
+    return;
+  }
+  webkit_web_view_call_async_javascript_function(g_main.view, kKeysDispatchedFunctionBody, -1,
+                                                 nullptr, nullptr, nullptr, nullptr,
+                                                 on_keys_dispatched, ask);
+}
+
+// Asks the page to close once it has been dispatched every key press the
+// window handed it before: keys typed right before a quit are still queued
+// for the page when the request is made, and the page reads its editors as
+// soon as it is asked.
+void ask_page_to_close() {
+  if (g_main.close_asking) return;
+  g_main.close_asking = true;
+  poll_keys_dispatched(new CloseAsk{g_main.keys_sent, -1, g_get_monotonic_time() + kKeysStallUs});
+}
+
 // The window's close path: the page is asked first while it listens for close
 // requests; otherwise the window closes at once.
 void request_close(int status) {
@@ -56,14 +126,42 @@ void request_close(int status) {
     destroy_window();
     return;
   }
-  emit_to_page(std::string(kCloseRequested), "null");
+  ask_page_to_close();
 }
 
-// Ends the application even when the page never answers the close request.
+// Asks the page's event loop for a sign of life; a page that saves after a
+// close request answers while it waits for the native side.
+void check_page_alive() {
+  g_main.page_answered = false;
+  if (g_main.view == nullptr) return;
+  webkit_web_view_call_async_javascript_function(
+      g_main.view, "return true;", -1, nullptr, nullptr, nullptr, nullptr,
+      [](GObject* view, GAsyncResult* result, gpointer) {
+        GError* failure = nullptr;
+        JSCValue* value = webkit_web_view_call_async_javascript_function_finish(
+            WEBKIT_WEB_VIEW(view), result, &failure);
+        if (value != nullptr) {
+          g_main.page_answered = true;
+          g_object_unref(value);
+        }
+        g_clear_error(&failure);
+      },
+      nullptr);
+}
+
+// Ends the application when the page stops answering during a close: the
+// window closes once the page has stored its edits (it destroys the window
+// itself), or after a grace period in which the page's event loop did not
+// answer. A page that is still saving answers and is waited for.
 void request_exit_with_grace(int status) {
   request_close(status);
   if (g_main.forced_exit != 0 || g_main.closing) return;
+  check_page_alive();
   g_main.forced_exit = g_timeout_add(kForcedExitMs, [](gpointer) -> gboolean {
+    if (g_main.page_answered) {
+      check_page_alive();
+      return G_SOURCE_CONTINUE;
+    }
     g_main.forced_exit = 0;
     destroy_window();
     return G_SOURCE_REMOVE;
@@ -216,7 +314,28 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
 }
 
 void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer) {
-  if (event == WEBKIT_LOAD_COMMITTED) g_main.listened.clear();
+  if (event != WEBKIT_LOAD_COMMITTED) return;
+  g_main.listened.clear();
+  g_main.keys_sent = 0;
+  g_main.newest_key_codes.clear();
+}
+
+// Counts the key presses handed to the page (accelerators never reach it).
+// A press the page did not handle comes back from the web view for the
+// window to propagate; it carries its old time and is not counted again.
+gboolean on_view_key_press(GtkWidget*, GdkEventKey* key, gpointer) {
+  const auto age = static_cast<gint32>(g_main.newest_key_time - key->time);
+  auto& codes = g_main.newest_key_codes;
+  if (age > 0) return FALSE;
+  if (age == 0 && g_main.keys_sent > 0) {
+    if (std::find(codes.begin(), codes.end(), key->hardware_keycode) != codes.end()) return FALSE;
+  } else {
+    g_main.newest_key_time = key->time;
+    codes.clear();
+  }
+  codes.push_back(key->hardware_keycode);
+  ++g_main.keys_sent;
+  return FALSE;
 }
 
 void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer) {
@@ -225,7 +344,7 @@ void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason
 
 gboolean on_delete_event(GtkWidget*, GdkEvent*, gpointer) {
   if (g_main.closing || !g_main.listened.contains(std::string(kCloseRequested))) return FALSE;
-  emit_to_page(std::string(kCloseRequested), "null");
+  ask_page_to_close();
   return TRUE;
 }
 
@@ -337,6 +456,7 @@ Result<GtkWindow*> create_main_window(const WindowConfig& config,
 
   g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
   g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), nullptr);
+  g_signal_connect(view, "key-press-event", G_CALLBACK(on_view_key_press), nullptr);
   g_signal_connect(view, "web-process-terminated", G_CALLBACK(on_web_process_terminated), nullptr);
   // window.close() or an automation session closing its browsing context.
   g_signal_connect(view, "close", G_CALLBACK(+[](WebKitWebView*, gpointer) { request_close(0); }),

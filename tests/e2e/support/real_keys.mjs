@@ -5,7 +5,7 @@ import { spawnSync } from 'node:child_process';
 import { existsSync, readFileSync, readdirSync } from 'node:fs';
 import { join } from 'node:path';
 
-import { AppDriver, sleep, tempHome, visibleWindows } from './app_driver.mjs';
+import { AppDriver, pageReadyExpression, tempHome, visibleWindows, waitUntil } from './app_driver.mjs';
 
 function xdotool(...args) {
   const run = spawnSync('xdotool', args, { encoding: 'utf8' });
@@ -71,22 +71,12 @@ export class RealWindow {
     this.app = app;
   }
 
-  /// Waits until the first load answered and an editor has the focus.
+  /// Waits until the page is ready (first load answered, start-up focus
+  /// given) and its window is shown.
   async waitForBoot() {
-    await this.app.waitFor(
-      'document.querySelector("main.workspace .cm-content") && !document.querySelector(".notes-loading") && document.activeElement?.closest(".cm-editor")',
-      30000
-    );
-    this.windowId = await this.#windowId();
-  }
-
-  async #windowId() {
-    for (let i = 0; i < 100; i++) {
-      const [found] = visibleWindows();
-      if (found) return found.id;
-      await sleep(100);
-    }
-    throw new Error('no visible window');
+    await this.app.waitFor(pageReadyExpression, 30000);
+    await waitUntil(() => visibleWindows().length > 0, { what: 'a visible window' });
+    this.windowId = visibleWindows()[0].id;
   }
 
   #activate() {
@@ -177,19 +167,17 @@ export class RealWindow {
     return noteFiles(this.folder);
   }
 
-  /// Waits until some note file satisfies `check` (given its text); answers
-  /// that file.
+  /// Waits until some note file satisfies `check` (given its text and
+  /// name); answers that file.
   async waitForFile(check, timeoutMs = 15000, what = 'a note file') {
-    const deadline = Date.now() + timeoutMs;
-    for (;;) {
-      const found = this.files().find((file) => check(file.text, file.name));
-      if (found) return found;
-      if (Date.now() > deadline) {
-        const listing = this.files().map((file) => `${file.name}: ${JSON.stringify(bodyOf(file.text).slice(-200))}`).join('\n');
-        throw new Error(`timed out waiting for ${what}; files:\n${listing}`);
-      }
-      await sleep(100);
+    let found;
+    try {
+      await waitUntil(() => (found = this.files().find((file) => check(file.text, file.name))), { timeoutMs, what });
+    } catch (error) {
+      const listing = this.files().map((file) => `${file.name}: ${JSON.stringify(bodyOf(file.text).slice(-200))}`);
+      throw new Error(`${error.message}; files:\n${listing.join('\n')}`);
     }
+    return found;
   }
 
   /// Waits until the note with `id` holds a body for which `check` holds.
