@@ -28,8 +28,12 @@ export class XInput {
     this.offset = { x: 0, y: 0 };
   }
 
+  /// Raises the window and gives it the keyboard focus. (Waiting for the
+  /// window manager to report the activation can take many seconds, so
+  /// only the focus is waited for.)
   activate() {
-    xdotool('windowactivate', '--sync', this.windowId);
+    spawnSync('xdotool', ['windowactivate', this.windowId]);
+    xdotool('windowfocus', '--sync', this.windowId);
   }
 
   async measure() {
@@ -40,25 +44,38 @@ export class XInput {
     const at = (key) => Number(new RegExp(`${key}=(-?\\d+)`).exec(geometry)[1]);
     const [x, y] = [at('X') + 300, at('Y') + 300];
     for (let step = 0; ; step++) {
-      xdotool('mousemove', '--sync', String(x + (step % 2) * 7), String(y));
+      xdotool('mousemove', String(x + (step % 2) * 7), String(y));
       const moves = await this.app.run('return window.__xInputMoves;');
       if (moves.length > 0) {
         [this.offset.x, this.offset.y] = moves.at(-1);
         return;
       }
-      if (step > 50) throw new Error('the page saw no pointer move');
+      if (step > 50) throw new Error(`the page saw no pointer move (${xdotool('getmouselocation').trim()}; ${xdotool('getwindowgeometry', this.windowId).replace(/\s+/g, ' ')})`);
     }
   }
 
-  /// A real press and release of the left button at page point (x, y).
+  // The screen point of page point (x, y). The X server handles fake
+  // events in order, so a press after a move lands where the move went;
+  // (xdotool's --sync would wait in vain when the pointer is already there).
+  #screen(x, y) {
+    return [String(Math.round(x + this.offset.x)), String(Math.round(y + this.offset.y))];
+  }
+
+  /// A real press and release of a button (the left one unless told) at
+  /// page point (x, y).
   click(x, y, button = 1) {
-    xdotool('mousemove', '--sync', String(Math.round(x + this.offset.x)), String(Math.round(y + this.offset.y)));
-    xdotool('click', String(button));
+    xdotool('mousemove', ...this.#screen(x, y), 'sleep', '0.02', 'click', String(button));
+  }
+
+  /// Real clicks at each page point in turn, in one run of xdotool.
+  clickAll(points) {
+    if (points.length === 0) return;
+    xdotool(...points.flatMap(([x, y]) => ['mousemove', ...this.#screen(x, y), 'sleep', '0.02', 'click', '--delay', '0', '1', 'sleep', '0.02']));
   }
 
   /// Moves the pointer to page point (x, y) without pressing.
   move(x, y) {
-    xdotool('mousemove', '--sync', String(Math.round(x + this.offset.x)), String(Math.round(y + this.offset.y)));
+    xdotool('mousemove', ...this.#screen(x, y));
   }
 
   /// Key presses into the focused window, in xdotool names ("ctrl+f").

@@ -124,12 +124,14 @@ describe('title bar, tabs and menus', () => {
     expect(store.splitOpen).toBe(true);
   });
 
-  it('keeps tab presses from reaching the title bar drag', async () => {
+  it('keeps tab and menu presses from reaching the title bar drag', async () => {
     const { store, $, byLabel } = await boot();
     const drag = vi.spyOn(store, 'startWindowDrag');
     click(byLabel('New tab'));
     await settle();
     $('.editor-tab')!.dispatchEvent(new PointerEvent('pointerdown', { bubbles: true, button: 0 }));
+    click(byLabel('Note actions'));
+    $('.note-actions-item')!.dispatchEvent(new PointerEvent('pointerdown', { bubbles: true, button: 0 }));
     expect(drag).not.toHaveBeenCalled();
     $('.editor-titlebar')!.dispatchEvent(new PointerEvent('pointerdown', { bubbles: true, button: 0 }));
     expect(drag).toHaveBeenCalledTimes(1);
