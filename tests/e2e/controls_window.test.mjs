@@ -9,8 +9,8 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 
-import { AppDriver, tempHome } from './support/app_driver.mjs';
-import { pressNearRightEdge, sweepControls } from './support/control_sweep.mjs';
+import { AppDriver, tempHome, waitUntil } from './support/app_driver.mjs';
+import { pressNearRightEdge, settled, sweepControls } from './support/control_sweep.mjs';
 import { waitForPageReady } from './support/index.mjs';
 import { longTagNote, writeSweepNotes } from './support/sweep_fixture.mjs';
 import { XInput } from './support/x_input.mjs';
@@ -31,6 +31,20 @@ describe('controls in the real window', () => {
   };
   const scrollToEnd = (selector) =>
     app.run(`const box = document.querySelector(arguments[0]); box.scrollTop = box.scrollHeight; return box.scrollTop > 0;`, selector);
+  // The note list renders the rows near its scroll position only: it is
+  // scrolled down from the top until the row is there, then pressed.
+  const openNote = async (title) => {
+    await app.run('document.querySelector(".notes-column").scrollTop = 0;');
+    const row = `[...document.querySelectorAll(".note-button")].some((b) => b.querySelector(".note-title")?.textContent === ${JSON.stringify(title)})`;
+    for (let page = 0; !(await app.run(`return ${row};`)); page++) {
+      assert.ok(page < 40, `no row for ${title}`);
+      await app.run('const list = document.querySelector(".notes-column"); list.scrollTop += list.clientHeight / 2;');
+      await settled(app);
+    }
+    await press('.note-button', title);
+    await app.waitFor(`document.querySelector(".cm-content").textContent.startsWith("# ${title}")`);
+  };
+  const allNotesCount = () => app.run('return [...document.querySelectorAll(".tag-button")].find((b) => b.textContent.includes("All Notes")).querySelector(".tag-button-count").textContent;');
   const chooseFromMenu = async (item) => {
     await press('.note-actions-trigger');
     await app.waitFor(shown('.note-actions-menu'));
@@ -65,13 +79,11 @@ describe('controls in the real window', () => {
           const page = document.scrollingElement;
           return { page: page.scrollHeight - page.clientHeight, tags: fits('.tag-column-scroller'), notes: fits('.notes-column') };`);
         assert.deepEqual(boxes, { page: 0, tags: true, notes: true });
-        await press('.note-button', 'A long note');
-        await app.waitFor('document.querySelector(".cm-content").textContent.startsWith("# A long note")');
+        await openNote('A long note');
         assert.equal(await scrollToEnd('.editor-single-scroller'), true);
         assert.equal(await app.run('return document.scrollingElement.scrollTop;'), 0);
-        await press('.note-button', 'Note 07');
         // Opening another note starts it at its top.
-        await app.waitFor('document.querySelector(".cm-content").textContent.startsWith("# Note 07")');
+        await openNote('Note 07');
         await app.waitFor('document.querySelector(".editor-single-scroller").scrollTop === 0');
       });
 
@@ -87,6 +99,7 @@ describe('controls in the real window', () => {
         await scrollToEnd('.notes-column');
         await sweep(selectors, covers);
         // The row of a note with many long tags still shows its "+N" chip whole.
+        await openNote('Many long tags');
         const more = await app.run(
           `const row = [...document.querySelectorAll('.note-button')].find((b) => b.textContent.includes('Many long tags'));
            const chip = row.querySelector('.note-tag-more'), meta = row.querySelector('.note-meta');
@@ -94,9 +107,9 @@ describe('controls in the real window', () => {
         );
         assert.deepEqual(more, ['+2', true], longTagNote);
 
-        const rows = await app.run('return document.querySelectorAll(".note-button").length;');
+        const notes = Number(await allNotesCount());
         await press('[aria-label="New note"]');
-        await app.waitFor(`document.querySelectorAll(".note-button").length === ${rows + 1}`);
+        await waitUntil(async () => Number(await allNotesCount()) === notes + 1, { what: 'the new note' });
         await press('.tag-column-shortcuts');
         await app.waitFor(shown('.keyboard-shortcuts-modal'));
         await sweep('.keyboard-shortcuts-modal button');
@@ -105,8 +118,7 @@ describe('controls in the real window', () => {
       });
 
       test('note actions menu, tabs, search bar, tag picker and the format bar with its heading menu', async () => {
-        await press('.note-button', 'Note 05');
-        await app.waitFor('document.querySelector(".cm-content").textContent.startsWith("# Note 05")');
+        await openNote('Note 05');
         await press('.note-actions-trigger');
         await app.waitFor(shown('.note-actions-menu'));
         await sweep('.note-actions-menu button');
@@ -205,10 +217,10 @@ describe('controls in the real window', () => {
       });
 
       test('a deleted note offers restore and delete forever from its menu and dialogs', async () => {
-        await press('.note-button', 'Note 09');
-        await app.waitFor('document.querySelector(".cm-content").textContent.startsWith("# Note 09")');
+        await openNote('Note 09');
         await chooseFromMenu('Delete Note');
         await press('.tag-button', 'Recently Deleted');
+        await app.waitFor('document.querySelector(".note-button .note-title")?.textContent === "Note 09"');
         await press('.note-button', 'Note 09');
         await app.waitFor('document.querySelector(".cm-content[aria-readonly=true]")?.textContent.startsWith("# Note 09")');
         await sweep('.version-preview-bar button');
