@@ -22,6 +22,7 @@ import { clampSelection, type EditorPort, type EditorSelectionRange } from './ed
 import { filterIds, filterTagPath, noteMatchesFilter, tagFilter } from './filters';
 import { formatTagsLine, noteBody, readNoteTags, withNoteBody, writeNotePinned, writeNoteTags } from './front-matter';
 import { newNoteId, newTabId } from './ids';
+import { editedBody, inLineEndsOf, withLineFeeds } from './line-ends';
 import { NativeApi, Subscriptions } from './native-bridge';
 import { normalizeNote, type PageNote, type VersionDetail } from './note';
 import { NoteIndex } from './note-index';
@@ -703,7 +704,8 @@ export class Workspace {
   rebuildEditedNote(id: string, body: string, source?: PaneId): string | null {
     const note = this.#liveNote(id);
     if (!note) return null;
-    const text = withNoteBody(note.content, body);
+    // A note stored with CR LF line ends keeps them.
+    const text = withNoteBody(note.content, inLineEndsOf(body, noteBody(note.content)));
     this.#putLive(rebuiltNote(note, text));
     if (source !== undefined) this.propagateBody(id, body, source);
     return text;
@@ -747,7 +749,7 @@ export class Workspace {
       }
       // A note whose text is already the editor's and has nothing pending is
       // stored; writing it again would only change its time.
-      if (text === noteBody(note.content) && !this.#queue.has(id)) continue;
+      if (text === editedBody(note.content) && !this.#queue.has(id)) continue;
       const rebuilt = this.rebuildEditedNote(id, text);
       if (rebuilt !== null) this.#queue.schedule(id, rebuilt);
     }
@@ -1384,8 +1386,8 @@ export class Workspace {
       for (const pane of this.#panesShowing(note.id)) {
         const editor = this.#editors.get(pane)!;
         const text = editor.getText();
-        if (text !== (copy ? noteBody(copy.content) : text)) continue;
-        const body = noteBody(note.content);
+        if (text !== (copy ? editedBody(copy.content) : text)) continue;
+        const body = editedBody(note.content);
         if (body !== text) {
           this.#replaceDocument(pane, body);
           if (pane === 'primary') this.stats = textStats(body);
@@ -1504,8 +1506,8 @@ export class Workspace {
   // typed on, the sent text becomes the merge base of the next save; else
   // every pane showing the note gets the stored body.
   async #adoptStoredText(id: string, sent: string, answer: PageNote, newer: boolean): Promise<void> {
-    const sentBody = noteBody(sent);
-    const storedBody = noteBody(answer.content);
+    const sentBody = editedBody(sent);
+    const storedBody = editedBody(answer.content);
     // A conflict copy may have been written beside the note.
     if (storedBody !== sentBody) void this.reconcileLiveNotes();
     const panes = this.#panesShowing(id);
@@ -1860,9 +1862,11 @@ export class Workspace {
 
   // A new document in a pane's editor; the old selection is kept, limited
   // to the new text, unless one is given.
-  #replaceDocument(pane: PaneId, body: string, selection?: EditorSelectionRange): void {
+  #replaceDocument(pane: PaneId, text: string, selection?: EditorSelectionRange): void {
     const editor = this.#editors.get(pane);
     if (!editor) return;
+    // The editors hold line feeds only.
+    const body = withLineFeeds(text);
     const range = selection ? clampSelection(selection, body.length) : clampSelection(editor.getSelection(), body.length);
     this.#changingByPage.add(pane);
     try {

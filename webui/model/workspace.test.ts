@@ -434,7 +434,9 @@ describe('edits across panes and todos', () => {
     const { store, primary } = await workspaceHarness({ seed: (disk) => disk.seed('Tasks', content) });
     const first = store.allTodos.find((todo) => todo.text === 'first')!;
     store.toggleTodo(first, true);
-    expect(primary.text).toBe('# Tasks\r- [X] first\r- [ ] second\rafter');
+    expect(store.notes.find((note) => note.id === idA)!.content.endsWith('# Tasks\r- [X] first\r- [ ] second\rafter')).toBe(true);
+    // The editor holds line feeds only.
+    expect(primary.text).toBe('# Tasks\n- [X] first\n- [ ] second\nafter');
   });
 });
 
