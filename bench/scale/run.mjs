@@ -32,8 +32,8 @@ const median = (values) => {
   return sorted.length === 0 ? NaN : sorted[Math.floor((sorted.length - 1) / 2)];
 };
 const percentile = (values, q) => {
-  const sorted = [...values].sort((a, b) => a - b);
-  return sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))];
+  const sorted = values.filter((value) => Number.isFinite(value)).sort((a, b) => a - b);
+  return sorted.length === 0 ? NaN : sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))];
 };
 
 // ---------------------------------------------------------------- fixtures
@@ -318,7 +318,7 @@ for (const size of interactiveSizes) {
   if (runs.length === 0) continue;
   console.log(`\nat ${size} notes, event to paint (all rounds; goals at 10,000 notes):`);
   for (const [kind, goal] of Object.entries(goals)) {
-    const all = runs.flatMap((each) => each.latencies[kind]);
+    const all = runs.flatMap((each) => each.latencies[kind] ?? []);
     console.log(`  ${kind.padEnd(10)} median ${median(all).toFixed(1)} ms, p95 ${percentile(all, 0.95).toFixed(1)} ms (${all.length} samples; goal ${goal} ms)`);
   }
 }
