@@ -35,7 +35,8 @@ describe('controls in the real window', () => {
   // scrolled down from the top until the row is there, then pressed.
   const openNote = async (title) => {
     await app.run('document.querySelector(".notes-column").scrollTop = 0;');
-    const row = `[...document.querySelectorAll(".note-button")].some((b) => b.querySelector(".note-title")?.textContent === ${JSON.stringify(title)})`;
+    // The same rule as the press: a row laid out with a width, holding the title.
+    const row = `[...document.querySelectorAll(".note-button")].some((b) => b.getBoundingClientRect().width > 0 && b.querySelector(".note-title")?.textContent === ${JSON.stringify(title)})`;
     for (let page = 0; !(await app.run(`return ${row};`)); page++) {
       assert.ok(page < 40, `no row for ${title}`);
       await app.run('const list = document.querySelector(".notes-column"); list.scrollTop += list.clientHeight / 2;');
