@@ -32,14 +32,18 @@ describe('controls in the real window', () => {
   const scrollToEnd = (selector) =>
     app.run(`const box = document.querySelector(arguments[0]); box.scrollTop = box.scrollHeight; return box.scrollTop > 0;`, selector);
   // The note list renders the rows near its scroll position only: it is
-  // scrolled down from the top until the row is there, then pressed.
+  // scrolled down from the top until the row is there, then pressed. Each
+  // scroll is followed by drawn frames, so the rows read are the ones the
+  // list shows for that position.
   const openNote = async (title) => {
     await app.run('document.querySelector(".notes-column").scrollTop = 0;');
+    await app.frames();
     // The same rule as the press: a row laid out with a width, holding the title.
     const row = `[...document.querySelectorAll(".note-button")].some((b) => b.getBoundingClientRect().width > 0 && b.querySelector(".note-title")?.textContent === ${JSON.stringify(title)})`;
     for (let page = 0; !(await app.run(`return ${row};`)); page++) {
       assert.ok(page < 40, `no row for ${title}`);
       await app.run('const list = document.querySelector(".notes-column"); list.scrollTop += list.clientHeight / 2;');
+      await app.frames();
       await settled(app);
     }
     await press('.note-button', title);

@@ -147,6 +147,18 @@ export class AppSession {
     });
   }
 
+  /// Waits until the page has drawn `count` frames, so that the scroll
+  /// events and reactive updates of what a script changed have run.
+  frames(count = 2) {
+    return this.driver.request('POST', `/session/${this.id}/execute/async`, {
+      script: `const done = arguments[arguments.length - 1];
+        let left = arguments[0];
+        const tick = () => (--left <= 0 ? done(null) : requestAnimationFrame(tick));
+        requestAnimationFrame(tick);`,
+      args: [count]
+    });
+  }
+
   /// Waits until `expression` is true in the page.
   waitFor(expression, timeoutMs = 15000) {
     return waitUntil(() => this.run(`return !!(${expression});`), { timeoutMs, what: expression });
