@@ -17,6 +17,11 @@ export interface EditorPort {
   /// change is reported). The selection (default the cursor at 0) is limited
   /// to the text.
   replaceDocument(text: string, selection?: EditorSelectionRange): void;
+  /// The document becomes `text` through a change of only what differs (a
+  /// text written elsewhere: another program, another pane, a merged save),
+  /// so the selection stays next to the same characters. The change is
+  /// reported like any other.
+  updateDocument(text: string): void;
   setReadOnly(readOnly: boolean): void;
   /// Scrolls a range into view, when the editor can.
   revealRange?(from: number, to: number): void;

@@ -1860,17 +1860,21 @@ export class Workspace {
     );
   }
 
-  // A new document in a pane's editor; the old selection is kept, limited
-  // to the new text, unless one is given.
+  // A new document in a pane's editor with the given selection; without
+  // one, the same document changed where it differs, so the selection stays
+  // next to the same characters.
   #replaceDocument(pane: PaneId, text: string, selection?: EditorSelectionRange): void {
     const editor = this.#editors.get(pane);
     if (!editor) return;
     // The editors hold line feeds only.
     const body = withLineFeeds(text);
-    const range = selection ? clampSelection(selection, body.length) : clampSelection(editor.getSelection(), body.length);
     this.#changingByPage.add(pane);
     try {
-      editor.replaceDocument(body, range);
+      if (!selection) {
+        editor.updateDocument(body);
+        return;
+      }
+      editor.replaceDocument(body, clampSelection(selection, body.length));
       // A new state has no highlighting; an open search keeps its matches.
       const { query } = this.noteSearch(pane);
       if (query) editor.setSearchQuery?.(query);

@@ -142,9 +142,9 @@ describe('changes made outside the page', () => {
     const { store, primary, disk, wait } = await workspaceHarness({ seed: seedTwo });
     primary.type('E');
     await wait(saveDelayMs);
-    const replacements = primary.replacements;
+    const changes = primary.replacements + primary.updates;
     await store.handleSyncedNote(idA);
-    expect(primary.replacements).toBe(replacements);
+    expect(primary.replacements + primary.updates).toBe(changes);
     disk.seed(disk.file(idA)!.stem, withLine(disk.text(idA)!, 'two', 'TWO'), { syncBase: false });
     await store.handleSyncedNote(idA);
     expect(primary.text).toContain('TWO');
@@ -407,7 +407,7 @@ describe('pins and tag renames', () => {
 });
 
 describe('edits across panes and todos', () => {
-  it('typing in one pane updates the others showing the note, each keeping its cursor', async () => {
+  it('typing in one pane updates the others showing the note, each cursor next to its characters', async () => {
     const { store, primary, connect } = await workspaceHarness({ seed: seedTwo });
     await store.splitRight();
     const secondary = connect('secondary');
@@ -415,7 +415,7 @@ describe('edits across panes and todos', () => {
     secondary.selection = { anchor: 3, head: 3 };
     primary.type('Hi ');
     expect(secondary.text).toBe(primary.text);
-    expect(secondary.selection).toEqual({ anchor: 3, head: 3 });
+    expect(secondary.selection).toEqual({ anchor: 6, head: 6 });
   });
 
   it('ticking a todo rewrites its line, updates the open editor and queues the note', async () => {

@@ -9,6 +9,8 @@ export class FakeEditor implements EditorPort {
   readOnly = false;
   /// How many times the page replaced the document.
   replacements = 0;
+  /// How many times the page changed the document in place.
+  updates = 0;
   #onChange: () => void = () => undefined;
 
   /// The store's change handler for this editor.
@@ -29,6 +31,21 @@ export class FakeEditor implements EditorPort {
     this.text = text;
     this.selection = { anchor: Math.min(selection.anchor, text.length), head: Math.min(selection.head, text.length) };
     this.replacements++;
+  }
+
+  /// Replaces the stretch between the common start and end of the two texts;
+  /// the selection moves with the characters around it.
+  updateDocument(text: string): void {
+    const before = this.text;
+    if (before === text) return;
+    let start = 0;
+    while (start < before.length && start < text.length && before[start] === text[start]) start++;
+    let end = 0;
+    while (end < before.length - start && end < text.length - start && before[before.length - 1 - end] === text[text.length - 1 - end]) end++;
+    const map = (pos: number) => (pos <= start ? pos : pos >= before.length - end ? pos + text.length - before.length : start);
+    this.text = text;
+    this.selection = { anchor: map(this.selection.anchor), head: map(this.selection.head) };
+    this.updates++;
   }
 
   setReadOnly(readOnly: boolean): void {
