@@ -89,6 +89,30 @@ export function compareTodoRank(a: TodoItem, b: TodoItem): number {
   return Number(a.checked) - Number(b.checked) || b.updatedAt - a.updatedAt;
 }
 
+const breakChars = '\n\r\u2028\u2029';
+
+/// Whether `body` (with "\r\n" as "\n", as todo offsets count it) still
+/// holds a whole line at the todo's offsets: `expected` exactly when given,
+/// else a task line with the todo's marker, state and text.
+export function todoLineStands(body: string, todo: TodoItem, expected?: string): boolean {
+  const from = todo.sourceFrom;
+  const to = expected === undefined ? todo.sourceTo : from + expected.length;
+  if (from < 0 || to > body.length || from > to) return false;
+  if (from > 0 && !breakChars.includes(body[from - 1])) return false;
+  if (to < body.length && !breakChars.includes(body[to])) return false;
+  const line = body.slice(from, to);
+  if ([...line].some((char) => breakChars.includes(char))) return false;
+  if (expected !== undefined) return line === expected;
+  const parts = matchTaskLine(line);
+  return (
+    parts !== null &&
+    parts.checked === todo.checked &&
+    line.slice(0, parts.markerFrom + 1) === todo.prefixBeforeStatus &&
+    line.slice(parts.markerTo - 1, parts.contentFrom) === todo.markerSuffix &&
+    line.slice(parts.contentFrom) === todo.text
+  );
+}
+
 /// What changes in a todo's line.
 export interface TodoChange {
   checked?: boolean;

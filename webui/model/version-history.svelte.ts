@@ -135,6 +135,13 @@ export class VersionHistory {
     };
   }
 
+  /// Whether the selected version may be restored or copied: only versions
+  /// of a live note are; an archived or deleted note is restored first.
+  get canUseSelectedVersion(): boolean {
+    const note = this.#host.paneNote(this.historyPane);
+    return this.selectedVersionId !== '' && note !== undefined && this.#host.isLive(note.id);
+  }
+
   /// The diff shown in a pane, when there is one.
   paneDiff(pane: HistoryPane): DiffLine[] | undefined {
     return pane === 'secondary' ? this.secondaryVersionDiff : this.versionDiff;
@@ -351,14 +358,17 @@ export class VersionHistory {
   }
 
   /// The selected version and the history pane's note once typed text is
-  /// stored; undefined when no version is selected or the pane has no note.
+  /// stored; undefined when no version is selected, the pane has no live
+  /// note or a pending save failed.
   async #selectedVersionTarget(): Promise<{ versionId: string; pane: HistoryPane; note: PageNote } | undefined> {
-    if (this.selectedVersionId === '') return undefined;
-    await this.#host.flush();
+    if (!this.canUseSelectedVersion) return undefined;
+    // A text that could not be stored would later be written over the
+    // restored one.
+    if (!(await this.#host.flush())) return undefined;
     const versionId = this.selectedVersionId;
     const pane = this.historyPane;
     const note = this.#host.paneNote(pane);
-    if (!note || versionId === '') return undefined;
+    if (!note || versionId === '' || !this.#host.isLive(note.id)) return undefined;
     return { versionId, pane, note };
   }
 

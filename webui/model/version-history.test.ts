@@ -470,6 +470,73 @@ describe('restoring and copying a version', () => {
     await history.copySelectedVersionAsNewNote();
     expect(bridge.calls).toEqual([]);
   });
+
+  it('offers neither restore nor copy for a version of an archived or deleted note, and neither writes', async () => {
+    const { history, bridge, versions, host } = setup();
+    await history.toggleHistory();
+    await history.loadVersion('1000');
+    expect(history.canUseSelectedVersion).toBe(true);
+    host.live.delete(noteA);
+    expect(history.canUseSelectedVersion).toBe(false);
+    await history.restoreSelectedVersion();
+    await history.copySelectedVersionAsNewNote();
+    expect(bridge.callsOf('restore_note_version')).toEqual([]);
+    expect(bridge.callsOf('write_note_file')).toEqual([]);
+    expect(versions.written.size).toBe(0);
+    expect(history.selectedVersionId).toBe('1000');
+    expect(host.log.some((entry) => entry.startsWith('restored') || entry.startsWith('copied'))).toBe(false);
+  });
+
+  it('does not write when the note leaves the live list while its typed text is stored first', async () => {
+    const { history, bridge, host } = setup();
+    await history.toggleHistory();
+    await history.loadVersion('1000');
+    host.flush = async () => {
+      host.live.delete(noteA);
+      return true;
+    };
+    await history.restoreSelectedVersion();
+    await history.copySelectedVersionAsNewNote();
+    expect(bridge.callsOf('restore_note_version')).toEqual([]);
+    expect(bridge.callsOf('write_note_file')).toEqual([]);
+  });
+});
+
+describe('late answers', () => {
+  it.each([
+    {
+      case: 'a list of the note the pane showed before',
+      run: async (history: VersionHistory, host: FakeHost, bridge: FakeBridge) => {
+        const held = bridge.hold('list_note_versions');
+        const first = history.loadHistory(noteA);
+        await held.arrived;
+        host.panes.set('primary', note(noteB, text(noteB, 'bee')));
+        await history.loadHistory(noteB);
+        held.release();
+        await first;
+      }
+    },
+    {
+      case: 'a reload that a newer list load overtook',
+      run: async (history: VersionHistory, host: FakeHost, bridge: FakeBridge) => {
+        const held = bridge.hold('list_note_versions');
+        const reload = history.reloadVersions(noteA);
+        await held.arrived;
+        host.panes.set('primary', note(noteB, text(noteB, 'bee')));
+        await history.loadHistory(noteB);
+        held.release();
+        await reload;
+      }
+    }
+  ])('$case changes nothing', async ({ run }) => {
+    const { history, host, bridge, versions } = setup();
+    versions.save(noteB, text(noteB, 'bee one'));
+    history.historyOpen = true;
+    await run(history, host, bridge);
+    expect(history.noteVersions.map((version) => version.id)).toEqual(['1000']);
+    expect(history.historyLoading).toBe(false);
+    expect(history.historyError).toBe('');
+  });
 });
 
 describe('historyCurrent', () => {

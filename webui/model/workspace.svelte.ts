@@ -33,7 +33,7 @@ import { TagCustomization } from './tag-customization.svelte';
 import { formatTagInput, normalizeTagPath, parseTagInput } from './tags';
 import { deriveNoteExcerpt, deriveNoteTitle, textStats, type TextStats } from './text';
 import { matchTaskLine } from './task-line';
-import { todoLine, type TodoItem } from './todos';
+import { todoLine, todoLineStands, type TodoItem } from './todos';
 import { BarVisibility } from './bar-visibility.svelte';
 
 /// "primary", "secondary" or the id of an extra pane ("split-3", ...).
@@ -945,15 +945,21 @@ export class Workspace {
     this.updateTodoLine(todo, todoLine(todo, { text }));
   }
 
-  /// Replaces a todo's line in its note and queues the note.
-  updateTodoLine(todo: TodoItem, line: string): void {
+  /// Replaces a todo's line in its note and queues the note. `expected` is
+  /// the line the caller last wrote at the todo's place, when the todo no
+  /// longer describes it (a row being edited). Answers false, changing
+  /// nothing, when the note no longer holds that line there.
+  updateTodoLine(todo: TodoItem, line: string, expected?: string): boolean {
     const note = this.#liveNote(todo.sourceNoteId);
-    if (!note) return;
+    if (!note) return false;
     // The todo's range covers exactly its line, so the text after it stays
     // whatever break (LF, CR, U+2028, U+2029) ends the line.
     const body = noteBody(note.content).replace(/\r\n/g, '\n');
+    if (!todoLineStands(body, todo, expected)) return false;
+    const to = expected === undefined ? todo.sourceTo : todo.sourceFrom + expected.length;
     const oneLine = line.replace(/\s*[\r\n\u2028\u2029]+\s*/g, ' ');
-    this.#writeBody(note.id, body.slice(0, todo.sourceFrom) + oneLine + body.slice(todo.sourceTo));
+    this.#writeBody(note.id, body.slice(0, todo.sourceFrom) + oneLine + body.slice(to));
+    return true;
   }
 
   /// Appends a task line to the note the filter points at.
@@ -1545,12 +1551,13 @@ export class Workspace {
     for (const pane of this.#panesShowing(answer.id)) this.#setTagInput(pane, formatTagInput(tags));
   }
 
-  // Writes a new body into a live note (todo edits): every pane showing it
-  // gets the body, and the note is queued.
+  // Writes a new body (line feeds only) into a live note (todo edits): every
+  // pane showing it gets the body, and the note is queued with the line ends
+  // it had.
   #writeBody(id: string, body: string): void {
     const note = this.#liveNote(id);
     if (!note) return;
-    const text = withNoteBody(note.content, body);
+    const text = withNoteBody(note.content, inLineEndsOf(body, noteBody(note.content)));
     this.#putLive(rebuiltNote(note, text));
     this.propagateBody(id, body);
     this.#queue.schedule(id, text);
@@ -1577,8 +1584,8 @@ export class Workspace {
   // went away meanwhile; the page is then unchanged.
   async #moveNote(id: string, kind: MoveKind): Promise<boolean> {
     if (this.#queue.has(id) && (kind === 'archive' || this.#persistedIds.has(id))) {
-      await this.#queue.flush(id);
-      if (!this.#isLive(id)) return false;
+      // An edit that could not be stored stays with the live note.
+      if (!(await this.#queue.flush(id)) || !this.#isLive(id)) return false;
     } else {
       this.#queue.cancel(id);
     }
@@ -1765,8 +1772,9 @@ export class Workspace {
   #primaryLeftBehind(): boolean {
     const id = this.#selectedNoteId;
     if (this.#isLive(id)) return false;
-    if (this.isViewingDeletedNote && this.recentlyDeletedNotes.some((note) => note.id === id)) return false;
-    if (this.isViewingArchivedNote && this.archivedNotes.some((note) => note.id === id)) return false;
+    const shown = this.isViewingVersion;
+    if ((this.isViewingDeletedNote || shown) && this.recentlyDeletedNotes.some((note) => note.id === id)) return false;
+    if ((this.isViewingArchivedNote || shown) && this.archivedNotes.some((note) => note.id === id)) return false;
     return true;
   }
 
@@ -2100,7 +2108,11 @@ export class Workspace {
     const tags = formatTagInput(readNoteTags(version.content));
     if (pane === 'secondary') this.secondaryIsViewingVersion = true;
     else {
+      // The version's bar stands alone; the note's own read-only state
+      // returns with its current text.
       this.isViewingVersion = true;
+      this.isViewingDeletedNote = false;
+      this.isViewingArchivedNote = false;
       this.stats = textStats(body);
     }
     this.#setTagInput(pane, tags);

@@ -8,6 +8,7 @@ import type { FakeNativeStore } from '$model/testing/fake-native-store';
 const idA = '0190a000-0000-7000-8000-00000000000a';
 const idB = '0190a000-0000-7000-8000-00000000000b';
 const idC = '0190a000-0000-7000-8000-00000000000c';
+const idOld = '0190a000-0000-7000-8000-00000000000d';
 
 beforeEach(() => vi.useFakeTimers());
 afterEach(() => vi.useRealTimers());
@@ -57,6 +58,58 @@ describe('row edits and sources', () => {
     const todo = store.allTodos.find((each) => each.sourceNoteId === idA)!;
     store.updateTodoLine(todo, '- [ ] a  \r\n  b');
     expect(body(store, idA)).toBe('# Alpha\n- [ ] a b');
+  });
+
+  it.each([
+    { case: 'line feeds', body: '# T\n- [ ] a\n- [ ] b\nend', expected: '# T\n- [ ] a\n- [X] b\nend' },
+    { case: 'carriage returns', body: '# T\r- [ ] a\r- [ ] b\rend', expected: '# T\r- [ ] a\r- [X] b\rend' },
+    { case: 'CR LF, kept on disk', body: '# T\r\n- [ ] a\r\n- [ ] b\r\nend', expected: '# T\r\n- [ ] a\r\n- [X] b\r\nend' },
+    { case: 'a line separator', body: '# T\n- [ ] a\u2028- [ ] b\u2029end', expected: '# T\n- [ ] a\u2028- [X] b\u2029end' }
+  ])('ticks exactly its own line between $case', async ({ body: text, expected }) => {
+    const { store, disk, wait } = await workspaceHarness({ seed: (disk) => disk.seed('T', `---\nid: ${idA}\n---\n${text}`) });
+    store.toggleTodo(store.allTodos.find((todo) => todo.text === 'b')!, true);
+    expect(body(store, idA)).toBe(expected);
+    await wait(500);
+    expect(noteBody(disk.text(idA)!)).toBe(expected);
+  });
+
+  it.each([
+    { case: 'its text changed', change: (text: string) => text.replace('- [ ] a', '- [ ] A') },
+    { case: 'its state changed', change: (text: string) => text.replace('- [ ] a', '- [x] a') },
+    { case: 'a line was added above it', change: (text: string) => text.replace('# Alpha', '# Alpha\nnew') },
+    { case: 'it is no task line any more', change: (text: string) => text.replace('- [ ] a', '- [] a') }
+  ])('changes nothing when the note no longer holds the todo: $case', async ({ change }) => {
+    const { store, disk } = await workspaceHarness({ seed: seedThree });
+    const todo = store.allTodos.find((each) => each.sourceNoteId === idA)!;
+    disk.writeOutside(idA, change(disk.text(idA)!));
+    await vi.advanceTimersByTimeAsync(0);
+    const before = body(store, idA);
+    expect(store.updateTodoLine(todo, '- [X] written')).toBe(false);
+    expect(body(store, idA)).toBe(before);
+    expect(store.pendingSaves.has(idA)).toBe(false);
+  });
+
+  it('goes on writing a row that is no task line any more at the line it wrote last', async () => {
+    const { store } = await workspaceHarness({ seed: seedThree });
+    const todo = store.allTodos.find((each) => each.sourceNoteId === idA)!;
+    expect(store.updateTodoLine(todo, '- [] a')).toBe(true);
+    expect(store.updateTodoLine(todo, '- [] ab', '- [ ] a')).toBe(false);
+    expect(store.updateTodoLine(todo, '- [] ab', '- [] a')).toBe(true);
+    expect(body(store, idA)).toBe('# Alpha\n- [] ab');
+  });
+
+  it('adds a todo only to a live note, also while the primary pane shows an archived one', async () => {
+    const { store } = await workspaceHarness({
+      seed: (disk) => {
+        seedThree(disk);
+        disk.seed('Old', noteText(idOld, [], '# Old'), { mtime: 4000, folder: 'archived' });
+      }
+    });
+    store.loadNoteFromSidebar(store.archivedNotes[0]);
+    expect(store.selectedNoteId).toBe(idOld);
+    store.createTodo('call Ann', 'all');
+    expect(noteBody(store.archivedNotes[0].content)).toBe('# Old');
+    expect(store.notes.filter((note) => noteBody(note.content).includes('call Ann'))).toHaveLength(1);
   });
 
   it('opens a record source of a live note and ignores one that is gone', async () => {

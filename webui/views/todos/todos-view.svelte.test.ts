@@ -1,7 +1,8 @@
 import { EditorView } from '@codemirror/view';
 import { flushSync, mount, unmount } from 'svelte';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { collectTodos, normalizeNote, type TodoItem } from '$model';
+import { collectTodos, noteBody, normalizeNote, type TodoItem } from '$model';
+import { noteText, workspaceHarness } from '$model/testing/workspace-harness';
 import TodoLineEditor from './TodoLineEditor.svelte';
 import TodosView from './TodosView.svelte';
 import { afterRowEdit, todoTagOptions, visibleTodos, withoutTaskMarker } from './todos-view';
@@ -164,7 +165,7 @@ describe('TodosView', () => {
     const { props, calls, rowTexts, rows, button } = show(collectTodos(notes));
     const first = viewOf(rows()[0]);
     first.dispatch({ changes: { from: 3, to: 4, insert: 'x' } });
-    expect(calls.update).toHaveBeenCalledWith(expect.objectContaining({ id: 'a:0' }), '- [x] one');
+    expect(calls.update).toHaveBeenCalledWith(expect.objectContaining({ id: 'a:0' }), '- [x] one', undefined);
     // The store answers with the note rewritten.
     props.todos = collectTodos([note('a', '- [x] one\n- [ ] two', [], 2)]);
     flushSync();
@@ -198,5 +199,71 @@ describe('TodosView', () => {
     flushSync();
     expect(calls.create).toHaveBeenCalledWith('call Ann', 'tag:work');
     expect(line.state.doc.toString()).toBe('- [ ] ');
+  });
+
+  it('keeps a focused row and the order while its line stops being a task line, and derives the list again on leaving', async () => {
+    // jsdom has no layout; a focused editor measures its caret after a change.
+    const rect = { left: 0, right: 0, top: 0, bottom: 0, width: 0, height: 0, x: 0, y: 0, toJSON() {} };
+    Range.prototype.getClientRects = () => [] as unknown as DOMRectList;
+    Range.prototype.getBoundingClientRect = () => rect as DOMRect;
+    const idA = '0190a000-0000-7000-8000-0000000000d1';
+    const idB = '0190a000-0000-7000-8000-0000000000d2';
+    const { store, wait } = await workspaceHarness({
+      seed: (disk) => {
+        disk.seed('Older', noteText(idA, [], '# Older', '- [ ] one', '- [ ] two', '- [ ] three'), { mtime: 1000 });
+        disk.seed('Newer', noteText(idB, [], '# Newer', '- [ ] other'), { mtime: 2000 });
+      }
+    });
+    mounted = mount(TodosView, {
+      target: document.body,
+      props: {
+        editingMode: 'markdown',
+        get todos() {
+          return store.allTodos;
+        },
+        onCreateTodo: vi.fn(),
+        onUpdateTodoLine: (todo, line, expected) => store.updateTodoLine(todo, line, expected),
+        onOpenSource: vi.fn(),
+        onStartWindowDrag: vi.fn()
+      }
+    });
+    flushSync();
+    const rows = () => [...document.querySelectorAll('.todo-row')];
+    const rowTexts = () => rows().map((row) => viewOf(row).state.doc.toString());
+    const older = () => noteBody(store.notes.find((note) => note.id === idA)!.content);
+    const typeAtEnd = (row: Element, text: string) => {
+      for (const char of text) {
+        const view = viewOf(row);
+        view.dispatch({ changes: { from: view.state.doc.length, insert: char }, userEvent: 'input.type' });
+        flushSync();
+      }
+    };
+    expect(rowTexts()).toEqual(['- [ ] other', '- [ ] one', '- [ ] two', '- [ ] three']);
+
+    const two = rows()[2];
+    viewOf(two).focus();
+    flushSync();
+    viewOf(two).dispatch({ changes: { from: 3, to: 4 }, userEvent: 'delete.forward' });
+    flushSync();
+    typeAtEnd(two, ' more');
+    expect(older()).toBe('# Older\n- [ ] one\n- [] two more\n- [ ] three');
+    expect(rows()[2]).toBe(two);
+    expect(two.contains(document.activeElement)).toBe(true);
+    expect(rowTexts()).toEqual(['- [ ] other', '- [ ] one', '- [] two more', '- [ ] three']);
+
+    // The focus moves to a later row of the same note: it is found where
+    // the edit above moved it.
+    const three = rows()[3];
+    viewOf(three).focus();
+    flushSync();
+    typeAtEnd(three, '!');
+    expect(older()).toBe('# Older\n- [ ] one\n- [] two more\n- [ ] three!');
+    expect(rowTexts()).toEqual(['- [ ] other', '- [ ] one', '- [] two more', '- [ ] three!']);
+
+    viewOf(three).contentDOM.blur();
+    flushSync();
+    expect(rowTexts()).toEqual(['- [ ] one', '- [ ] three!', '- [ ] other']);
+    await wait(500);
+    expect(store.pendingSaves.size).toBe(0);
   });
 });

@@ -1,7 +1,7 @@
 /// What the Todos view derives from the todos: the tag options, the filters
 /// and the set of todos ticked while the view is shown.
 
-import { compareText, matchTaskLine, normalizeTagPath, type TodoItem } from '$model';
+import { compareText, matchTaskLine, normalizeTagPath, todoLine, type TodoItem } from '$model';
 
 /// "open" lists open todos (and those ticked in this view); "all" every one.
 export type TodoStateFilter = 'open' | 'all';
@@ -83,4 +83,48 @@ export function afterRowEdit(recentlyDone: ReadonlySet<string>, todo: TodoItem, 
     return next;
   }
   return recentlyDone;
+}
+
+/// One row of the list: a key that stays while the row is shown, its todo
+/// and the line its editor shows.
+export interface TodoRow {
+  key: string;
+  todo: TodoItem;
+  line: string;
+}
+
+/// The rows of the todos, each keyed by its todo's id.
+export function todoRows(todos: readonly TodoItem[]): TodoRow[] {
+  return todos.map((todo) => ({ key: todo.id, todo, line: todoLine(todo) }));
+}
+
+/// The row that has the focus, and the line last written from it (none
+/// before its first edit).
+export interface HeldRow {
+  key: string;
+  written?: string;
+}
+
+/// The rows while one of them has the focus: the rows of `frozen` in their
+/// order, each with its todo as it is now. The held row keeps the line
+/// written from it, also when that is no task line any more; a later todo of
+/// its note is found at its offset moved by the held line's change in
+/// length. A row whose todo is gone stays as it was.
+export function heldRows(frozen: readonly TodoRow[], held: HeldRow, todos: readonly TodoItem[]): TodoRow[] {
+  const heldRow = frozen.find((row) => row.key === held.key);
+  if (!heldRow) return [...frozen];
+  const byId = new Map(todos.map((todo) => [todo.id, todo]));
+  const base = heldRow.todo;
+  const line = held.written ?? heldRow.line;
+  const delta = line.length - (base.sourceTo - base.sourceFrom);
+  return frozen.map((row) => {
+    if (row === heldRow) {
+      const todo = byId.get(base.id) ?? { ...base, sourceTo: base.sourceFrom + line.length };
+      return { key: row.key, todo, line };
+    }
+    const { sourceNoteId, sourceFrom } = row.todo;
+    const moved = sourceNoteId === base.sourceNoteId && sourceFrom > base.sourceFrom;
+    const now = byId.get(moved ? `${sourceNoteId}:${sourceFrom + delta}` : row.todo.id);
+    return now ? { key: row.key, todo: now, line: todoLine(now) } : row;
+  });
 }
