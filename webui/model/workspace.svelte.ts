@@ -465,6 +465,7 @@ export class Workspace {
     if (editor) {
       this.#replaceDocument('primary', body, { anchor: cursor, head: cursor });
       editor.setReadOnly(this.isViewingDeletedNote || this.isViewingArchivedNote);
+      this.#focusSoon('primary');
     }
   }
 
@@ -482,6 +483,7 @@ export class Workspace {
     this.history.secondaryPaneChanged();
     this.#replaceDocument('secondary', noteBody(note.content), { anchor: cursor, head: cursor });
     this.#editors.get('secondary')?.setReadOnly(false);
+    this.#focusSoon('secondary');
   }
 
   /// Opens a live note in an extra pane.
@@ -499,6 +501,7 @@ export class Workspace {
       tabs: this.#showInActiveTab(extra.tabs, extra.activeTabId, note.id)
     });
     this.#replaceDocument(pane, noteBody(note.content), { anchor: cursor, head: cursor });
+    this.#focusSoon(pane);
   }
 
   /// Drops a new note that was never edited; nothing is written for it.
@@ -1913,6 +1916,13 @@ export class Workspace {
       const note = this.#liveNote(id);
       if (note && !this.#queue.has(id)) await this.native.setSyncBase(id, note.content);
     });
+  }
+
+  // A pane that opened a note takes the focus in the next frame, whatever
+  // had it; not while the first load runs, whose end places the focus.
+  #focusSoon(pane: PaneId): void {
+    if (this.notesLoading) return;
+    this.#frame(() => this.#editors.get(pane)?.focus?.());
   }
 
   #scheduleStats(): void {
