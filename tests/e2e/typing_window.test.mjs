@@ -3,10 +3,13 @@
 // the focused editor shows what was typed; it passes when the note's file then
 // holds the editor's text, so every typed character reached the disk.
 import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
+import { writeFileSync } from 'node:fs';
+import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
 import { waitUntil } from './support/app_driver.mjs';
-import { RealWindow, bodyOf } from './support/real_keys.mjs';
+import { RealWindow, bodyOf, idOf } from './support/real_keys.mjs';
 
 const markers = ['- ', '* ', '+ ', '1. ', '- [ ] ', '> ', '# ', '```', '-'];
 
@@ -131,6 +134,129 @@ describe('typing in split panes', () => {
     await w.click(pane('primary'));
     w.key('ctrl+End');
     assert.equal(await typeAndStore(w, ' again'), '# Second tab again');
+  });
+});
+
+// The focused element is `selector` (or inside it).
+const focusIn = (selector) => `document.activeElement?.closest(${JSON.stringify(selector)}) != null`;
+
+describe('typing right after a layer over the editor closes', () => {
+  let w;
+  before(async () => {
+    w = await RealWindow.start();
+  });
+  after(() => w?.stop());
+
+  // Each step opens something over the editor (or makes a note) and closes
+  // it with keys; what is typed next must reach the note without a click.
+  const steps = [
+    ['Ctrl+N', 'Made with Ctrl+N', async () => {
+      w.key('ctrl+n');
+      await w.waitFor(`(${focusIn('.cm-editor')}) && document.activeElement.closest('.cm-editor').textContent === '# '`);
+    }],
+    ['adding a tag with the picker and Enter', ' then tagged', async () => {
+      await w.click('.editor-pane-stack[data-pane="primary"] .tag-add');
+      await w.waitFor(focusIn('.tag-picker-input'));
+      w.type('picked');
+      w.key('Return');
+      await w.waitFor("document.querySelector('.tag-picker-input') === null");
+    }],
+    ['Ctrl+N after the tag picker', 'After the picker', async () => {
+      w.key('ctrl+n');
+      await w.waitFor(`(${focusIn('.cm-editor')}) && document.activeElement.closest('.cm-editor').textContent === '# '`);
+    }],
+    ['closing the palette with Escape', ' past the palette', async () => {
+      w.key('ctrl+k');
+      await w.waitFor(focusIn('.command-palette-input'));
+      w.type('daily');
+      w.key('Escape');
+      await w.waitFor("document.querySelector('.command-palette') === null");
+    }]
+  ];
+
+  for (const [name, typed, open] of steps) {
+    test(`right after ${name}`, async () => {
+      await open();
+      await typeAndStore(w, typed);
+    });
+  }
+
+  test('the tag picked is on disk with the text typed after it', async () => {
+    await w.waitForFile((text) => /^tags: \[picked\]$/m.test(text) && bodyOf(text) === '# Made with Ctrl+N then tagged');
+  });
+});
+
+describe('typing in the Todos view', () => {
+  let w;
+  before(async () => {
+    w = await RealWindow.start();
+  });
+  after(() => w?.stop());
+
+  test('a todo row and the new todo line write their notes', async () => {
+    await w.click('.tag-button', 'All Todos');
+    await w.waitFor("document.querySelector('.todos-list .todo-row') !== null");
+    await w.click('.todo-row .cm-content', 'Collect rough edges');
+    await w.waitFor(focusIn('.todo-row'));
+    w.key('End');
+    w.type(' before lunch', 40);
+    await w.waitForFile((text) => bodyOf(text).includes('\n- [ ] Collect rough edges before lunch\n'));
+    await w.click('.todos-new .cm-content');
+    await w.waitFor(focusIn('.todos-new'));
+    w.type('Water the plants', 40);
+    w.key('Return');
+    await w.waitFor("[...document.querySelectorAll('.todo-row')].some((row) => row.textContent.includes('Water the plants'))");
+    await w.waitForFile((text) => /^- \[ \] Water the plants$/m.test(bodyOf(text)));
+  });
+});
+
+describe('typing in a CR LF note that another program changes', () => {
+  const id = '0190a000-0000-7000-8000-00000000c21f';
+  const name = 'Line ends.md';
+  let w;
+  before(async () => {
+    w = await RealWindow.start({
+      prepare: (folder) => {
+        spawnSync('mkdir', ['-p', folder]);
+        writeFileSync(join(folder, name), `---\r\nid: ${id}\r\ntags: []\r\n---\r\n# Line ends\r\n\r\nfirst line\r\n`);
+      }
+    });
+  });
+  after(() => w?.stop());
+
+  const file = () => w.files().find((each) => idOf(each.text) === id);
+  // Another program edits the note in place.
+  const sed = (script) => {
+    const run = spawnSync('sed', ['-i', script, join(w.folder, file().name)], { encoding: 'utf8' });
+    assert.equal(run.status, 0, run.stderr);
+  };
+  const crlfOnly = (text) => !/(^|[^\r])\n/.test(text);
+
+  test('typing, an outside change shown, typing on while another lands: all kept, CR LF on disk', async () => {
+    const primary = '.editor-pane-stack[data-pane="primary"] .cm-content';
+    const lf = (text) => text.replace(/\r\n/g, '\n');
+    await w.click('.note-button', 'Line ends');
+    await w.waitFor(`document.querySelector('${primary}')?.textContent.startsWith('# Line ends')`);
+    await w.click(primary);
+    w.key('ctrl+End');
+    w.type('typed before', 40);
+    await w.waitForFocusedTail('typed before');
+    const shown = await w.focusedText();
+    await w.waitForBody(id, (body) => lf(body) === shown);
+    sed('s/^first line\r$/first line\r\noutside after\r/');
+    await w.waitFor(`document.querySelector('${primary}')?.textContent.includes('outside after')`);
+    await w.waitFor(focusIn('.editor-pane-stack[data-pane="primary"]'));
+    w.key('ctrl+End');
+    w.type(' and on', 40);
+    sed('s/^first line\r$/first line, edited outside\r/');
+    w.type(' typed while it changed', 40);
+    const whole = (body) =>
+      body.includes('typed before and on typed while it changed') && body.includes('first line, edited outside') && body.includes('outside after');
+    await w.waitForBody(id, whole);
+    await w.waitFor(`document.querySelector('${primary}')?.textContent.includes('edited outside')`);
+    const stored = file();
+    assert.ok(crlfOnly(stored.text), `CR LF kept: ${JSON.stringify(stored.text)}`);
+    assert.equal(w.files().filter((each) => each.name.includes('(conflict)')).length, 0, 'no conflict copy');
   });
 });
 

@@ -15,7 +15,7 @@ export function focusIsPlaced(): boolean {
 /// it turns false, the active pane's editor takes the focus in the next
 /// frame, unless the focus was placed meanwhile (an action of the layer may
 /// have moved it on purpose).
-export function returnFocusOnClose(isOpen: () => boolean, store: Workspace): void {
+export function returnFocusOnClose(isOpen: () => boolean, store: () => Workspace): void {
   let wasOpen = false;
   let frame = 0;
   $effect(() => {
@@ -23,7 +23,9 @@ export function returnFocusOnClose(isOpen: () => boolean, store: Workspace): voi
     if (wasOpen && !open) {
       cancelAnimationFrame(frame);
       frame = requestAnimationFrame(() => {
-        if (!focusIsPlaced()) (store.editor(store.activeEditorPane) ?? store.editor('primary'))?.focus?.();
+        if (focusIsPlaced()) return;
+        const workspace = store();
+        (workspace.editor(workspace.activeEditorPane) ?? workspace.editor('primary'))?.focus?.();
       });
     }
     wasOpen = open;
