@@ -9,7 +9,7 @@ import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
 import { waitUntil } from './support/app_driver.mjs';
-import { RealWindow, bodyOf, idOf } from './support/real_keys.mjs';
+import { RealWindow, bodyOf } from './support/real_keys.mjs';
 
 const markers = ['- ', '* ', '+ ', '1. ', '- [ ] ', '> ', '# ', '```', '-'];
 
@@ -140,6 +140,9 @@ describe('typing in split panes', () => {
 // The focused element is `selector` (or inside it).
 const focusIn = (selector) => `document.activeElement?.closest(${JSON.stringify(selector)}) != null`;
 
+// Waits until the focused editor holds a new note's text.
+const focusedNewNote = (w) => waitUntil(async () => (await w.focusedText()) === '# ', { what: 'a new note in the focused editor' });
+
 describe('typing right after a layer over the editor closes', () => {
   let w;
   before(async () => {
@@ -152,7 +155,7 @@ describe('typing right after a layer over the editor closes', () => {
   const steps = [
     ['Ctrl+N', 'Made with Ctrl+N', async () => {
       w.key('ctrl+n');
-      await w.waitFor(`(${focusIn('.cm-editor')}) && document.activeElement.closest('.cm-editor').textContent === '# '`);
+      await focusedNewNote(w);
     }],
     ['adding a tag with the picker and Enter', ' then tagged', async () => {
       await w.click('.editor-pane-stack[data-pane="primary"] .tag-add');
@@ -163,7 +166,7 @@ describe('typing right after a layer over the editor closes', () => {
     }],
     ['Ctrl+N after the tag picker', 'After the picker', async () => {
       w.key('ctrl+n');
-      await w.waitFor(`(${focusIn('.cm-editor')}) && document.activeElement.closest('.cm-editor').textContent === '# '`);
+      await focusedNewNote(w);
     }],
     ['closing the palette with Escape', ' past the palette', async () => {
       w.key('ctrl+k');
@@ -203,6 +206,7 @@ describe('typing in the Todos view', () => {
     await w.waitForFile((text) => bodyOf(text).includes('\n- [ ] Collect rough edges before lunch\n'));
     await w.click('.todos-new .cm-content');
     await w.waitFor(focusIn('.todos-new'));
+    w.key('End');
     w.type('Water the plants', 40);
     w.key('Return');
     await w.waitFor("[...document.querySelectorAll('.todo-row')].some((row) => row.textContent.includes('Water the plants'))");
@@ -211,20 +215,21 @@ describe('typing in the Todos view', () => {
 });
 
 describe('typing in a CR LF note that another program changes', () => {
-  const id = '0190a000-0000-7000-8000-00000000c21f';
   const name = 'Line ends.md';
   let w;
   before(async () => {
     w = await RealWindow.start({
       prepare: (folder) => {
         spawnSync('mkdir', ['-p', folder]);
-        writeFileSync(join(folder, name), `---\r\nid: ${id}\r\ntags: []\r\n---\r\n# Line ends\r\n\r\nfirst line\r\n`);
+        writeFileSync(join(folder, name), '# Line ends\r\n\r\nfirst line\r\n');
       }
     });
   });
   after(() => w?.stop());
 
-  const file = () => w.files().find((each) => idOf(each.text) === id);
+  const file = () => w.files().find((each) => each.text.includes('# Line ends'));
+  const lf = (text) => text.replace(/\r\n/g, '\n');
+  const waitForBody = (check) => w.waitForFile((text) => text.includes('# Line ends') && check(lf(bodyOf(text))));
   // Another program edits the note in place.
   const sed = (script) => {
     const run = spawnSync('sed', ['-i', script, join(w.folder, file().name)], { encoding: 'utf8' });
@@ -232,9 +237,9 @@ describe('typing in a CR LF note that another program changes', () => {
   };
   const crlfOnly = (text) => !/(^|[^\r])\n/.test(text);
 
-  test('typing, an outside change shown, typing on while another lands: all kept, CR LF on disk', async () => {
+  test('typing, an outside change shown, typing on while another lands: all kept, CR LF kept', async () => {
     const primary = '.editor-pane-stack[data-pane="primary"] .cm-content';
-    const lf = (text) => text.replace(/\r\n/g, '\n');
+    await w.waitFor("[...document.querySelectorAll('.note-button')].some((row) => row.textContent.includes('Line ends'))");
     await w.click('.note-button', 'Line ends');
     await w.waitFor(`document.querySelector('${primary}')?.textContent.startsWith('# Line ends')`);
     await w.click(primary);
@@ -242,20 +247,22 @@ describe('typing in a CR LF note that another program changes', () => {
     w.type('typed before', 40);
     await w.waitForFocusedTail('typed before');
     const shown = await w.focusedText();
-    await w.waitForBody(id, (body) => lf(body) === shown);
-    sed('s/^first line\r$/first line\r\noutside after\r/');
+    await waitForBody((body) => body === shown);
+    sed(String.raw`s/^first line\r$/first line\r\noutside after\r/`);
     await w.waitFor(`document.querySelector('${primary}')?.textContent.includes('outside after')`);
     await w.waitFor(focusIn('.editor-pane-stack[data-pane="primary"]'));
     w.key('ctrl+End');
     w.type(' and on', 40);
-    sed('s/^first line\r$/first line, edited outside\r/');
+    sed(String.raw`s/^first line\r$/first line, edited outside\r/`);
     w.type(' typed while it changed', 40);
     const whole = (body) =>
       body.includes('typed before and on typed while it changed') && body.includes('first line, edited outside') && body.includes('outside after');
-    await w.waitForBody(id, whole);
+    await waitForBody(whole);
     await w.waitFor(`document.querySelector('${primary}')?.textContent.includes('edited outside')`);
     const stored = file();
-    assert.ok(crlfOnly(stored.text), `CR LF kept: ${JSON.stringify(stored.text)}`);
+    // The id's front matter that the store adds ends its lines as the store
+    // writes them; the note's own lines keep their CR LF.
+    assert.ok(crlfOnly(bodyOf(stored.text)), `CR LF kept: ${JSON.stringify(stored.text)}`);
     assert.equal(w.files().filter((each) => each.name.includes('(conflict)')).length, 0, 'no conflict copy');
   });
 });

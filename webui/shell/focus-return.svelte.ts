@@ -13,17 +13,23 @@ export function focusIsPlaced(): boolean {
 
 /// Follows `isOpen` (read in an effect of the calling component); each time
 /// it turns false, the active pane's editor takes the focus in the next
-/// frame, unless the focus was placed meanwhile (an action of the layer may
-/// have moved it on purpose).
+/// frame when the focus fell to the page or still rests on what the layer
+/// focused (a layer that fades out keeps its elements a moment longer).
+/// Focus that the layer's action moved elsewhere, that never left where it
+/// was when the layer opened, or that is in an editor, stays.
 export function returnFocusOnClose(isOpen: () => boolean, store: () => Workspace): void {
   let wasOpen = false;
   let frame = 0;
+  let beforeOpen: Element | null = null;
   $effect(() => {
     const open = isOpen();
+    if (open && !wasOpen) beforeOpen = document.activeElement;
     if (wasOpen && !open) {
+      const held = document.activeElement;
+      const layerHeld = held !== beforeOpen && !held?.closest('.cm-editor');
       cancelAnimationFrame(frame);
       frame = requestAnimationFrame(() => {
-        if (focusIsPlaced()) return;
+        if (focusIsPlaced() && !(layerHeld && document.activeElement === held)) return;
         const workspace = store();
         (workspace.editor(workspace.activeEditorPane) ?? workspace.editor('primary'))?.focus?.();
       });

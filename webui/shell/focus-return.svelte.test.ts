@@ -1,0 +1,61 @@
+// Where the focus goes when a layer over the editor closes, decided from
+// what held it before, while and after the layer was open.
+import { flushSync } from 'svelte';
+import { afterEach, describe, expect, it } from 'vitest';
+import type { Workspace } from '$model/workspace.svelte';
+import { returnFocusOnClose } from './focus-return.svelte';
+
+const nextFrame = () => new Promise((resolve) => requestAnimationFrame(resolve));
+
+function fixture() {
+  const editor = document.createElement('div');
+  editor.className = 'cm-editor';
+  editor.tabIndex = 0;
+  const layer = document.createElement('input');
+  const elsewhere = document.createElement('input');
+  document.body.append(editor, layer, elsewhere);
+  const store = { activeEditorPane: 'primary', editor: () => ({ focus: () => editor.focus() }) } as unknown as Workspace;
+  let open = $state(false);
+  const cleanup = $effect.root(() => returnFocusOnClose(() => open, () => store));
+  const setOpen = (value: boolean) => {
+    open = value;
+    flushSync();
+  };
+  return { editor, layer, elsewhere, setOpen, cleanup };
+}
+
+let cleanups: (() => void)[] = [];
+afterEach(() => {
+  for (const cleanup of cleanups) cleanup();
+  cleanups = [];
+  document.body.replaceChildren();
+});
+
+describe('returnFocusOnClose', () => {
+  // What happens between the close and the next frame.
+  it.each<[string, (f: ReturnType<typeof fixture>) => void, 'editor' | 'layer' | 'elsewhere']>([
+    ['the layer took the focus and left with it', (f) => f.layer.remove(), 'editor'],
+    ['the layer still fades out holding the focus', () => undefined, 'editor'],
+    ["the layer's action focused something else", (f) => f.elsewhere.focus(), 'elsewhere']
+  ])('%s', async (_name, afterClose, expected) => {
+    const f = fixture();
+    cleanups.push(f.cleanup);
+    f.editor.focus();
+    f.setOpen(true);
+    f.layer.focus();
+    f.setOpen(false);
+    afterClose(f);
+    await nextFrame();
+    expect(document.activeElement).toBe(f[expected]);
+  });
+
+  it('leaves the focus where it stayed while the layer was open', async () => {
+    const f = fixture();
+    cleanups.push(f.cleanup);
+    f.elsewhere.focus();
+    f.setOpen(true);
+    f.setOpen(false);
+    await nextFrame();
+    expect(document.activeElement).toBe(f.elsewhere);
+  });
+});
