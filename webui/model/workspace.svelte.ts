@@ -744,18 +744,23 @@ export class Workspace {
       const editor = this.#editors.get(pane);
       const id = this.#paneNoteId(pane);
       if (!editor || id === undefined || !this.#isLive(id) || this.#showsVersion(pane)) continue;
-      const note = this.#liveNote(id)!;
       const text = editor.getText();
       if (!this.#persistedIds.has(id) && text === newNoteBody) {
         this.#queue.cancel(id);
         continue;
       }
-      // A note whose text is already the editor's and has nothing pending is
-      // stored; writing it again would only change its time.
-      if (text === editedBody(note.content) && !this.#queue.has(id)) continue;
-      const rebuilt = this.rebuildEditedNote(id, text);
-      if (rebuilt !== null) this.#queue.schedule(id, rebuilt);
+      this.#queueChangedText(id, text);
     }
+  }
+
+  // Queues an editor's text for its live note unless the note already holds
+  // it with nothing pending: it is stored, and writing it again would only
+  // change its time.
+  #queueChangedText(id: string, text: string, source?: PaneId): void {
+    const note = this.#liveNote(id);
+    if (!note || (text === editedBody(note.content) && !this.#queue.has(id))) return;
+    const rebuilt = this.rebuildEditedNote(id, text, source);
+    if (rebuilt !== null) this.#queue.schedule(id, rebuilt);
   }
 
   /// A flush point (the page hidden or unloaded).
@@ -1572,8 +1577,7 @@ export class Workspace {
     const editor = this.#editors.get(pane);
     // A shown version is exported as shown, never saved over the note.
     if (this.#isLive(note.id) && editor && !this.#showsVersion(pane)) {
-      const text = this.rebuildEditedNote(note.id, editor.getText(), pane);
-      if (text !== null) this.#queue.schedule(note.id, text);
+      this.#queueChangedText(note.id, editor.getText(), pane);
       await this.#queue.flush(note.id);
     }
     const current = this.#findNote(note.id) ?? note;

@@ -1,0 +1,150 @@
+// Every pane showing a note follows the text that reached the disk, a note
+// that leaves the live list leaves every pane, and a flush point writes
+// only what an editor changed.
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { noteBody } from './front-matter';
+import { saveDelayMs } from './save-queue';
+import { noteText, workspaceHarness, type Harness } from './testing/workspace-harness';
+import type { FakeNativeStore } from './testing/fake-native-store';
+
+const idA = '0190a000-0000-7000-8000-00000000000a';
+const idB = '0190a000-0000-7000-8000-00000000000b';
+const textA = noteText(idA, [], '# Alpha', '', 'one', 'two', 'three', 'four', 'five', 'six', 'seven', 'eight');
+const textB = noteText(idB, [], '# Beta', '', 'b body');
+
+function seedTwo(disk: FakeNativeStore) {
+  disk.seed('Alpha', textA, { mtime: 2000 });
+  disk.seed('Beta', textB, { mtime: 1000 });
+}
+
+beforeEach(() => vi.useFakeTimers());
+afterEach(() => vi.useRealTimers());
+
+const noteOf = (h: Harness, id: string) => h.store.notes.find((note) => note.id === id)!;
+
+// Three panes on note A: the primary, the secondary and one extra pane.
+async function threePanesOnA() {
+  const h = await workspaceHarness({ seed: seedTwo });
+  await h.store.splitRight();
+  const secondary = h.connect('secondary');
+  h.store.openNoteInSecondary(noteOf(h, idA));
+  await h.store.splitDown();
+  const pane = h.store.extraPanes[0].id;
+  const extra = h.connect(pane);
+  h.store.openNoteInExtraPane(pane, noteOf(h, idA));
+  await h.wait(saveDelayMs * 2);
+  return { ...h, secondary, extra, pane };
+}
+
+describe('every pane showing a note takes the text that reached the disk', () => {
+  it.each<[string, (h: Awaited<ReturnType<typeof threePanesOnA>>) => Promise<void>, string]>([
+    [
+      'a change made by another program',
+      async (h) => {
+        h.disk.writeOutside(idA, textA.replace('\nfour', '\nFOUR outside'));
+        await h.wait();
+      },
+      'FOUR outside'
+    ],
+    [
+      'a save answered with a conflict (the typed text goes to a copy)',
+      async (h) => {
+        h.secondary.type(h.secondary.text.replace('\nfour', '\nfour typed'), { replace: true });
+        h.disk.writeOutside(idA, textA.replace('\nfour', '\nfour outside'));
+        await h.wait(saveDelayMs * 2);
+      },
+      'four outside'
+    ]
+  ])('%s', async (_name, act, expected) => {
+    const h = await threePanesOnA();
+    await act(h);
+    const stored = noteBody(h.disk.text(idA)!);
+    expect(stored).toContain(expected);
+    for (const editor of [h.primary, h.secondary, h.extra]) expect(editor.text).toBe(stored);
+  });
+});
+
+describe('a note that leaves the live list', () => {
+  it('leaves every pane: its tabs go, each pane shows a live note, a stale tab opens nothing', async () => {
+    const h = await threePanesOnA();
+    const { store } = h;
+    await store.createEditorTab('secondary');
+    store.openNoteInSecondary(noteOf(h, idB));
+    const staleTab = store.secondaryActiveTabId;
+    store.openNoteInPrimary(noteOf(h, idB));
+    await store.archiveNoteForPane('primary');
+    expect(store.archivedNotes.map((note) => note.id)).toEqual([idB]);
+    const panes = [
+      ['primary', store.editorTabs, store.selectedNoteId],
+      ['secondary', store.secondaryEditorTabs, store.secondaryNoteId],
+      [h.pane, store.extraPanes[0].tabs, store.extraPanes[0].noteId]
+    ] as const;
+    for (const [pane, tabs, noteId] of panes) {
+      expect(tabs.some((tab) => tab.noteId === idB), pane).toBe(false);
+      expect(store.notes.some((note) => note.id === noteId), pane).toBe(true);
+    }
+    store.selectEditorTab(staleTab, 'secondary');
+    expect(store.secondaryNoteId).not.toBe(idB);
+    h.secondary.type('x');
+    await h.wait(saveDelayMs);
+    expect(h.bridge.callsOf('write_note_file').some((call) => call.args.id === idB)).toBe(false);
+  });
+
+  it('an action on a pane that is gone does nothing', async () => {
+    const h = await threePanesOnA();
+    await h.store.closeSplit(h.pane);
+    await h.wait(saveDelayMs);
+    expect(h.store.paneNote(h.pane)).toBeUndefined();
+    const before = h.bridge.calls.length;
+    const texts = h.store.notes.map((note) => note.content);
+    await h.store.archiveNoteForPane(h.pane);
+    await h.store.deleteNoteForPane(h.pane);
+    await h.store.togglePinNoteForPane(h.pane);
+    await h.store.exportNoteForPane(h.pane);
+    await h.store.printNoteForPane(h.pane);
+    await h.store.showNoteInFinderForPane(h.pane);
+    h.store.addTagToPane(h.pane, 'work');
+    await h.wait(saveDelayMs);
+    expect(h.bridge.calls.slice(before).map((call) => call.command)).toEqual([]);
+    expect(h.store.notes.map((note) => note.content)).toEqual(texts);
+  });
+});
+
+// Lets the fake timers run until `done` settles.
+async function settled(h: Harness, done: Promise<unknown>) {
+  await h.wait();
+  await done;
+}
+
+describe('a flush point', () => {
+  const points: [string, (h: Harness) => Promise<unknown>, string][] = [
+    ['closing the window', (h) => h.store.closeWindow(), 'write_note_file'],
+    ['the page hidden', (h) => h.store.flushOpenEditors(), 'write_note_file'],
+    ['export', (h) => h.store.exportNoteForPane('primary'), 'export_note'],
+    ['print', (h) => h.store.printNoteForPane('primary'), 'print_note_pdf']
+  ];
+
+  it.each(points)('%s writes no note that no editor changed', async (_name, flush) => {
+    const h = await workspaceHarness({ seed: seedTwo });
+    await h.store.splitRight();
+    h.connect('secondary');
+    h.store.openNoteInSecondary(noteOf(h, idB));
+    await h.wait(saveDelayMs * 2);
+    await settled(h, flush(h));
+    expect(h.bridge.callsOf('write_note_file')).toEqual([]);
+    expect(h.disk.text(idA)).toBe(textA);
+  });
+
+  it.each(points)('%s writes the typed text once, and only its note', async (_name, flush, sent) => {
+    const h = await workspaceHarness({ seed: seedTwo });
+    await h.store.splitRight();
+    h.connect('secondary');
+    h.store.openNoteInSecondary(noteOf(h, idB));
+    await h.wait(saveDelayMs * 2);
+    h.primary.type('Typed ');
+    await settled(h, flush(h));
+    expect(h.bridge.callsOf('write_note_file').map((call) => call.args.id)).toEqual([idA]);
+    expect(noteBody(h.disk.text(idA)!)).toBe(h.primary.text);
+    if (sent !== 'write_note_file') expect(noteBody(String(h.bridge.callsOf(sent)[0].args.content))).toBe(h.primary.text);
+  });
+});
