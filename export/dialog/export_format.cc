@@ -1,6 +1,6 @@
 #include "export/dialog/export_format.h"
 
-#include "store/note/note_text.h"
+#include "store/unicode_text.h"
 
 namespace solvane {
 namespace {

@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "export/dialog/export_errors.h"
-#include "store/note/note_text.h"
 #include "store/store_errors.h"
+#include "store/unicode_text.h"
 
 namespace solvane {
 namespace {

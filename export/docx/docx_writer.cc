@@ -7,6 +7,7 @@
 
 #include "export/docx/stored_zip.h"
 #include "store/note/note_text.h"
+#include "store/unicode_text.h"
 
 namespace solvane {
 namespace {

@@ -10,8 +10,8 @@
 #include "export/pdf/page_layout.h"
 #include "export/pdf/page_style.h"
 #include "export/pdf/pdf_errors.h"
-#include "store/note/note_text.h"
 #include "store/store_errors.h"
+#include "store/unicode_text.h"
 
 namespace solvane {
 namespace {

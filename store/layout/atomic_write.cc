@@ -14,8 +14,8 @@
 
 #include "store/layout/file_descriptor.h"
 #include "store/layout/file_stem.h"
-#include "store/note/note_text.h"
 #include "store/store_errors.h"
+#include "store/unicode_text.h"
 
 namespace solvane {
 

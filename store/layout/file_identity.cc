@@ -3,7 +3,7 @@
 namespace solvane {
 
 FileIdentity file_identity(const struct stat& st) {
-  return FileIdentity{st.st_dev, st.st_ino, st.st_size, st.st_mtim};
+  return FileIdentity{st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
 }
 
 std::optional<FileIdentity> regular_file_identity(const std::filesystem::path& path) {
@@ -12,9 +12,17 @@ std::optional<FileIdentity> regular_file_identity(const std::filesystem::path& p
   return file_identity(st);
 }
 
+namespace {
+
+bool same_time(const timespec& a, const timespec& b) {
+  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+}  // namespace
+
 bool same_file_state(const FileIdentity& a, const FileIdentity& b) {
   return a.device == b.device && a.inode == b.inode && a.size == b.size &&
-         a.modified.tv_sec == b.modified.tv_sec && a.modified.tv_nsec == b.modified.tv_nsec;
+         same_time(a.modified, b.modified) && same_time(a.changed, b.changed);
 }
 
 }  // namespace solvane

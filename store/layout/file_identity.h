@@ -1,6 +1,7 @@
-// Telling one state of a file from another: its inode, size and modification
-// time. A file rewritten in place or appended to, or another file renamed
-// over its name, no longer has the identity it had. Thread-safe.
+// Telling one state of a file from another: its inode, size, modification
+// and change time. A file rewritten in place or appended to (even with its
+// modification time set back), or another file renamed over its name, no
+// longer has the identity it had. Thread-safe.
 #pragma once
 
 #include <sys/stat.h>
@@ -15,6 +16,7 @@ struct FileIdentity {
   ino_t inode = 0;
   off_t size = 0;
   timespec modified{};
+  timespec changed{};
 };
 
 FileIdentity file_identity(const struct stat& st);

@@ -2,8 +2,7 @@
 
 #include <sys/stat.h>
 
-#include "store/note/front_matter.h"
-#include "store/note/note_text.h"
+#include "store/unicode_text.h"
 
 namespace solvane {
 
@@ -85,12 +84,6 @@ std::optional<std::string> sanitize_file_stem(std::string_view text) {
   }
   if (end == 0) return std::nullopt;
   return std::string(stem.substr(0, end));
-}
-
-std::optional<std::string> note_file_stem(std::string_view note_text) {
-  std::vector<std::string_view> lines = text_lines(strip_front_matter(note_text));
-  if (lines.empty()) return std::nullopt;
-  return sanitize_file_stem(title_from_line(lines.front()));
 }
 
 std::string free_file_stem(const std::filesystem::path& folder, std::string_view wanted,

@@ -1,4 +1,5 @@
-// File stems: how a title or an id becomes a file or folder name.
+// File stems: how a title or an id becomes a file or folder name (a note's
+// title gives its stem through note_file_stem, store/note/title_stem.h).
 // Thread-safe: free functions; free_file_stem reads the folder.
 #pragma once
 
@@ -31,10 +32,6 @@ std::string filter_file_name_chars(std::string_view text);
 // points and kMaxStemBytes bytes (the cut comes last, so the result may end in
 // a space or a dot). None when nothing is left.
 std::optional<std::string> sanitize_file_stem(std::string_view text);
-
-// sanitize_file_stem(title_from_line(first body line)); none when the body has
-// no line or the result is empty.
-std::optional<std::string> note_file_stem(std::string_view note_text);
 
 // The first of `wanted`, "wanted 2", "wanted 3", ... that either equals
 // `current` byte for byte (the note's own stem; empty when it has none) or has

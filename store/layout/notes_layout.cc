@@ -2,8 +2,8 @@
 
 #include <cstdlib>
 
-#include "store/note/note_text.h"
 #include "store/store_errors.h"
+#include "store/unicode_text.h"
 
 namespace solvane {
 

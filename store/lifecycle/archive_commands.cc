@@ -11,8 +11,10 @@
 #include "store/lifecycle/moved_notes.h"
 #include "store/note/note_record.h"
 #include "store/note/note_text.h"
+#include "store/note/title_stem.h"
 #include "store/store_commands.h"
 #include "store/store_errors.h"
+#include "store/unicode_text.h"
 
 namespace solvane {
 namespace fs = std::filesystem;

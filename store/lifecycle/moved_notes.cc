@@ -8,12 +8,14 @@
 
 #include "store/clock.h"
 #include "store/layout/atomic_write.h"
+#include "store/layout/file_identity.h"
 #include "store/layout/file_stem.h"
 #include "store/layout/notes_layout.h"
 #include "store/lifecycle/folder_listing.h"
 #include "store/note/note_record.h"
-#include "store/note/note_text.h"
 #include "store/store_errors.h"
+#include "store/store_log.h"
+#include "store/unicode_text.h"
 
 namespace solvane {
 namespace fs = std::filesystem;
@@ -64,7 +66,11 @@ Result<std::vector<NoteRecord>> list_moved_notes(const fs::path& folder) {
   if (!entries.ok()) return std::move(entries).take_error();
   for (const auto& path : *entries) {
     auto record = read_note_record(path);
-    if (!record.ok()) continue;  // not a readable note: left where it is
+    if (!record.ok()) {
+      // Not a readable note: left where it is.
+      if (regular_file_identity(path)) log_skipped_note(path, record.error());
+      continue;
+    }
     record->updated_at = stem_number_text(moved_note_timestamp(path));
     records.push_back(std::move(*record));
   }

@@ -46,7 +46,8 @@ Result<std::filesystem::path> move_with_time_name(const std::filesystem::path& f
 // each with "updatedAt" set to its moved_note_timestamp. An empty list when
 // the folder does not exist; the OS error text when it cannot be listed.
 // Entries that cannot be read as notes (folders, dangling links, invalid
-// UTF-8) are passed over and left on disk.
+// UTF-8, files over the read limit) are passed over and left on disk; each
+// such regular file is logged with its name.
 Result<std::vector<NoteRecord>> list_moved_notes(const std::filesystem::path& folder);
 
 // list_moved_notes of the notes folder's Recently Deleted.

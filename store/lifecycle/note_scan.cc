@@ -6,10 +6,12 @@
 #include <algorithm>
 #include <string_view>
 
+#include "store/layout/file_identity.h"
 #include "store/layout/file_stem.h"
 #include "store/lifecycle/folder_listing.h"
 #include "store/note/front_matter.h"
 #include "store/note/note_record.h"
+#include "store/store_log.h"
 #include "store/versions/versions.h"
 #include "store/watch/self_write_registry.h"
 
@@ -44,17 +46,21 @@ Result<FolderScan> scan_folder(const fs::path& folder) {
   scan.notes.reserve(scan.entries.size());
   for (const auto& path : scan.entries) {
     ScannedNote note{path, {}, std::nullopt};
-    if (rescan_note(note)) scan.notes.push_back(std::move(note));
+    if (Status read = rescan_note(note); read) {
+      scan.notes.push_back(std::move(note));
+    } else if (regular_file_identity(path)) {
+      log_skipped_note(path, read.error());
+    }
   }
   return scan;
 }
 
-bool rescan_note(ScannedNote& note) {
+Status rescan_note(ScannedNote& note) {
   auto record = read_note_record(note.path);
-  if (!record.ok()) return false;
+  if (!record.ok()) return std::move(record).take_error();
   note.id = front_matter_id(record->content);
   note.record = std::move(*record);
-  return true;
+  return {};
 }
 
 void repair_scanned_duplicates(const fs::path& notes_root, std::vector<ScannedNote>& notes,

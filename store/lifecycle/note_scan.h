@@ -26,13 +26,14 @@ struct FolderScan {
 
 // Lists `folder` and reads every *.md entry (extension in any ASCII case).
 // Fails with the OS error text only when the folder cannot be listed; entries
-// that cannot be read as notes (folders, dangling links, invalid UTF-8) are
-// in `entries` only and stay on disk.
+// that cannot be read as notes (folders, dangling links, invalid UTF-8, files
+// over the read limit) are in `entries` only and stay on disk, and each such
+// regular file is logged with its name.
 Result<FolderScan> scan_folder(const std::filesystem::path& folder);
 
-// Reads `note.path` into `note`; false (and `note` unchanged) when the file
-// cannot be read as a note.
-bool rescan_note(ScannedNote& note);
+// Reads `note.path` into `note`; the read's error (and `note` unchanged) when
+// the file cannot be read as a note.
+Status rescan_note(ScannedNote& note);
 
 // The duplicate repair over the readable notes of one folder: in every group
 // of notes with the same front-matter id the newest (latest modification

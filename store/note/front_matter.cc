@@ -1,6 +1,7 @@
 #include "store/note/front_matter.h"
 
 #include "store/note/note_text.h"
+#include "store/unicode_text.h"
 
 namespace solvane {
 namespace {

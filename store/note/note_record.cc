@@ -16,6 +16,7 @@
 #include "store/layout/notes_layout.h"
 #include "store/note/front_matter.h"
 #include "store/note/note_text.h"
+#include "store/unicode_text.h"
 
 namespace solvane {
 

@@ -11,13 +11,16 @@
 #include "store/layout/file_identity.h"
 #include "store/layout/file_stem.h"
 #include "store/layout/notes_layout.h"
+#include "store/layout/open_writers.h"
 #include "store/note/created_time.h"
 #include "store/note/front_matter.h"
 #include "store/note/line_ends.h"
 #include "store/note/note_record.h"
 #include "store/note/note_text.h"
 #include "store/note/text_merge.h"
+#include "store/note/title_stem.h"
 #include "store/store_errors.h"
+#include "store/unicode_text.h"
 #include "store/uuid.h"
 #include "store/watch/self_write_registry.h"
 
@@ -32,6 +35,9 @@ namespace {
 constexpr int kMaxSaveAttempts = 8;
 // Appends taken into the new file before it takes the note's name.
 constexpr int kMaxCatchUps = 16;
+// How long a save waits for programs that opened the note's old file before
+// it left its name to finish writing into it.
+constexpr std::chrono::milliseconds kLateWriterWait{250};
 
 // The sync-base copy of the note with this id; none when it has none.
 std::optional<fs::path> sync_base_file(const fs::path& notes, std::string_view id) {
@@ -340,7 +346,10 @@ Result<NoteRecord> save_note_content(const fs::path& notes, std::string_view id_
     // Kept open to the end, for what a program that had it open still writes.
     FileDescriptor kept(displaced ? ::open(displaced->c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC) : -1);
     std::optional<LateChange> late;
-    if (displaced) late = take_displaced(*displaced, state);
+    if (displaced) {
+      wait_for_open_writers(kept.get(), kLateWriterWait);
+      late = take_displaced(*displaced, state);
+    }
     off_t kept_size = late ? late->size : (state.identity ? state.identity->size : 0);
     if (late && late->whole) {
       // Rewritten by another program meanwhile: merged into what was just

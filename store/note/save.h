@@ -13,7 +13,9 @@
 //
 // A save that finds the note's file changed between its read and its rename
 // reads and merges again; what another program wrote into the file up to the
-// rename is merged into the stored note or kept beside a conflict copy.
+// rename is merged into the stored note or kept beside a conflict copy. A
+// program that still holds the replaced file open for writing is waited for
+// (a quarter of a second at most), so that its last lines are taken in too.
 // Saves of one process run one at a time (note_write_mutex).
 #pragma once
 

@@ -6,10 +6,10 @@
 #include "store/layout/atomic_write.h"
 #include "store/layout/file_stem.h"
 #include "store/layout/notes_layout.h"
-#include "store/note/note_text.h"
 #include "store/note/save.h"
 #include "store/store_commands.h"
 #include "store/store_errors.h"
+#include "store/unicode_text.h"
 #include "store/versions/stem_number.h"
 #include "store/versions/versions.h"
 

@@ -1,6 +1,6 @@
 #include "store/versions/word_count.h"
 
-#include "store/note/note_text.h"
+#include "store/unicode_text.h"
 
 namespace solvane {
 namespace {

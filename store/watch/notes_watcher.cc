@@ -11,7 +11,7 @@
 #include "store/layout/notes_layout.h"
 #include "store/note/note_record.h"
 #include "store/note/save.h"
-#include "store/note/note_text.h"
+#include "store/unicode_text.h"
 #include "store/watch/self_write_registry.h"
 
 namespace solvane {

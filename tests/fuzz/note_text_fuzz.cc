@@ -4,6 +4,8 @@
 #include "store/layout/file_stem.h"
 #include "store/note/front_matter.h"
 #include "store/note/note_text.h"
+#include "store/note/title_stem.h"
+#include "store/unicode_text.h"
 #include "tests/fuzz/fuzz_input.h"
 
 using namespace solvane;

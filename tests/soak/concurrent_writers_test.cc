@@ -35,22 +35,26 @@ struct Writer {
   int done_pipe = -1;  // the child writes the number of each finished line
 };
 
-// The two outside programs take this lock around each write, so that they
-// never lose each other's lines; the store does not take it.
-int open_lock(const fs::path& home) {
-  return ::open((home / "writers.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-}
-
 void pause_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
-Writer start_writer(const std::function<bool(int)>& write_one, int every_ms) {
+// The outside programs take the lock at `lock_path` around each write, so
+// that they never lose each other's lines; the store does not take it. Each
+// opens the lock for itself: holders of one shared open file would not
+// exclude each other.
+Writer start_writer(const fs::path& lock_path, const std::function<bool(int)>& write_one,
+                    int every_ms) {
   int fds[2];
   if (::pipe(fds) != 0) return {};
   const pid_t pid = ::fork();
   if (pid == 0) {
     ::close(fds[0]);
+    const int lock = ::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (lock < 0) ::_exit(1);
     for (int n = 0;; ++n) {
-      if (write_one(n)) {
+      ::flock(lock, LOCK_EX);
+      const bool done = write_one(n);
+      ::flock(lock, LOCK_UN);
+      if (done) {
         if (::write(fds[1], &n, sizeof n) != sizeof n) ::_exit(1);
       }
       pause_ms(every_ms);  // the pace of the other program
@@ -94,21 +98,18 @@ std::string all_note_text(const fs::path& notes, int& conflict_copies) {
   return all;
 }
 
-// Not yet part of the test command: a few lines in a thousand are still lost
-// where a rewrite by rename lands between the store's reads and its rename.
-// tests/soak/run runs it.
-TEST(ConcurrentWriters, DISABLED_EveryAppendedLineEndsInTheNoteOrAConflictCopy) {
+// A short run in the test command; tests/soak/run runs it longer.
+TEST(ConcurrentWriters, EveryAppendedLineEndsInTheNoteOrAConflictCopy) {
   testing::TempHome home;
   const fs::path notes = home.notes();
   Result<NoteRecord> first = write_note_file("c1", "---\nid: c1\n---\n# Shared\nrewrite 0\n");
   ASSERT_TRUE(first.ok()) << first.error();
   const fs::path note = notes / "Shared.md";
-  const int lock = open_lock(home.home());
-  ASSERT_GE(lock, 0);
+  const fs::path lock = home.home() / "writers.lock";
 
   Writer appender = start_writer(
+      lock,
       [&](int n) {
-        ::flock(lock, LOCK_EX);
         bool done = false;
         const int fd = ::open(note.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
         if (fd >= 0) {
@@ -116,17 +117,13 @@ TEST(ConcurrentWriters, DISABLED_EveryAppendedLineEndsInTheNoteOrAConflictCopy) 
           done = ::write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size());
           ::close(fd);
         }
-        ::flock(lock, LOCK_UN);
         return done;
       },
       4);
   Writer rewriter = start_writer(
+      lock,
       [&](int n) {
-        ::flock(lock, LOCK_EX);
-        const bool done =
-            run_sed("s/^rewrite [0-9]*$/rewrite " + std::to_string(n + 1) + "/", note) == 0;
-        ::flock(lock, LOCK_UN);
-        return done;
+        return run_sed("s/^rewrite [0-9]*$/rewrite " + std::to_string(n + 1) + "/", note) == 0;
       },
       25);
   ASSERT_GT(appender.pid, 0);

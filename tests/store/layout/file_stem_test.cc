@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "store/note/note_text.h"
+#include "store/note/title_stem.h"
+#include "store/unicode_text.h"
 #include "tests/support/temp_home.h"
 
 namespace solvane {

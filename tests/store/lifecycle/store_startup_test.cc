@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "store/clock.h"
+#include "store/layout/atomic_write.h"
 #include "store/layout/notes_layout.h"
 #include "store/note/front_matter.h"
 #include "store/store_commands.h"
@@ -214,6 +215,34 @@ TEST_F(StoreStartup, UnreadableEntriesAreSkippedAndLeftOnDisk) {
   EXPECT_EQ(names_in(notes()),
             (std::set<std::string>{"Good.md", "Bad.md", "Folder.md", "Dangling.md", "archived", ".solvane"}));
   EXPECT_TRUE(fs::exists(recently_deleted_folder(notes()) / "Bad.md"));
+}
+
+TEST_F(StoreStartup, NotesOverTheReadLimitAreLoggedByNameAndLeftOnDisk) {
+  write_file(notes() / "Good.md", note_text("good", "# Good\n"));
+  const std::vector<fs::path> large = {notes() / "Huge.md", archived_folder(notes()) / "1-Huge.md",
+                                       recently_deleted_folder(notes()) / "Huge.md"};
+  for (const fs::path& path : large) {
+    write_file(path, note_text("huge", "# Huge\n"));
+    fs::resize_file(path, kMaxTextFileBytes + 1);  // sparse: no disk space taken
+  }
+  write_file(notes() / "Bad.md", "\xff\xfe");
+  fs::create_directories(notes() / "Folder.md");
+
+  ::testing::internal::CaptureStderr();
+  const StoreSnapshot snapshot = start();
+  const std::string log = ::testing::internal::GetCapturedStderr();
+
+  EXPECT_EQ(ids_of(snapshot.notes), std::vector<std::string>{"good"});
+  EXPECT_TRUE(snapshot.archived_notes.empty());
+  EXPECT_TRUE(snapshot.recently_deleted_notes.empty());
+  for (const fs::path& path : large) {
+    EXPECT_NE(log.find("skipped note " + path.string() + ": File too large\n"), std::string::npos)
+        << log;
+    EXPECT_EQ(fs::file_size(path), static_cast<std::uintmax_t>(kMaxTextFileBytes + 1));
+  }
+  EXPECT_NE(log.find("skipped note " + (notes() / "Bad.md").string() + ": "), std::string::npos);
+  // Not a note file: nothing to tell.
+  EXPECT_EQ(log.find("Folder.md"), std::string::npos);
 }
 
 TEST_F(StoreStartup, DuplicatesInArchivedWithOtherBodiesBothStay) {

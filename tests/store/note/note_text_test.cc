@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "store/note/front_matter.h"
+#include "store/unicode_text.h"
 
 namespace solvane {
 namespace {

@@ -7,6 +7,7 @@
 
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "store/layout/notes_layout.h"
@@ -112,6 +113,30 @@ TEST_F(SaveTest, OutsideChangeOnAnotherLineIsMerged) {
   EXPECT_EQ(testing::read_file(m_notes / "T.md"), merged);
   EXPECT_EQ(sync_base("n1"), merged);
   EXPECT_EQ(note_files(m_notes), std::vector<std::string>{"T.md"});
+}
+
+TEST_F(SaveTest, LinesWrittenIntoTheOldFileAfterTheRenameAreKept) {
+  save("n1", note_text("n1", "T"));
+  const fs::path note = m_notes / "T.md";
+  // Another program opened the note before the save and writes once the
+  // save has put its new file in place.
+  const int fd = ::open(note.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  struct stat opened;
+  ASSERT_EQ(::fstat(fd, &opened), 0);
+  std::thread late_writer([&] {
+    struct stat now;
+    while (::stat(note.c_str(), &now) == 0 && now.st_ino == opened.st_ino) {
+    }
+    const std::string line = "late line\n";
+    EXPECT_EQ(::write(fd, line.data(), line.size()), static_cast<ssize_t>(line.size()));
+    ::close(fd);
+  });
+  NoteRecord record = save("n1", note_text("n1", "T", {{2, "from the page"}}));
+  late_writer.join();
+  const std::string expected = note_text("n1", "T", {{2, "from the page"}}) + "late line\n";
+  EXPECT_EQ(record.content, expected);
+  EXPECT_EQ(testing::read_file(note), expected);
 }
 
 TEST_F(SaveTest, NoMergeWithoutSyncBaseOrOutsideChange) {
