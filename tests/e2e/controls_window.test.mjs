@@ -4,19 +4,24 @@
 // at its centre and near its right edge reach it (support/control_sweep).
 // The faults guarded against come from the engine, overlay scrollbars that
 // take the presses under them and layers in the wrong order, so they show
-// only in WebKitGTK. The steps between the sweeps are real clicks near the
-// right edge of the control they use, each checked by what it does.
+// only in WebKitGTK. After each sweep every text the window shows must read
+// at 4.5:1 against what is drawn under it (support/contrast). The steps
+// between the sweeps are real clicks near the right edge of the control they
+// use, each checked by what it does.
 import assert from 'node:assert/strict';
-import { after, before, describe, test } from 'node:test';
+import { before, describe, test } from 'node:test';
 
-import { AppDriver, tempHome, waitUntil } from './support/app_driver.mjs';
+import { waitUntil } from './support/app_driver.mjs';
+import { lowContrastTexts } from './support/contrast.mjs';
 import { pressNearRightEdge, settled, sweepControls } from './support/control_sweep.mjs';
 import { waitForPageReady } from './support/index.mjs';
 import { longTagNote, writeSweepNotes } from './support/sweep_fixture.mjs';
+import { useApp } from './support/use_app.mjs';
 import { XInput } from './support/x_input.mjs';
 
 describe('controls in the real window', () => {
-  let home, driver, app, input;
+  const app = useApp({ notes: writeSweepNotes });
+  let input;
 
   const shown = (selector) => `[...document.querySelectorAll(${JSON.stringify(selector)})].some((e) => e.getBoundingClientRect().width > 0)`;
   const press = (selector, text) => pressNearRightEdge(app, input, selector, text);
@@ -24,6 +29,7 @@ describe('controls in the real window', () => {
     const { count, faults } = await sweepControls(app, input, selectors, options);
     assert.ok(count > 0, `no control shown for ${selectors}`);
     assert.deepEqual(faults, []);
+    assert.deepEqual(await lowContrastTexts(app), [], 'texts below their contrast need');
   };
   const keys = (...names) => {
     input.activate();
@@ -57,17 +63,7 @@ describe('controls in the real window', () => {
   };
 
   before(async () => {
-    home = tempHome();
-    writeSweepNotes(home.home);
-    driver = await AppDriver.start({ home: home.home });
-    app = await driver.newSession();
     input = await XInput.attach(app);
-  });
-
-  after(async () => {
-    await app?.close();
-    await driver?.stop();
-    home?.cleanup();
   });
 
   for (const theme of ['light', 'dark']) {

@@ -84,7 +84,7 @@ export const editorTheme = EditorView.theme({
     pointerEvents: 'none'
   },
   '.cm-record-fence-mark': { color: 'var(--formatting-mark)', opacity: '0.52' },
-  '.cm-record-type-name': { color: 'var(--record-color)', fontWeight: '750' },
+  '.cm-record-type-name': { color: 'color-mix(in srgb, var(--record-color) 70%, var(--text-strong))', fontWeight: '750' },
   '.cm-record-field-key': { color: 'var(--text-strong)', fontWeight: '700' },
   '.cm-blockquote-line': { position: 'relative' },
   '.cm-blockquote-line::before': {

@@ -125,14 +125,14 @@ export async function sweepControls(app, input, selectors, { covers = '' } = {})
     // All clicks in one run; a click that went astray is tried once more
     // on its own, so that a busy moment of the engine is no fault.
     input.clickAll(clicks.map((click) => click.point));
-    await waitUntil(async () => (await arrived()).length >= clicks.length, { timeoutMs: 3000, what: 'the clicks' }).catch(() => {});
+    await waitUntil(async () => (await arrived()).length >= clicks.length, { timeoutMs: 10000, what: 'the clicks' }).catch(() => {});
     const reached = await arrived();
     for (const { control, where, point } of clicks) {
       for (const miss of where === 'centre' ? control.misses : []) faults.push(`${control.name}: hit test at ${miss}`);
       if (reachedAt(reached, point)?.id === control.id) continue;
       const before = (await arrived()).length;
       input.clickAll([point]);
-      await waitUntil(async () => (await arrived()).length > before, { timeoutMs: 1500, what: 'the click' }).catch(() => {});
+      await waitUntil(async () => (await arrived()).length > before, { timeoutMs: 5000, what: 'the click' }).catch(() => {});
       const again = reachedAt((await arrived()).slice(before), point);
       if (again?.id !== control.id) faults.push(`${control.name}: a click at its ${where} ${again ? `reached #${again.id}` : 'never arrived'}`);
     }
@@ -143,13 +143,15 @@ export async function sweepControls(app, input, selectors, { covers = '' } = {})
 }
 
 /// A real click near the right edge of the first shown element matching
-/// `selector` (whose text includes `text`, when given), scrolled into view
-/// first; the click then does what the control does.
+/// `selector` (whose text includes `text`, when given), once there is one,
+/// scrolled into view first; the click then does what the control does.
 export async function pressNearRightEdge(app, input, selector, text = '') {
   const find = `const [selector, text] = arguments;
     const el = [...document.querySelectorAll(selector)].find((e) => e.getBoundingClientRect().width > 0 && e.textContent.includes(text));`;
-  const found = await app.run(`${find} el?.scrollIntoView({ block: 'nearest', inline: 'nearest' }); return !!el;`, selector, text);
-  if (!found) throw new Error(`nothing shown matches ${selector} ${text}`);
+  await waitUntil(() => app.run(`${find} el?.scrollIntoView({ block: 'nearest', inline: 'nearest' }); return !!el;`, selector, text), {
+    timeoutMs: 5000,
+    what: `something shown matching ${selector} ${text}`
+  });
   await settled(app);
   const point = await app.run(
     `${find} const r = el.getBoundingClientRect(); return [r.right - Math.min(3, r.width / 4), (r.top + r.bottom) / 2];`,

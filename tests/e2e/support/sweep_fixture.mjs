@@ -8,14 +8,11 @@ const pad = (n) => String(n).padStart(2, '0');
 export const longTagNote = 'sweep-long-tags';
 export const longNote = 'sweep-long-note';
 
-/// Writes the notes into HOME's notes folder; answers the folder.
-export function writeSweepNotes(home) {
-  const folder = join(home, 'Documents', 'Solvane');
+/// Writes the notes into the notes folder `folder`, made when missing.
+export function writeSweepNotes(folder) {
   mkdirSync(folder, { recursive: true });
   const write = (id, tags, body) => {
-    const path = join(folder, `${id}.md`);
-    writeFileSync(path, `---\nid: ${id}\ntags: [${tags.join(', ')}]\n---\n${body}`);
-    return path;
+    writeFileSync(join(folder, `${id}.md`), `---\nid: ${id}\ntags: [${tags.join(', ')}]\n---\n${body}`);
   };
   for (let n = 0; n < 40; n++) {
     const tags = [`topic-${pad(n % 34)}`, ...(n % 5 === 0 ? [`area-${pad(n % 4)}/part-${pad(n)}`] : [])];
@@ -30,5 +27,4 @@ export function writeSweepNotes(home) {
   );
   const paragraphs = Array.from({ length: 120 }, (_, i) => `Line ${i + 1} of a long note that scrolls in its own box.`);
   write(longNote, ['topic-01'], `# A long note\n\n${paragraphs.join('\n\n')}\n`);
-  return folder;
 }
