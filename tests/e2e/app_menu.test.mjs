@@ -5,9 +5,10 @@ import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { after, before, describe, test } from 'node:test';
+import { before, describe, test } from 'node:test';
 
-import { AppDriver, tempHome, visibleWindows, waitUntil } from './support/app_driver.mjs';
+import { visibleWindows, waitUntil } from './support/app_driver.mjs';
+import { LiveApp, useApp } from './support/use_app.mjs';
 
 function xdotool(...args) {
   const run = spawnSync('xdotool', args, { encoding: 'utf8' });
@@ -15,7 +16,8 @@ function xdotool(...args) {
 }
 
 describe('application menu', () => {
-  let home, driver, app, windowId;
+  const app = useApp();
+  let windowId;
 
   // Keys typed into the real window (XTEST), with the window focused; the
   // caller waits for what the keys do.
@@ -42,17 +44,8 @@ describe('application menu', () => {
       caret
     );
 
-  before(async () => {
-    home = tempHome();
-    driver = await AppDriver.start({ home: home.home });
-    app = await driver.newSession();
+  before(() => {
     windowId = visibleWindows()[0].id;
-  });
-
-  after(async () => {
-    await app?.close();
-    await driver?.stop();
-    home?.cleanup();
   });
 
   test('Ctrl+Z, X, C, V and A typed in the page reach the page', async () => {
@@ -111,10 +104,8 @@ describe('quitting from the menu', () => {
   // page was asked (through a native write) and then hangs the page for good,
   // so only the grace period can end the application.
   test('asks the page first and ends within seconds when the page never answers', async () => {
-    const home = tempHome();
-    const driver = await AppDriver.start({ home: home.home });
+    const app = await LiveApp.start();
     try {
-      const app = await driver.newSession();
       await app.run(`window.__solvaneNative.listen('window:close-requested', () => {
           window.__solvaneNative.invoke('write_tag_customization', { content: 'asked' });
           for (;;) {}
@@ -124,11 +115,10 @@ describe('quitting from the menu', () => {
       xdotool('windowactivate', '--sync', id);
       xdotool('key', 'ctrl+q');
       await waitUntil(() => visibleWindows().length === 0, { what: 'the window to close' });
-      const stored = join(home.home, 'Documents/Solvane/.solvane/tag-customization.json');
+      const stored = join(app.folder, '.solvane/tag-customization.json');
       assert.equal(readFileSync(stored, 'utf8'), 'asked');
     } finally {
-      await driver.stop();
-      home.cleanup();
+      await app.stop();
     }
   });
 });

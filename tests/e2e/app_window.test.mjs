@@ -1,9 +1,10 @@
 // The real application window: start, bridge, permissions, storage, exit.
 import assert from 'node:assert/strict';
 import { spawn, spawnSync } from 'node:child_process';
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 
-import { AppDriver, appBinary, tempHome, visibleWindows, waitUntil } from './support/app_driver.mjs';
+import { appBinary, tempHome, visibleWindows, waitUntil } from './support/app_driver.mjs';
+import { useApp } from './support/use_app.mjs';
 
 // Runs the application until it exits; one that is still running after
 // `timeoutMs` is killed (its code is then null).
@@ -22,19 +23,7 @@ function runApp(env, onStarted, timeoutMs = 30000) {
 }
 
 describe('application window', () => {
-  let home, driver, app;
-
-  before(async () => {
-    home = tempHome();
-    driver = await AppDriver.start({ home: home.home });
-    app = await driver.newSession();
-  });
-
-  after(async () => {
-    await app?.close();
-    await driver?.stop();
-    home?.cleanup();
-  });
+  const app = useApp();
 
   test('opens one window "Solvane" of 1320 x 800 showing the embedded page', async () => {
     const windows = visibleWindows();
@@ -88,8 +77,7 @@ describe('application window', () => {
 
   test('keeps local storage across a restart', async () => {
     await app.run('localStorage.setItem("solvane.theme", "dark");');
-    await app.close();
-    app = await driver.newSession();
+    await app.restart();
     assert.equal(await app.run('return localStorage.getItem("solvane.theme");'), 'dark');
   });
 });

@@ -7,10 +7,11 @@
 import assert from 'node:assert/strict';
 import { readFileSync, readdirSync } from 'node:fs';
 import { join } from 'node:path';
-import { after, before, describe, test } from 'node:test';
+import { before, describe, test } from 'node:test';
 
-import { AppDriver, tempHome, waitUntil } from './support/app_driver.mjs';
+import { waitUntil } from './support/app_driver.mjs';
 import { waitForPageReady } from './support/index.mjs';
+import { useApp } from './support/use_app.mjs';
 import { XInput } from './support/x_input.mjs';
 
 // "!YYYY-MM-DD" of the local day `days` after today.
@@ -22,8 +23,9 @@ function isoDay(days) {
 }
 
 describe('the editor in the application window', () => {
-  let home, driver, app, input;
-  const notesFolder = () => join(home.home, 'Documents', 'Solvane');
+  const app = useApp();
+  let input;
+  const notesFolder = () => app.folder;
 
   const keys = (...names) => {
     input.activate();
@@ -61,17 +63,8 @@ describe('the editor in the application window', () => {
     waitUntil(() => noteFile(heading).endsWith(body), { what: `the note file to end with ${JSON.stringify(body)}` });
 
   before(async () => {
-    home = tempHome();
-    driver = await AppDriver.start({ home: home.home });
-    app = await driver.newSession();
     await waitForPageReady(app);
     input = await XInput.attach(app);
-  });
-
-  after(async () => {
-    await app?.close();
-    await driver?.stop();
-    home?.cleanup();
   });
 
   test('"!tomorrow" typed at the end of a task and Enter leave the ISO date in the file', async () => {

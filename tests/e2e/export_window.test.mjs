@@ -3,26 +3,14 @@
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import { existsSync } from 'node:fs';
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 
-import { AppDriver, tempHome } from './support/app_driver.mjs';
+import { useApp } from './support/use_app.mjs';
 
 const pdfText = (path) => spawnSync('pdftotext', [path, '-'], { encoding: 'utf8' }).stdout;
 
 describe('deep and long notes in the real window', () => {
-  let home, driver, app;
-
-  before(async () => {
-    home = tempHome();
-    driver = await AppDriver.start({ home: home.home });
-    app = await driver.newSession();
-  });
-
-  after(async () => {
-    await app?.close();
-    await driver?.stop();
-    home?.cleanup();
-  });
+  const app = useApp();
 
   // The application still answers a command after each case.
   const stillAnswers = async () =>

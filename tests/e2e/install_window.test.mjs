@@ -8,7 +8,8 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
-import { AppDriver, root, tempHome, visibleWindows, waitUntil } from './support/app_driver.mjs';
+import { root, visibleWindows, waitUntil } from './support/app_driver.mjs';
+import { LiveApp } from './support/use_app.mjs';
 
 const iconSizes = [16, 22, 24, 32, 48, 64, 128, 256, 512];
 
@@ -67,11 +68,8 @@ describe('installing into a prefix', () => {
   });
 
   test('the installed program runs from its prefix in the window its desktop entry names and starts the installed save dialog', async () => {
-    const home = tempHome();
-    const env = { SOLVANE_SAVE_DIALOG: '' };
-    const driver = await AppDriver.start({ home: home.home, env });
+    const app = await LiveApp.start({ env: { SOLVANE_SAVE_DIALOG: '' }, binary: join(prefix, 'bin/solvane') });
     try {
-      const app = await driver.newSession([], { binary: join(prefix, 'bin/solvane') });
       const [{ id }] = visibleWindows();
       const wmClass = run('xprop', '-id', id, 'WM_CLASS').stdout;
       // The instance is the desktop entry's name, the class its StartupWMClass.
@@ -84,14 +82,12 @@ describe('installing into a prefix', () => {
       const [dialog] = visibleWindows('Export Note');
       run('xdotool', 'windowactivate', '--sync', dialog.id);
       assert.equal(run('xdotool', 'key', 'Return').status, 0);
-      const pdf = join(home.home, 'Documents/Installed.pdf');
+      const pdf = join(app.home, 'Documents/Installed.pdf');
       assert.deepEqual(await exported, { ok: { exported: true, path: pdf, format: 'pdf' } });
       assert.ok(existsSync(pdf));
       assert.equal(readFileSync(pdf).subarray(0, 5).toString('latin1'), '%PDF-');
-      await app.close();
     } finally {
-      await driver.stop();
-      home.cleanup();
+      await app.stop();
     }
   });
 });

@@ -5,7 +5,8 @@ import { spawnSync } from 'node:child_process';
 import { existsSync, readFileSync, readdirSync } from 'node:fs';
 import { join } from 'node:path';
 
-import { AppDriver, pageReadyExpression, tempHome, visibleWindows, waitUntil } from './app_driver.mjs';
+import { pageReadyExpression, visibleWindows, waitUntil } from './app_driver.mjs';
+import { LiveApp } from './use_app.mjs';
 
 function xdotool(...args) {
   const run = spawnSync('xdotool', args, { encoding: 'utf8' });
@@ -49,26 +50,20 @@ const editorTextOf = `function editorTextOf(node) {
 /// folder, and real keys for its window.
 export class RealWindow {
   static async start({ env = {}, prepare } = {}) {
-    const home = tempHome();
-    const folder = join(home.home, 'Documents', 'Solvane');
+    const app = await LiveApp.start({ env, notes: prepare });
     try {
-      prepare?.(folder);
-      const driver = await AppDriver.start({ home: home.home, env });
-      const app = await driver.newSession();
-      const window = new RealWindow(home, folder, driver, app);
+      const window = new RealWindow(app);
       await window.waitForBoot();
       return window;
     } catch (error) {
-      home.cleanup();
+      await app.stop();
       throw error;
     }
   }
 
-  constructor(home, folder, driver, app) {
-    this.home = home;
-    this.folder = folder;
-    this.driver = driver;
+  constructor(app) {
     this.app = app;
+    this.folder = app.folder;
   }
 
   /// Waits until the page is ready (first load answered, start-up focus
@@ -190,9 +185,7 @@ export class RealWindow {
     return visibleWindows().length > 0;
   }
 
-  async stop() {
-    await this.app?.close();
-    await this.driver?.stop();
-    this.home.cleanup();
+  stop() {
+    return this.app.stop();
   }
 }
