@@ -1,5 +1,7 @@
 // Line ends of a note: the page edits LF text, while a note file may use CR LF.
-// Thread-safe: pure functions.
+// The store decides a body's line ends by has_crlf_line_ends; the page puts
+// edited bodies into the texts it got by the same rule
+// (webui/model/line-ends.ts). Thread-safe: pure functions.
 #pragma once
 
 #include <string>

@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { noteBody } from './front-matter';
-import { inLineEndsOf } from './line-ends';
+import { hasCrlfLineEnds, StoredLineEnds } from './line-ends';
 import { saveDelayMs } from './save-queue';
 import { workspaceHarness } from './testing/workspace-harness';
 
@@ -10,14 +10,32 @@ const crlf = (...lines: string[]) => `---\nid: ${id}\ntags: []\n---\n${lines.joi
 beforeEach(() => vi.useFakeTimers());
 afterEach(() => vi.useRealTimers());
 
-describe('inLineEndsOf', () => {
+describe('the line ends the store keeps', () => {
+  // The same cases as the store's own table (tests/store/note/line_ends_test.cc).
+  it.each([
+    ['every line CR LF', 'a\r\nb\r\n', true],
+    ['every line LF', 'a\nb\n', false],
+    ['more CR LF than LF', 'a\r\nb\r\nc\n', true],
+    ['as many of each', 'a\r\nb\nc', false],
+    ['more LF than CR LF', 'a\r\nb\nc\n', false],
+    ['lone CRs do not count', 'a\rb\rc\r\n', true],
+    ['one line', 'one line', false],
+    ['empty', '', false]
+  ])('%s', (_, body, crlf) => {
+    expect(hasCrlfLineEnds(body)).toBe(crlf);
+  });
+
   it.each([
     ['a\nb', 'x\r\ny', 'a\r\nb'],
     ['a\nb', 'x\ny', 'a\nb'],
+    ['a\nb', 'x\r\ny\r\nz\n', 'a\r\nb'],
     ['a\nb', 'x\r\ny\nz', 'a\nb'],
     ['a\nb', 'one line', 'a\nb']
-  ])('%j in the line ends of %j is %j', (body, stored, expected) => {
-    expect(inLineEndsOf(body, stored)).toBe(expected);
+  ])('%j put into a note stored as %j is %j, also on the next keystroke', (body, stored, expected) => {
+    const lineEnds = new StoredLineEnds();
+    const text = lineEnds.withBody('n', `---\nid: n\n---\n${stored}`, body);
+    expect(text).toBe(`---\nid: n\n---\n${expected}`);
+    expect(lineEnds.withBody('n', text, `${body}!`)).toBe(`---\nid: n\n---\n${expected}!`);
   });
 });
 

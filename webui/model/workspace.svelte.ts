@@ -22,7 +22,7 @@ import { clampSelection, type EditorPort, type EditorSelectionRange } from './ed
 import { filterIds, filterTagPath, noteMatchesFilter, tagFilter } from './filters';
 import { formatTagsLine, noteBody, readNoteTags, withNoteBody, writeNotePinned, writeNoteTags } from './front-matter';
 import { newNoteId, newTabId } from './ids';
-import { editedBody, inLineEndsOf, withLineFeeds } from './line-ends';
+import { editedBody, StoredLineEnds, withLineFeeds } from './line-ends';
 import { NativeApi, Subscriptions } from './native-bridge';
 import { normalizeNote, type PageNote, type VersionDetail } from './note';
 import { NoteIndex } from './note-index';
@@ -177,6 +177,7 @@ export class Workspace {
   readonly #editors = new Map<PaneId, EditorPort>();
   readonly #changingByPage = new Set<PaneId>();
   readonly #lastSavedText = new Map<string, string>();
+  readonly #lineEnds = new StoredLineEnds();
   // Ids the page stored itself during this run.
   readonly #stored = new Set<string>();
   #persistedIds = new Set<string>(demoNotes.map((note) => note.id));
@@ -708,7 +709,7 @@ export class Workspace {
     const note = this.#liveNote(id);
     if (!note) return null;
     // A note stored with CR LF line ends keeps them.
-    const text = withNoteBody(note.content, inLineEndsOf(body, noteBody(note.content)));
+    const text = this.#lineEnds.withBody(id, note.content, body);
     this.#putLive(rebuiltNote(note, text));
     if (source !== undefined) this.propagateBody(id, body, source);
     return text;
@@ -1565,7 +1566,7 @@ export class Workspace {
   #writeBody(id: string, body: string): void {
     const note = this.#liveNote(id);
     if (!note) return;
-    const text = withNoteBody(note.content, inLineEndsOf(body, noteBody(note.content)));
+    const text = this.#lineEnds.withBody(id, note.content, body);
     this.#putLive(rebuiltNote(note, text));
     this.propagateBody(id, body);
     this.#queue.schedule(id, text);
