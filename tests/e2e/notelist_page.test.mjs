@@ -58,8 +58,11 @@ async function scrollList(top) {
     if (rows.length === 0) return false;
     const first = rows[0].getBoundingClientRect();
     const last = rows[rows.length - 1].getBoundingClientRect();
+    // At the end the last row may stop short of the view by the list's
+    // bottom padding; rows still left from the previous window stop far
+    // above it.
     const atEnd = scroller.scrollTop + scroller.clientHeight >= scroller.scrollHeight - 20;
-    return first.top <= view.top + 60 && (last.bottom >= view.bottom || atEnd);
+    return first.top <= view.top + 60 && (last.bottom >= view.bottom || (atEnd && last.bottom >= view.bottom - 100));
   });
 }
 // Waits until the row with the title is in the document and inside the
