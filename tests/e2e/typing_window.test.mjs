@@ -13,6 +13,9 @@ import { RealWindow, bodyOf } from './support/real_keys.mjs';
 
 const markers = ['- ', '* ', '+ ', '1. ', '- [ ] ', '> ', '# ', '```', '-'];
 
+// The focused element is `selector` (or inside it).
+const focusIn = (selector) => `document.activeElement?.closest(${JSON.stringify(selector)}) != null`;
+
 // Types `text` into the focused editor, waits until the editor shows it, and
 // then until a note file holds exactly the editor's text. Answers that text.
 async function typeAndStore(w, text, delay = 20) {
@@ -35,28 +38,41 @@ describe('typing in the primary pane', () => {
   });
   after(() => w?.stop());
 
-  for (const delay of [20, 40]) {
-    test(`lines that begin with each Markdown marker, at ${delay} ms a key`, async () => {
-      w.key('ctrl+End');
-      w.key(['Return', 'Return']);
-      await typeAndStore(w, `Markers at ${delay} ms`, delay);
-      for (const marker of markers) {
-        w.key(['Return', 'Return'], delay);
-        const line = marker === '-' ? '-' : `${marker}item after ${JSON.stringify(marker)}`;
-        const shown = await typeAndStore(w, line, delay);
-        assert.ok(shown.endsWith(`\n${line}`), `the line stands alone: ${JSON.stringify(shown.slice(-60))}`);
-        if (marker === '```') {
-          // Close the fence so that the next marker starts a Markdown line.
-          w.key('Return', delay);
-          await typeAndStore(w, '```', delay);
-        }
-        // A new line without the continued list or quote marker, then a
-        // blank one.
-        w.key(['Return', 'shift+Home', 'Delete', 'Return'], delay);
-        await typeAndStore(w, `plain after ${JSON.stringify(marker)}`, delay);
+  // Each marker begins a line after a blank one; the line after it is plain.
+  async function typeMarkers(delay, heading) {
+    w.key('ctrl+End');
+    w.key(['Return', 'Return']);
+    await typeAndStore(w, heading, delay);
+    for (const marker of markers) {
+      w.key(['Return', 'Return'], delay);
+      const line = marker === '-' ? '-' : `${marker}item after ${JSON.stringify(marker)}`;
+      const shown = await typeAndStore(w, line, delay);
+      assert.ok(shown.endsWith(`\n${line}`), `the line stands alone: ${JSON.stringify(shown.slice(-60))}`);
+      if (marker === '```') {
+        // Close the fence so that the next marker starts a Markdown line.
+        w.key('Return', delay);
+        await typeAndStore(w, '```', delay);
       }
-    });
+      // A new line without the continued list or quote marker, then a
+      // blank one.
+      w.key(['Return', 'shift+Home', 'Delete', 'Return'], delay);
+      await typeAndStore(w, `plain after ${JSON.stringify(marker)}`, delay);
+    }
   }
+
+  for (const delay of [20, 40]) {
+    test(`lines that begin with each Markdown marker, at ${delay} ms a key`, () => typeMarkers(delay, `Markers at ${delay} ms`));
+  }
+
+  test('the same in Rich Text mode, at 40 ms a key, at the end of the now longer note', async () => {
+    w.key('ctrl+k');
+    await w.waitFor(focusIn('.command-palette-input'));
+    w.type('Switch to Rich Text Mode');
+    await w.waitFor(`document.querySelector('.command-palette-results [aria-selected="true"]')?.textContent.includes('Switch to Rich Text Mode')`);
+    w.key('Return');
+    await w.waitFor(`localStorage.getItem('solvane.editorEditingMode') === 'rich' && (${focusIn('.cm-editor')})`);
+    await typeMarkers(40, 'Rich markers at 40 ms');
+  });
 });
 
 describe('typing in split panes', () => {
@@ -137,8 +153,6 @@ describe('typing in split panes', () => {
   });
 });
 
-// The focused element is `selector` (or inside it).
-const focusIn = (selector) => `document.activeElement?.closest(${JSON.stringify(selector)}) != null`;
 
 // Waits until the focused editor holds a new note's text.
 const focusedNewNote = (w) => waitUntil(async () => (await w.focusedText()) === '# ', { what: 'a new note in the focused editor' });
