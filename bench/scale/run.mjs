@@ -15,7 +15,8 @@ import { mkdirSync, readFileSync, readdirSync, rmSync, utimesSync, writeFileSync
 import os from 'node:os';
 import path from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
-import { AppDriver, pageReadyExpression, visibleWindows } from '../../tests/e2e/support/app_driver.mjs';
+import { AppDriver, pageReadyExpression } from '../../tests/e2e/support/app_driver.mjs';
+import { XInput, xdotool } from '../../tests/e2e/support/x_input.mjs';
 
 const here = import.meta.dirname;
 const options = { sizes: '0,1000,10000,30000', rounds: '3', 'big-rounds': '1', interactive: '1000,10000,30000', build: 'build' };
@@ -159,12 +160,6 @@ const probeScript = `
   addEventListener('click', () => { if (pressedAt > 0) afterPaint(pressedAt, 'click'); pressedAt = 0; }, true);
   return true;`;
 
-function xdotool(...args) {
-  const run = spawnSync('xdotool', args, { encoding: 'utf8' });
-  if (run.status !== 0) throw new Error(`xdotool ${args.join(' ')}: ${run.stderr}`);
-  return run.stdout;
-}
-
 async function samples(session, count) {
   // A sample that does not come within 20 s is left out.
   for (let tries = 0; tries < 400; tries++) {
@@ -186,24 +181,21 @@ async function keyLatencies(session, keys) {
 }
 
 // Clicks at the centres of the elements that `elements` (a script's
-// expression) lists, in turn.
-async function clickLatencies(session, windowId, elements, count) {
-  const geometry = xdotool('getwindowgeometry', '--shell', windowId);
-  const value = (key) => Number(new RegExp(`${key}=(-?\\d+)`).exec(geometry)[1]);
-  const innerHeight = await session.run('return window.innerHeight;');
-  const left = value('X');
-  const top = value('Y') + value('HEIGHT') - innerHeight;
+// expression) lists, in turn; `check` (an expression of the element) must
+// hold after each click, so that a click that missed its target fails.
+async function clickLatencies(session, input, elements, count, check) {
   const found = [];
   for (let i = 0; i < count; i++) {
     const point = await session.run(
       `const all = ${elements}; const element = all[arguments[0] % all.length];
-       if (!element) return null; const box = element.getBoundingClientRect(); return [box.left + box.width / 2, box.top + box.height / 2];`,
+       if (!element) return null; window.__benchTarget = element;
+       const box = element.getBoundingClientRect(); return [box.left + box.width / 2, box.top + box.height / 2];`,
       i
     );
     if (!point) break;
-    xdotool('mousemove', '--sync', String(Math.round(left + point[0])), String(Math.round(top + point[1])));
-    xdotool('click', '1');
+    input.click(point[0], point[1]);
     found.push(...(await samples(session, 1)));
+    if (!(await session.run(`const element = window.__benchTarget; return !!(${check});`))) throw new Error(`click ${i} missed its target`);
     await sleep(100);
   }
   return found;
@@ -212,8 +204,7 @@ async function clickLatencies(session, windowId, elements, count) {
 const progress = (text) => process.stderr.write(`    ${text}\n`);
 
 async function interact(session) {
-  const [windowId] = visibleWindows().map((each) => each.id);
-  xdotool('windowactivate', '--sync', windowId);
+  const input = await XInput.attach(session);
   await session.run(probeScript);
   await session.run('document.querySelector(".cm-content")?.focus(); return true;');
   await sleep(300);
@@ -230,14 +221,15 @@ async function interact(session) {
   await sleep(300);
   await session.run('window.__bench.length = 0; return true;');
   progress('switching notes');
-  const switching = await clickLatencies(session, windowId, '[...document.querySelectorAll(".note-button:not(.active)")].slice(2, 6)', 12);
+  const switching = await clickLatencies(session, input, '[...document.querySelectorAll(".note-button:not(.active)")].slice(2, 6)', 12, 'element.classList.contains("active")');
   progress('changing the filter');
   // All Notes and the tag rows.
   const filters = await clickLatencies(
     session,
-    windowId,
+    input,
     '[...document.querySelectorAll(".tag-column .tag-group")].slice(0, 2).flatMap((group, at) => [...group.children].slice(0, at === 0 ? 1 : 5))',
-    12
+    12,
+    'element.classList.contains("active")'
   );
   return { typing, palette, switching, filters };
 }
@@ -247,7 +239,8 @@ async function runApp(count, interactive) {
   const driver = await AppDriver.start({ home });
   try {
     const started = performance.now();
-    const session = await driver.newSession();
+    // Ready is awaited below: `shown` and `painted` come before it.
+    const session = await driver.newSession([], { ready: false });
     const seen = count === 0 ? '!!document.querySelector(".cm-content")' : '!!document.querySelector(".note-button")';
     let shown;
     let painted;

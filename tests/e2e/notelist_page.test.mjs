@@ -1,6 +1,7 @@
-// The note list of thousands of notes in Chromium with the fake bridge: only
-// the rows near the view are in the document, and groups, pinned rows,
-// keyboard moves, scrolling and swipes behave as in a full list.
+// The long lists of thousands of notes in Chromium with the fake bridge: only
+// the rows near the view are in the document, and in the note list groups,
+// pinned rows, keyboard moves, scrolling and swipes behave as in a full
+// list; in the todos view every todo is reached and a row far down edits.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import { openPage } from './support/index.mjs';
@@ -20,7 +21,7 @@ const notes = Array.from({ length: count }, (_, i) => {
     excerpt,
     updatedAt: String(now - i * (dayMs / 24)),
     tags: [`tag${i % 7}`],
-    content: `---\nid: ${id}\ntags: [tag${i % 7}]\n${pinned}---\n# ${title}\n\n${excerpt}${i % 10 === 0 ? '\n- [ ] task' : ''}`
+    content: `---\nid: ${id}\ntags: [tag${i % 7}]\n${pinned}---\n# ${title}\n\n${excerpt}${i % 10 === 0 ? `\n- [ ] task ${i}` : ''}`
   };
 });
 const handlers = {
@@ -44,27 +45,31 @@ const rendered = () =>
   app.page.$$eval('.note-list > *', (rows) =>
     rows.map((row) => row.querySelector('.note-title')?.textContent ?? `[${row.textContent.trim()}]`)
   );
-// Scrolls the notes column and waits until the rows in the document cover
-// its view.
-async function scrollList(top) {
-  await app.page.evaluate((y) => {
-    const scroller = document.querySelector('.notes-column');
+// Scrolls a list's scroll box and waits until the rows in the document
+// cover its view.
+async function scrollBox(scrollerSelector, listSelector, top) {
+  await app.page.evaluate(([selector, y]) => {
+    const scroller = document.querySelector(selector);
     scroller.scrollTop = y === 'end' ? scroller.scrollHeight : y;
-  }, top);
-  await app.page.waitForFunction(() => {
-    const scroller = document.querySelector('.notes-column');
+  }, [scrollerSelector, top]);
+  await app.page.waitForFunction(([scrollerAt, listAt]) => {
+    const scroller = document.querySelector(scrollerAt);
     const view = scroller.getBoundingClientRect();
-    const rows = document.querySelector('.note-list').children;
+    const list = document.querySelector(listAt);
+    const rows = list.children;
     if (rows.length === 0) return false;
     const first = rows[0].getBoundingClientRect();
     const last = rows[rows.length - 1].getBoundingClientRect();
+    // A list below a header starts inside the view.
+    const fromStart = getComputedStyle(list).paddingTop === '0px' && first.top <= view.bottom;
     // At the end the last row may stop short of the view by the list's
     // bottom padding; rows still left from the previous window stop far
     // above it.
     const atEnd = scroller.scrollTop + scroller.clientHeight >= scroller.scrollHeight - 20;
-    return first.top <= view.top + 60 && (last.bottom >= view.bottom || (atEnd && last.bottom >= view.bottom - 100));
-  });
+    return (first.top <= view.top + 60 || fromStart) && (last.bottom >= view.bottom || (atEnd && last.bottom >= view.bottom - 100));
+  }, [scrollerSelector, listSelector]);
 }
+const scrollList = (top) => scrollBox('.notes-column', '.note-list', top);
 // Waits until the row with the title is in the document and inside the
 // scroll box's view.
 const waitForVisibleRow = (title) =>
@@ -181,5 +186,59 @@ describe('virtual note list', () => {
       },
       title
     );
+  });
+});
+
+describe('virtual todos view', () => {
+  const sources = () => app.page.$$eval('.todos-list > .todo-row', (rows) => rows.map((row) => row.querySelector('.todo-source').textContent.trim()));
+  const scrollTodos = (top) => scrollBox('.todos-workspace', '.todos-list', top);
+  const atEnd = () =>
+    app.page.evaluate(() => {
+      const scroller = document.querySelector('.todos-workspace');
+      return scroller.scrollTop + scroller.clientHeight >= scroller.scrollHeight - 1;
+    });
+
+  before(async () => {
+    await app.page.click('.tag-button:has-text("All Todos")');
+    await app.page.waitForSelector('.todo-row');
+  });
+
+  test('renders only the rows near the view and reaches every todo in order', async () => {
+    const seen = [];
+    for (let top = 0; ; top += 1200) {
+      await scrollTodos(top);
+      const rows = await sources();
+      assert.ok(rows.length < 50, `${rows.length} rows in the document`);
+      const from = seen.length === 0 ? 0 : seen.lastIndexOf(rows[0]);
+      assert.ok(from >= 0, `window at ${top} starts with ${rows[0]}, not seen before`);
+      seen.splice(from, seen.length - from, ...rows);
+      if (await atEnd()) break;
+    }
+    const withTodos = notes.filter((_, i) => i % 10 === 0).map((note) => note.title);
+    assert.deepEqual([...seen].sort(), [...withTodos].sort());
+    assert.equal(seen.length, count / 10);
+    assert.deepEqual(app.pageErrors, []);
+  });
+
+  test('a row far down takes typing, saved into its note, and keeps its place and the focus', async () => {
+    await scrollTodos(12_000);
+    const { title, line } = await app.page.evaluate(() => {
+      const view = document.querySelector('.todos-workspace').getBoundingClientRect();
+      const row = [...document.querySelectorAll('.todo-row')].find((each) => each.getBoundingClientRect().top > view.top + view.height / 3);
+      return { title: row.querySelector('.todo-source').textContent.trim(), line: row.querySelector('.cm-content').textContent };
+    });
+    const editor = app.page.locator(`.todo-row:has(.todo-source:text-is("${title}")) .cm-content`);
+    await editor.click();
+    const placed = await editor.boundingBox();
+    await app.page.keyboard.press('End');
+    await app.page.keyboard.type(' now');
+    const number = /task (\d+)/.exec(line)[1];
+    await app.page.waitForFunction(
+      ([id, text]) => window.__solvaneNative.calls.some((call) => call.command === 'write_note_file' && call.args.id === id && call.args.content.includes(text)),
+      [`n${number}`, `- [ ] task ${number} now`]
+    );
+    const box = await editor.boundingBox();
+    assert.equal(Math.round(box.y), Math.round(placed.y));
+    assert.equal(await app.page.evaluate(() => document.activeElement?.closest('.todo-row') !== null), true);
   });
 });

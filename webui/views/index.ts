@@ -8,3 +8,5 @@ export { filterIconCatalogue, iconCatalogue, iconName, type IconCategory, type I
 export { default as SettingsDialog } from './settings/SettingsDialog.svelte';
 export { default as ShortcutSheet } from './settings/ShortcutSheet.svelte';
 export { default as StatsDialog } from './settings/StatsDialog.svelte';
+export { VirtualRows, overscanPx, rowOffsets, rowWindow, type RowWindow, type VirtualRow } from './lists/virtual-rows.svelte';
+export { bindVirtualList, type ListElements } from './lists/virtual-list.svelte';
