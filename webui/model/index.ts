@@ -44,6 +44,7 @@ export {
   type VersionSummaryRecord
 } from './note';
 export { pluralTypeLabel, pluralizeWord } from './plural';
+export { cleanSearchLine, normalizeSearchText, noteSearchText } from './search-text';
 export {
   collectRecords,
   countRecordTypes,

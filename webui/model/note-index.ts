@@ -9,12 +9,14 @@
 /// (`buildTagTree`, `buildTagSuggestions`, `collectTodos`, `collectRecords`,
 /// `countRecordTypes`, `recordTypeTemplates`, `noteMatchesFilter` with a
 /// stable sort by time), and a result that did not change keeps its array.
-/// Todos and records are read only once something asks for them.
+/// Todos and records are read only once something asks for them, or ahead
+/// by `prepare`, which also works out each note's palette search text.
 
 import { filterIds, filterTagPath } from './filters';
 import { noteBody } from './front-matter';
 import type { PageNote } from './note';
 import { countRecordTypes, parseRecordBlocks, recordTypeTemplates, type RecordBlock, type RecordTypeSummary, type RecordTypeTemplate } from './records';
+import { noteSearchText } from './search-text';
 import { buildTagSuggestions, buildTagTree, normalizeTagPath, type TagSuggestion, type TagTreeNode } from './tags';
 import { compareTodoRank, noteTodos, type TodoItem } from './todos';
 
@@ -188,13 +190,15 @@ export class NoteIndex {
     return list;
   }
 
-  /// Reads the todos and records of the notes not read yet, one note at a
-  /// time while `more` answers true; answers whether every note is read.
+  /// Reads the todos, records and search text of the notes not read yet,
+  /// one note at a time while `more` answers true; answers whether every
+  /// note is read.
   prepare(more: () => boolean): boolean {
     for (; this.#prepared < this.#facts.length; this.#prepared++) {
       if (!more()) return false;
       todosOf(this.#facts[this.#prepared]);
       recordsOf(this.#facts[this.#prepared]);
+      noteSearchText(this.#facts[this.#prepared].note);
     }
     return true;
   }

@@ -111,15 +111,26 @@ describe('note list', () => {
 
   it('runs the swipe actions on the row note without opening it', async () => {
     const { store, bridge, wait } = await render();
+    // The actions are made once a swipe opens the row.
+    const swipeOpen = (title: string) => {
+      const row = buttons('.note-swipe-row').find((each) => each.querySelector('.note-title')?.textContent === title)!;
+      expect(row.querySelector('.note-swipe-actions')).toBeNull();
+      row.dispatchEvent(new WheelEvent('wheel', { deltaX: 100, deltaY: 0, bubbles: true, cancelable: true }));
+      vi.advanceTimersByTime(120);
+      flushSync();
+    };
+    swipeOpen('Beta');
     click(button('Archive Beta'));
     await wait();
     expect(bridge.callsOf('archive_note_file').map((call) => call.args)).toEqual([{ id: idB }]);
     expect(store.selectedNoteId).toBe(idA);
+    swipeOpen('Alpha');
     click(button('Pin Alpha'));
     await wait();
     flushSync();
     expect(store.notes.find((note) => note.id === idA)!.pinned).toBe(true);
     expect(text(document.querySelector('.note-group-label')!)).toBe('Pinned');
+    swipeOpen('Alpha');
     expect(button('Unpin Alpha').title).toBe('Unpin Note');
   });
 

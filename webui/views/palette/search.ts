@@ -3,7 +3,18 @@
 /// sections. Everything here is pure.
 
 import { platformNames, type PlatformNames } from '$editor';
-import { noteBody, noteMatchesFilter, tagFilter, type PageNote, type TagSuggestion } from '$model';
+import {
+  cleanSearchLine,
+  noteBody,
+  noteMatchesFilter,
+  noteSearchText,
+  normalizeSearchText,
+  tagFilter,
+  type PageNote,
+  type TagSuggestion
+} from '$model';
+
+export { cleanSearchLine, normalizeSearchText };
 
 /// A command of the palette. `shortcut` is the palette style of
 /// `formatShortcut` ("Ctrl Shift S").
@@ -118,11 +129,6 @@ const shownLines = 4;
 const snippetBefore = 36;
 const snippetAfter = 84;
 
-/// Lower case, runs of white space as one space, trimmed.
-export function normalizeSearchText(text: string): string {
-  return text.toLowerCase().replace(/\s+/g, ' ').trim();
-}
-
 /// Whether `text` contains the query, both normalised; an empty query is
 /// contained by nothing.
 export function containsQuery(text: string, query: string): boolean {
@@ -148,19 +154,6 @@ export function highlightParts(text: string, query: string): TextPart[] {
     .split(pattern)
     .filter((piece) => piece !== '')
     .map((piece) => ({ text: piece, matched: containsQuery(piece, query) }));
-}
-
-/// A body line without its heading, task, list and quote marks and without
-/// the inline marks "*", "_", "`", "~" and "=".
-export function cleanSearchLine(line: string): string {
-  return line
-    .trim()
-    .replace(/^#{1,6}\s+/, '')
-    .replace(/^[-*]\s+\[[ xX]\](?:\s+|$)/, '')
-    .replace(/^[-*]\s+/, '')
-    .replace(/^>\s?/, '')
-    .replace(/[*_`~=]/g, '')
-    .trim();
 }
 
 /// The kind of a raw body line: "H1" to "H6", "todo", "list", "quote" or "P".
@@ -239,7 +232,6 @@ const counted = (count: number, one: string, many: string) => `${count} ${count 
 // Lists and notes are replaced whole, never changed, so what is derived
 // from one is kept with it.
 const newestFirst = new WeakMap<readonly PageNote[], PageNote[]>();
-const searchTexts = new WeakMap<PageNote, string>();
 
 // Newest first, ties in their order, each id once.
 function uniqueNewestFirst(notes: readonly PageNote[]): PageNote[] {
@@ -252,20 +244,6 @@ function uniqueNewestFirst(notes: readonly PageNote[]): PageNote[] {
     newestFirst.set(notes, sorted);
   }
   return sorted;
-}
-
-// Every body line of the note cleaned and normalised as the line search
-// sees it, one per line: a note whose text lacks a query has no line match.
-function noteSearchText(note: PageNote): string {
-  let text = searchTexts.get(note);
-  if (text === undefined) {
-    text = noteBody(note.content)
-      .split('\n')
-      .map((line) => normalizeSearchText(cleanSearchLine(line.endsWith('\r') ? line.slice(0, -1) : line)))
-      .join('\n');
-    searchTexts.set(note, text);
-  }
-  return text;
 }
 
 /// The palette's result sections for a query. Without a query: "Recent
