@@ -72,8 +72,9 @@ export function targetFor(fixture: string, options: FixtureOptions = {}): Comman
 
 let stubbed = false;
 
-// jsdom has no layout; the view measures text ranges.
-function stubLayout() {
+/// jsdom has no layout; a view measures text ranges (its caret after a
+/// change, its selection): they measure as empty.
+export function stubLayout() {
   if (stubbed) return;
   stubbed = true;
   const rect = { left: 0, right: 0, top: 0, bottom: 0, width: 0, height: 0, x: 0, y: 0, toJSON() {} };

@@ -504,35 +504,19 @@ describe('restoring and copying a version', () => {
 
 describe('late answers', () => {
   it.each([
-    {
-      case: 'a list of the note the pane showed before',
-      run: async (history: VersionHistory, host: FakeHost, bridge: FakeBridge) => {
-        const held = bridge.hold('list_note_versions');
-        const first = history.loadHistory(noteA);
-        await held.arrived;
-        host.panes.set('primary', note(noteB, text(noteB, 'bee')));
-        await history.loadHistory(noteB);
-        held.release();
-        await first;
-      }
-    },
-    {
-      case: 'a reload that a newer list load overtook',
-      run: async (history: VersionHistory, host: FakeHost, bridge: FakeBridge) => {
-        const held = bridge.hold('list_note_versions');
-        const reload = history.reloadVersions(noteA);
-        await held.arrived;
-        host.panes.set('primary', note(noteB, text(noteB, 'bee')));
-        await history.loadHistory(noteB);
-        held.release();
-        await reload;
-      }
-    }
-  ])('$case changes nothing', async ({ run }) => {
+    { case: 'a list of the note the pane showed before', start: (history: VersionHistory) => history.loadHistory(noteA) },
+    { case: 'a reload that a newer list load overtook', start: (history: VersionHistory) => history.reloadVersions(noteA) }
+  ])('$case changes nothing', async ({ start }) => {
     const { history, host, bridge, versions } = setup();
     versions.save(noteB, text(noteB, 'bee one'));
     history.historyOpen = true;
-    await run(history, host, bridge);
+    const held = bridge.hold('list_note_versions');
+    const late = start(history);
+    await held.arrived;
+    host.panes.set('primary', note(noteB, text(noteB, 'bee')));
+    await history.loadHistory(noteB);
+    held.release();
+    await late;
     expect(history.noteVersions.map((version) => version.id)).toEqual(['1000']);
     expect(history.historyLoading).toBe(false);
     expect(history.historyError).toBe('');

@@ -1,5 +1,6 @@
 import { EditorView } from '@codemirror/view';
 import { beforeAll, describe, expect, it } from 'vitest';
+import { stubLayout } from '$editor/test-support';
 import { noteBody } from '$model/front-matter';
 import { saveDelayMs } from '$model/save-queue';
 import { noteText } from '$model/testing/workspace-harness';
@@ -14,11 +15,7 @@ const lines = ['# Cursor', '', 'alpha beta', 'gamma delta'];
 
 const harness = workspacePageHarness();
 
-beforeAll(() => {
-  const rect = { left: 0, right: 0, top: 0, bottom: 0, width: 0, height: 0, x: 0, y: 0, toJSON() {} };
-  Range.prototype.getClientRects = () => [] as unknown as DOMRectList;
-  Range.prototype.getBoundingClientRect = () => rect as DOMRect;
-});
+beforeAll(stubLayout);
 
 async function boot() {
   const mounted = await harness.mount((disk) => {

@@ -2,6 +2,7 @@ import { EditorView } from '@codemirror/view';
 import { flushSync, mount, unmount } from 'svelte';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { collectTodos, noteBody, normalizeNote, type TodoItem } from '$model';
+import { stubLayout } from '$editor/test-support';
 import { noteText, workspaceHarness } from '$model/testing/workspace-harness';
 import TodoLineEditor from './TodoLineEditor.svelte';
 import TodosView from './TodosView.svelte';
@@ -202,10 +203,7 @@ describe('TodosView', () => {
   });
 
   it('keeps a focused row and the order while its line stops being a task line, and derives the list again on leaving', async () => {
-    // jsdom has no layout; a focused editor measures its caret after a change.
-    const rect = { left: 0, right: 0, top: 0, bottom: 0, width: 0, height: 0, x: 0, y: 0, toJSON() {} };
-    Range.prototype.getClientRects = () => [] as unknown as DOMRectList;
-    Range.prototype.getBoundingClientRect = () => rect as DOMRect;
+    stubLayout();
     const idA = '0190a000-0000-7000-8000-0000000000d1';
     const idB = '0190a000-0000-7000-8000-0000000000d2';
     const { store, wait } = await workspaceHarness({
