@@ -1,0 +1,135 @@
+// The long lists in the real window, with real X wheel turns, clicks and
+// keys: the note list and the todos view keep only the rows near their view
+// in the document, a row reached by the wheel far down opens or edits its
+// note, and what was typed is read back from the note's file.
+import assert from 'node:assert/strict';
+import { mkdirSync, readFileSync, readdirSync, utimesSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { before, describe, test } from 'node:test';
+
+import { waitUntil } from './support/app_driver.mjs';
+import { useApp } from './support/use_app.mjs';
+import { XInput, xdotool } from './support/x_input.mjs';
+
+const count = 1200;
+const pad = (n) => String(n).padStart(4, '0');
+
+// Row 0000 is the newest note; every tenth note has a todo.
+function writeRows(folder) {
+  mkdirSync(folder, { recursive: true });
+  const now = Date.now() / 1000;
+  for (let i = 0; i < count; i++) {
+    const file = join(folder, `row-${pad(i)}.md`);
+    writeFileSync(file, `---\nid: row-${pad(i)}\n---\n# Row ${pad(i)}\n\nWords of row ${i}.\n${i % 10 === 0 ? `\n- [ ] task ${i}\n` : ''}`);
+    utimesSync(file, now - i * 60, now - i * 60);
+  }
+}
+
+// The text of the note file that holds the id.
+function noteFileText(folder, id) {
+  for (const name of readdirSync(folder)) {
+    if (!name.endsWith('.md')) continue;
+    const text = readFileSync(join(folder, name), 'utf8');
+    if (text.includes(`id: ${id}\n`)) return text;
+  }
+  return '';
+}
+
+describe('long lists in the real window', () => {
+  const app = useApp({ notes: writeRows });
+  let input;
+
+  before(async () => {
+    input = await XInput.attach(app);
+  });
+
+  // The centre of the first element matching `selector` whose box is inside
+  // the scroll box `box` and at least a third of the way down it, with its text.
+  const rowBelowMiddle = (box, selector, textOf) =>
+    app.run(
+      `const view = document.querySelector(arguments[0]).getBoundingClientRect();
+       const row = [...document.querySelectorAll(arguments[1])].find((each) => { const b = each.getBoundingClientRect(); return b.top > view.top + view.height / 3 && b.bottom < view.bottom; });
+       if (!row) return null; const b = row.getBoundingClientRect();
+       return { x: b.left + b.width / 2, y: b.top + b.height / 2, text: row.querySelector(arguments[2]).textContent.trim() };`,
+      box,
+      selector,
+      textOf
+    );
+
+  // Real wheel turns over the scroll box until it is scrolled past `below` px.
+  async function wheelDown(box, below) {
+    const centre = await app.run('const b = document.querySelector(arguments[0]).getBoundingClientRect(); return [b.left + b.width / 2, b.top + b.height / 2];', box);
+    input.move(centre[0], centre[1]);
+    for (let turn = 0; turn < 100; turn++) {
+      if (await app.run('return document.querySelector(arguments[0]).scrollTop > arguments[1];', box, below)) return;
+      xdotool('click', '--repeat', '10', '--delay', '20', '5');
+    }
+    assert.fail(`${box} did not scroll past ${below} px`);
+  }
+
+  // Waits until the scroll box stays put over a few frames (wheel scrolling
+  // is animated).
+  async function scrollStill(box) {
+    const top = () => app.run('return document.querySelector(arguments[0]).scrollTop;', box);
+    for (let last = await top(), still = 0; still < 3; ) {
+      await app.frames(3);
+      const now = await top();
+      still = now === last ? still + 1 : 0;
+      last = now;
+    }
+  }
+
+  test('the wheel brings a note far down into view; a press opens it, Tab moves the focus down in view, and typing is stored', async () => {
+    await wheelDown('.notes-column', 40_000);
+    await scrollStill('.notes-column');
+    await app.waitFor('document.querySelectorAll(".note-list > *").length < 80');
+    let row;
+    for (let tries = 0; tries < 50 && !(row = await rowBelowMiddle('.notes-column', '.note-button', '.note-title')); tries++) await app.frames();
+    assert.ok(row, 'a row below the middle of the view');
+    const number = Number(/Row (\d+)/.exec(row.text)[1]);
+    assert.ok(number > 300, `${row.text} is far down`);
+    input.click(row.x, row.y);
+    await app.waitFor(`document.querySelector(".cm-content").textContent.startsWith(${JSON.stringify(`# ${row.text}`)})`);
+    await app.waitFor(`document.querySelector(".note-button.active .note-title")?.textContent === ${JSON.stringify(row.text)}`);
+
+    // Tab from the opened row moves the focus down the list, each row in view.
+    await app.run('document.querySelector(".note-button.active").focus(); return true;');
+    input.activate();
+    input.keys(...Array.from({ length: 12 }, () => 'Tab'));
+    const wanted = `Row ${pad(number + 12)}`;
+    await app.waitFor(`document.activeElement?.querySelector?.(".note-title")?.textContent === ${JSON.stringify(wanted)}`);
+    await app.waitFor(`(() => { const view = document.querySelector(".notes-column").getBoundingClientRect(); const b = document.activeElement.getBoundingClientRect(); return b.top >= view.top && b.bottom <= view.bottom; })()`);
+
+    // A press on the opened note's text, then typing at its end (the empty
+    // line after its last line): it is stored in its file.
+    const line = await app.run('const b = [...document.querySelectorAll(".cm-content .cm-line")].at(-1).getBoundingClientRect(); return [b.left + 20, b.top + b.height / 2];');
+    input.click(line[0], line[1]);
+    await app.waitFor('document.activeElement?.closest(".cm-content") !== null');
+    input.keys('ctrl+End');
+    input.type(' stored');
+    const id = `row-${pad(number)}`;
+    await waitUntil(() => noteFileText(app.folder, id).endsWith('\n stored'), { timeoutMs: 30_000, what: 'the typed text in the file' });
+    assert.match(noteFileText(app.folder, id), new RegExp(`^---\\nid: ${id}\\n---\\n# Row ${pad(number)}\\n\\nWords of row ${number}\\.\\n[^]*\\n stored$`));
+  });
+
+  test('the todos view: the wheel reaches a todo far down, and typing in its row is stored in its note', async () => {
+    const todos = await app.run('const b = [...document.querySelectorAll(".tag-button")].find((each) => each.textContent.includes("All Todos")).getBoundingClientRect(); return [b.left + b.width / 2, b.top + b.height / 2];');
+    input.click(todos[0], todos[1]);
+    await app.waitFor('document.querySelector(".todo-row .cm-content") !== null');
+    await wheelDown('.todos-workspace', 4_000);
+    await scrollStill('.todos-workspace');
+    await app.waitFor('document.querySelectorAll(".todos-list > *").length < 50');
+    let row;
+    for (let tries = 0; tries < 50 && !(row = await rowBelowMiddle('.todos-workspace', '.todo-row .cm-content', '.cm-line')); tries++) await app.frames();
+    assert.ok(row, 'a todo row below the middle of the view');
+    const number = Number(/task (\d+)/.exec(row.text)[1]);
+    assert.ok(number > 300, `${row.text} is far down`);
+    input.click(row.x, row.y);
+    await app.waitFor('document.activeElement?.closest(".todo-row") !== null');
+    input.keys('End');
+    input.type(' now');
+    const id = `row-${pad(number)}`;
+    await waitUntil(() => noteFileText(app.folder, id).includes(`- [ ] task ${number} now`), { timeoutMs: 30_000, what: 'the typed text in the file' });
+    assert.match(noteFileText(app.folder, id), new RegExp(`- \\[ \\] task ${number} now`));
+  });
+});
