@@ -32,6 +32,19 @@ export interface PageNote {
   pinned: boolean;
 }
 
+/// The note rebuilt from a new text: title, excerpt and tags derived again,
+/// updated now, the pinned flag kept.
+export function rebuiltNote(note: PageNote, text: string): PageNote {
+  return {
+    ...note,
+    content: text,
+    title: deriveNoteTitle(text, note.id),
+    excerpt: deriveNoteExcerpt(text),
+    updatedAt: Date.now(),
+    tags: readNoteTags(text)
+  };
+}
+
 /// A saved version as the native side answers it.
 export interface VersionSummaryRecord {
   id: string;

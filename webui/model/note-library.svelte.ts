@@ -1,0 +1,410 @@
+/// The note library: the live, archived and recently deleted lists, the tag
+/// filter over them and what derives from all live notes (through the note
+/// index), the first load, reconcile, notes changed outside the page, and
+/// the answers of saves and front-matter writes. It owns the save queue and
+/// knows which notes are on disk. It reaches the panes, their editors and
+/// the history only through `LibraryParts`.
+///
+/// Everything runs on the page's event loop. Operations that wait for the
+/// native side re-read their note after each wait and stop when it is gone.
+
+import { newNoteBody } from './constants';
+import { demoNotes } from './demo-notes';
+import { filterIds, filterTagPath } from './filters';
+import { formatTagsLine, noteBody } from './front-matter';
+import { newNoteId } from './ids';
+import { editedBody } from './line-ends';
+import type { NativeApi } from './native-bridge';
+import { normalizeNote, rebuiltNote, type PageNote } from './note';
+import { NoteIndex } from './note-index';
+import { SaveQueue } from './save-queue';
+import { formatTagInput } from './tags';
+import type { PaneEditing } from './pane-editing.svelte';
+import type { Panes } from './panes.svelte';
+import type { VersionHistory } from './version-history.svelte';
+
+/// How long the first load waits for iCloud downloads, in milliseconds.
+export const icloudWaitMs = 6000;
+
+// A first load of more notes than this reads their todos and records after
+// the first paint.
+const eagerNoteCount = 500;
+const preparationSliceMs = 8;
+
+/// What the library needs of the other parts.
+export interface LibraryParts {
+  readonly panes: Pick<Panes, 'setTagInput' | 'openNoteInPrimary' | 'leaveMissingNotes'>;
+  readonly editing: Pick<PaneEditing, 'panesShowing' | 'editor' | 'showBody' | 'rebuildEditedNote'>;
+  readonly history: Pick<VersionHistory, 'noteSaved'>;
+}
+
+/// What the other parts read of the library: the lists, the filter, the
+/// save queue and the lookups.
+export type LibraryReads = Pick<
+  NoteLibrary,
+  'notes' | 'archivedNotes' | 'recentlyDeletedNotes' | 'selectedTagId' | 'queue' | 'liveNote' | 'isLive' | 'findNote' | 'isPersisted' | 'notesForFilter'
+>;
+
+export class NoteLibrary {
+  readonly #parts: LibraryParts;
+  readonly #native: NativeApi;
+  readonly #frame: (callback: () => void) => void;
+  /// The pending saves; every edit goes through it.
+  readonly queue: SaveQueue;
+  readonly #lastSavedText = new Map<string, string>();
+  // Ids the page stored itself during this run.
+  readonly #stored = new Set<string>();
+  #persistedIds = new Set<string>(demoNotes.map((note) => note.id));
+  #loadTimer: ReturnType<typeof setTimeout> | undefined;
+  #expectedPlaceholders = 0;
+  #demoGivesWay = false;
+  #ended = false;
+
+  notes: PageNote[] = $state.raw([...demoNotes]);
+  archivedNotes: PageNote[] = $state.raw([]);
+  recentlyDeletedNotes: PageNote[] = $state.raw([]);
+  selectedTagId = $state<string>(filterIds.all);
+
+  /// False from a first load of many notes until their todos and records
+  /// are read, in slices after the first paint; the sidebar shows their
+  /// counts from then on.
+  laterViewsReady = $state(true);
+  notesLoading = $state(true);
+  notesLoadingMessage = $state('Loading notes…');
+
+  // What derives from all live notes comes from the index, which follows
+  // the live list note by note.
+  readonly #index = new NoteIndex();
+  readonly filteredNotes = $derived(this.notesForFilter(this.selectedTagId));
+  readonly tagsTree = $derived(this.#indexed().tagTree);
+  readonly tagSuggestions = $derived(this.#indexed().tagSuggestions);
+  readonly records = $derived(this.#indexed().records);
+  readonly recordTypeSummaries = $derived(this.#indexed().recordTypeSummaries);
+  readonly recordTypeTemplates = $derived(this.#indexed().recordTypeTemplates);
+  readonly allTodos = $derived(this.#indexed().todos);
+
+  constructor(parts: LibraryParts, native: NativeApi, frame: (callback: () => void) => void) {
+    this.#parts = parts;
+    this.#native = native;
+    this.#frame = frame;
+    this.queue = new SaveQueue((id, text) => this.persistNote(id, text));
+  }
+
+  /// The save queue's pending texts by note id.
+  get pendingSaves(): ReadonlyMap<string, string> {
+    return this.queue.pendingSaves;
+  }
+
+  /// Waits until the pending save of `id` (or of every note) is written;
+  /// answers whether everything it took was stored.
+  flush(id?: string): Promise<boolean> {
+    return this.queue.flush(id);
+  }
+
+  /// Stops the timers; one last flush of every pending save starts without
+  /// waiting.
+  destroy(): void {
+    this.#ended = true;
+    clearTimeout(this.#loadTimer);
+    this.queue.destroy();
+    void this.queue.flush();
+  }
+
+  // ------------------------------------------------------------------ reads
+
+  /// The notes of a filter, newest first (a stable sort). The list is
+  /// shared: callers read it and never change it.
+  notesForFilter(filter: string): readonly PageNote[] {
+    if (filter === filterIds.archived) return [...this.archivedNotes].sort((a, b) => b.updatedAt - a.updatedAt);
+    if (filter === filterIds.recentlyDeleted) return [...this.recentlyDeletedNotes].sort((a, b) => b.updatedAt - a.updatedAt);
+    return this.#indexed().filtered(filter);
+  }
+
+  noteCountForTag(filter: string): number {
+    if (filter === filterIds.archived) return this.archivedNotes.length;
+    if (filter === filterIds.recentlyDeleted) return this.recentlyDeletedNotes.length;
+    if (filter === filterIds.all) return this.notes.length;
+    const path = filterTagPath(filter);
+    return path ? this.#indexed().tagCount(path) : 0;
+  }
+
+  #indexed(): NoteIndex {
+    return this.#index.sync(this.notes);
+  }
+
+  liveNote(id: string): PageNote | undefined {
+    return this.notes.find((note) => note.id === id);
+  }
+
+  isLive(id: string): boolean {
+    return this.notes.some((note) => note.id === id);
+  }
+
+  /// The note of the id in the live, archived or deleted list.
+  findNote(id: string): PageNote | undefined {
+    return (
+      this.liveNote(id) ??
+      this.archivedNotes.find((note) => note.id === id) ??
+      this.recentlyDeletedNotes.find((note) => note.id === id)
+    );
+  }
+
+  /// Whether the note is on disk (or its first save is under way).
+  isPersisted(id: string): boolean {
+    return this.#persistedIds.has(id);
+  }
+
+  /// A live new note that was never edited or written.
+  isUntouchedNewNote(id: string): boolean {
+    const note = this.liveNote(id);
+    return !!note && !this.#persistedIds.has(id) && !this.queue.has(id) && noteBody(note.content) === newNoteBody;
+  }
+
+  // ---------------------------------------------------------------- changes
+
+  /// Replaces the live note with the same id in place, or puts it first.
+  putLive(note: PageNote, insert = false): void {
+    const at = this.notes.findIndex((each) => each.id === note.id);
+    if (at >= 0) this.notes = this.notes.with(at, note);
+    else if (insert) this.notes = [note, ...this.notes];
+  }
+
+  /// Puts a note the store answered first in the live list, without any
+  /// other note of its id or of `replacing`; it counts as on disk, and with
+  /// `written` as stored by the page.
+  putStoredFirst(note: PageNote, replacing = note.id, written = false): void {
+    this.notes = [note, ...this.notes.filter((each) => each.id !== replacing && each.id !== note.id)];
+    this.#persistedIds.add(note.id);
+    if (written) this.#stored.add(note.id);
+  }
+
+  /// A new blank note under the current tag filter, first in the live list.
+  /// Nothing is written until its first edit.
+  addNewNote(): PageNote {
+    const path = filterTagPath(this.selectedTagId);
+    const tags = path ? [path] : [];
+    const id = newNoteId();
+    const content = `---\nid: ${id}\n${formatTagsLine(tags)}\n---\n${newNoteBody}`;
+    const note = normalizeNote({ id, title: 'Untitled', excerpt: 'No additional text', updatedAt: Date.now(), tags, content });
+    this.notes = [note, ...this.notes];
+    return note;
+  }
+
+  /// Takes a note out of the live list; it no longer counts as on disk.
+  dropLive(id: string): void {
+    this.notes = this.notes.filter((note) => note.id !== id);
+    this.#persistedIds.delete(id);
+  }
+
+  // The sync base becomes the page's copy of the note, unless a save of it
+  // is waiting: that save refreshes the base itself, and a base ahead of
+  // the disk would make the save take the disk's text.
+  setSyncBase(id: string): void {
+    void this.queue.exclusive(id, async () => {
+      const note = this.liveNote(id);
+      if (note && !this.queue.has(id)) await this.#native.setSyncBase(id, note.content);
+    });
+  }
+
+  // -------------------------------------------------------------- first load
+
+  /// Runs the first load; answers when its answer was applied.
+  async firstLoad(): Promise<void> {
+    let placeholders = 0;
+    try {
+      const snapshot = await this.#native.initializeNotesStore();
+      placeholders = snapshot.icloudPlaceholders;
+      if (snapshot.notes.length + snapshot.archivedNotes.length + snapshot.recentlyDeletedNotes.length === 0) {
+        if (placeholders > 0) this.#demoGivesWay = true;
+      } else {
+        this.notes = snapshot.notes;
+        if (snapshot.notes.length > eagerNoteCount) this.#prepareLaterViews();
+        this.archivedNotes = snapshot.archivedNotes;
+        this.recentlyDeletedNotes = snapshot.recentlyDeletedNotes;
+        this.#persistedIds = new Set(snapshot.notes.map((note) => note.id));
+        this.selectedTagId = filterIds.all;
+        if (snapshot.notes.length > 0) this.#parts.panes.openNoteInPrimary(snapshot.notes[0]);
+        else this.#parts.panes.leaveMissingNotes();
+      }
+    } catch {
+      placeholders = 0;
+    }
+    if (this.#ended) return;
+    if (placeholders > 0) {
+      this.#expectedPlaceholders = placeholders;
+      this.notesLoadingMessage = 'Downloading notes from iCloud…';
+      this.#loadTimer = setTimeout(() => this.#endLoading(), icloudWaitMs);
+    } else {
+      this.#endLoading();
+    }
+  }
+
+  // Reads the notes' todos and records after the next paint, a few
+  // milliseconds at a time, so that input is never held up for a frame.
+  #prepareLaterViews(): void {
+    this.laterViewsReady = false;
+    const slice = () => {
+      if (this.#ended) return;
+      const until = performance.now() + preparationSliceMs;
+      if (this.#indexed().prepare(() => performance.now() < until)) this.laterViewsReady = true;
+      else setTimeout(slice, 0);
+    };
+    this.#frame(() => setTimeout(slice, 0));
+  }
+
+  #endLoading(): void {
+    clearTimeout(this.#loadTimer);
+    this.#loadTimer = undefined;
+    this.#expectedPlaceholders = 0;
+    this.notesLoading = false;
+  }
+
+  // The demonstration notes leave, except ones the user has written to
+  // disk or has a save waiting for.
+  #dropDemoNotes(): void {
+    const keep = (id: string) => this.#stored.has(id) || this.queue.has(id);
+    this.notes = this.notes.filter((note) => keep(note.id));
+    this.#persistedIds = new Set([...this.#persistedIds].filter(keep));
+  }
+
+  // ------------------------------------------------ saving and outside changes
+
+  /// Writes one note; the save operation of the queue. Answers whether the
+  /// text was stored.
+  async persistNote(id: string, text: string): Promise<boolean> {
+    this.#lastSavedText.set(id, text);
+    const wasLive = this.isLive(id);
+    let answer: PageNote;
+    try {
+      answer = await this.#native.writeNoteFile(id, text);
+    } catch {
+      return false;
+    }
+    this.#lastSavedText.set(answer.id, answer.content);
+    // A note archived, deleted or dropped while its save ran stays out of
+    // the live list.
+    if (wasLive && !this.isLive(id)) return true;
+    const pending = this.queue.pendingSaves.get(answer.id);
+    const newer = pending !== undefined && pending !== text;
+    // The live copy keeps a newer pending text, so that nothing built on it
+    // goes back to the older one.
+    const current = this.liveNote(answer.id);
+    this.putLive(newer && current ? rebuiltNote(current, pending) : answer, true);
+    this.#persistedIds.add(answer.id);
+    this.#stored.add(answer.id);
+    this.#parts.history.noteSaved(answer.id);
+    if (answer.id === id && answer.content !== text) await this.#adoptStoredText(id, text, answer, newer);
+    return true;
+  }
+
+  /// Applies a note changed outside the page.
+  applyChangedNote(note: PageNote): void {
+    const { panes, editing } = this.#parts;
+    const known = this.isLive(note.id);
+    if (this.#demoGivesWay) {
+      this.#demoGivesWay = false;
+      this.#dropDemoNotes();
+      this.selectedTagId = filterIds.all;
+    }
+    if (!this.queue.has(note.id)) {
+      const copy = this.liveNote(note.id);
+      let adopted = false;
+      for (const pane of editing.panesShowing(note.id)) {
+        const text = editing.editor(pane)!.getText();
+        if (text !== (copy ? editedBody(copy.content) : text)) continue;
+        const body = editedBody(note.content);
+        if (body !== text) editing.showBody(pane, body);
+        panes.setTagInput(pane, formatTagInput(note.tags));
+        adopted = true;
+      }
+      this.putLive(note, true);
+      if (adopted) this.setSyncBase(note.id);
+    } else {
+      // The pending save merges the outside change in; the live copy keeps
+      // the pending text.
+      const copy = this.liveNote(note.id);
+      this.putLive(copy ? rebuiltNote(copy, this.queue.pendingSaves.get(note.id)!) : note, true);
+    }
+    if (!known) this.#persistedIds.add(note.id);
+    panes.leaveMissingNotes(this.liveNote(note.id));
+    if (!known && this.notesLoading && this.#expectedPlaceholders > 0) {
+      this.#expectedPlaceholders -= 1;
+      if (this.#expectedPlaceholders === 0) this.#endLoading();
+    }
+  }
+
+  /// Brings the live list in line with the notes folder: notes gone from
+  /// disk leave it (unless never written or still waiting for a save), notes
+  /// the page does not know join it.
+  async reconcileLiveNotes(): Promise<void> {
+    let onDisk: PageNote[];
+    try {
+      onDisk = await this.#native.reconcileNotes();
+    } catch {
+      return;
+    }
+    const ids = new Set(onDisk.map((note) => note.id));
+    const known = new Set([...this.notes, ...this.archivedNotes, ...this.recentlyDeletedNotes].map((note) => note.id));
+    const kept = this.notes.filter((note) => ids.has(note.id) || !this.#persistedIds.has(note.id) || this.queue.has(note.id));
+    const added = onDisk.filter((note) => !known.has(note.id));
+    for (const note of added) this.#persistedIds.add(note.id);
+    this.notes = [...added, ...kept];
+    this.#parts.panes.leaveMissingNotes();
+  }
+
+  /// The mobile host's report that a note was synced.
+  async handleSyncedNote(id: string): Promise<void> {
+    let note: PageNote | null;
+    try {
+      note = await this.#native.readNote(id);
+    } catch {
+      return;
+    }
+    if (note === null) await this.reconcileLiveNotes();
+    else if (note.content !== this.#lastSavedText.get(note.id)) this.applyChangedNote(note);
+  }
+
+  // After the store answered a text other than the one sent: when the user
+  // typed on, the sent text becomes the merge base of the next save; else
+  // every pane showing the note gets the stored body.
+  async #adoptStoredText(id: string, sent: string, answer: PageNote, newer: boolean): Promise<void> {
+    const { editing } = this.#parts;
+    const sentBody = editedBody(sent);
+    const storedBody = editedBody(answer.content);
+    // A conflict copy may have been written beside the note.
+    if (storedBody !== sentBody) void this.reconcileLiveNotes();
+    const showing = editing.panesShowing(id);
+    const typedIn = showing.find((pane) => editing.editor(pane)!.getText() !== sentBody);
+    if (newer || typedIn !== undefined) {
+      await this.#native.setSyncBase(id, sent);
+      // The text being saved is still queued; only a newer one counts.
+      if (!newer && typedIn !== undefined) {
+        const text = editing.rebuildEditedNote(id, editing.editor(typedIn)!.getText(), typedIn);
+        if (text !== null) this.queue.schedule(id, text);
+      }
+      return;
+    }
+    for (const pane of showing) {
+      if (editing.editor(pane)!.getText() !== storedBody) editing.showBody(pane, storedBody);
+    }
+  }
+
+  /// Takes the answer of a front-matter change (pin, tag rename). A text
+  /// typed while it ran gets the same change, so that its save does not
+  /// undo it.
+  adoptFrontMatterAnswer(id: string, answer: PageNote, change: (text: string) => string): void {
+    this.#lastSavedText.set(answer.id, answer.content);
+    if (!this.isLive(id)) return;
+    const current = this.liveNote(id)!;
+    if (this.queue.update(id, change)) {
+      const pending = this.queue.pendingSaves.get(id)!;
+      this.putLive({ ...rebuiltNote(current, pending), pinned: answer.pinned });
+    } else {
+      this.putLive(answer);
+    }
+    this.#persistedIds.add(answer.id);
+    const { panes, editing } = this.#parts;
+    const tags = this.liveNote(answer.id)!.tags;
+    for (const pane of editing.panesShowing(answer.id)) panes.setTagInput(pane, formatTagInput(tags));
+  }
+}

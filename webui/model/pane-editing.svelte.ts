@@ -1,0 +1,193 @@
+/// The editors attached to the panes and the text between them and the
+/// notes: a pane's editor given its note, a new document put into one, an
+/// edit reaching its note and every other pane showing it, the primary
+/// pane's text statistics, and the flush points that queue every open
+/// editor's text. The page's pane hosts create and destroy the editors;
+/// this only holds the one attached to each pane. It reaches the notes, the
+/// panes, the pane search and the history only through `EditingParts`.
+
+import { newNoteBody } from './constants';
+import { demoNotes } from './demo-notes';
+import { clampSelection, type EditorPort, type EditorSelectionRange } from './editor-port';
+import { noteBody, withNoteBody } from './front-matter';
+import { editedBody, inLineEndsOf, withLineFeeds } from './line-ends';
+import { rebuiltNote } from './note';
+import type { LibraryReads, NoteLibrary } from './note-library.svelte';
+import type { PaneSearch } from './pane-search.svelte';
+import type { Panes } from './panes.svelte';
+import type { PaneId } from './split-layout';
+import { textStats, type TextStats } from './text';
+import type { VersionHistory } from './version-history.svelte';
+
+/// What the editing needs of the other parts.
+export interface EditingParts {
+  readonly library: LibraryReads & Pick<NoteLibrary, 'putLive'>;
+  readonly panes: Pick<Panes, 'activeEditorPane' | 'paneIds' | 'paneNote' | 'paneNoteId' | 'showsVersion' | 'isReadOnlyPane'>;
+  readonly search: Pick<PaneSearch, 'noteSearch'>;
+  readonly history: Pick<VersionHistory, 'selectedVersion'>;
+}
+
+const statsDelayMs = 120;
+
+export class PaneEditing {
+  readonly #parts: EditingParts;
+  readonly #editors = new Map<PaneId, EditorPort>();
+  readonly #changingByPage = new Set<PaneId>();
+  #statsTimer: ReturnType<typeof setTimeout> | undefined;
+
+  /// The counts of the primary pane's text.
+  stats: TextStats = $state.raw(textStats(noteBody(demoNotes[0].content)));
+
+  constructor(parts: EditingParts) {
+    this.#parts = parts;
+  }
+
+  /// Stops the statistics timer and lets go of the editors.
+  destroy(): void {
+    clearTimeout(this.#statsTimer);
+    this.#editors.clear();
+  }
+
+  /// Connects the editor of a pane. The editor is given the pane's note (the
+  /// primary pane's is read-only for an archived or deleted note). Answers
+  /// the function that disconnects it.
+  attachEditor(pane: PaneId, editor: EditorPort): () => void {
+    const { panes, history } = this.#parts;
+    this.#editors.set(pane, editor);
+    const note = panes.paneIds().includes(pane) ? panes.paneNote(pane) : undefined;
+    if (note) {
+      const version = history.selectedVersion;
+      const shown = panes.showsVersion(pane) && version ? version.content : note.content;
+      this.replaceDocument(pane, noteBody(shown), { anchor: 0, head: 0 });
+      editor.setReadOnly(panes.isReadOnlyPane(pane));
+    }
+    return () => {
+      if (this.#editors.get(pane) === editor) this.#editors.delete(pane);
+    };
+  }
+
+  /// The editor of a pane, when one is connected.
+  editor(pane: PaneId): EditorPort | undefined {
+    return this.#editors.get(pane);
+  }
+
+  /// Lets go of a closed pane's editor.
+  detach(pane: PaneId): void {
+    this.#editors.delete(pane);
+  }
+
+  /// Runs a format action on the active pane's editor and focuses it.
+  applyMarkdownToEditor(action: string): void {
+    const editor = this.#editors.get(this.#parts.panes.activeEditorPane) ?? this.#editors.get('primary');
+    editor?.runMarkdownAction?.(action);
+  }
+
+  /// The panes whose editor shows the live note editable.
+  panesShowing(id: string): PaneId[] {
+    const { library, panes } = this.#parts;
+    if (!library.isLive(id)) return [];
+    return panes.paneIds().filter((pane) => this.#editors.has(pane) && panes.paneNoteId(pane) === id && !panes.isReadOnlyPane(pane));
+  }
+
+  /// A new document in a pane's editor with the given selection; without
+  /// one, the same document changed where it differs, so the selection stays
+  /// next to the same characters. Neither counts as the user's edit.
+  replaceDocument(pane: PaneId, text: string, selection?: EditorSelectionRange): void {
+    const editor = this.#editors.get(pane);
+    if (!editor) return;
+    // The editors hold line feeds only.
+    const body = withLineFeeds(text);
+    this.#changingByPage.add(pane);
+    try {
+      if (!selection) {
+        editor.updateDocument(body);
+        return;
+      }
+      editor.replaceDocument(body, clampSelection(selection, body.length));
+      // A new state has no highlighting; an open search keeps its matches.
+      const { query } = this.#parts.search.noteSearch(pane);
+      if (query) editor.setSearchQuery?.(query);
+    } finally {
+      this.#changingByPage.delete(pane);
+    }
+  }
+
+  /// A new body in a pane's editor, keeping its selection; the primary
+  /// pane's statistics follow.
+  showBody(pane: PaneId, body: string): void {
+    this.replaceDocument(pane, body);
+    if (pane === 'primary') this.stats = textStats(body);
+  }
+
+  /// Puts an edited body into the live note with the id (title, excerpt,
+  /// tags and time derived again) and, with a source pane, into every other
+  /// pane showing it. Answers the note's new text, or null when the note is
+  /// not live.
+  rebuildEditedNote(id: string, body: string, source?: PaneId): string | null {
+    const { library } = this.#parts;
+    const note = library.liveNote(id);
+    if (!note) return null;
+    // A note stored with CR LF line ends keeps them.
+    const text = withNoteBody(note.content, inLineEndsOf(body, noteBody(note.content)));
+    library.putLive(rebuiltNote(note, text));
+    if (source !== undefined) this.propagateBody(id, body, source);
+    return text;
+  }
+
+  /// The change handler of every pane's editor.
+  editorChanged(pane: PaneId): void {
+    const { library, panes } = this.#parts;
+    const editor = this.#editors.get(pane);
+    if (!editor) return;
+    if (pane === 'primary') this.#scheduleStats();
+    if (this.#changingByPage.has(pane)) return;
+    const id = panes.paneNoteId(pane);
+    if (id === undefined || !library.isLive(id) || panes.isReadOnlyPane(pane)) return;
+    const text = this.rebuildEditedNote(id, editor.getText(), pane);
+    if (text !== null) library.queue.schedule(id, text);
+  }
+
+  /// Gives every pane other than `source` that shows the note the body,
+  /// each keeping its selection.
+  propagateBody(id: string, body: string, source?: PaneId): void {
+    for (const pane of this.panesShowing(id)) {
+      if (pane !== source) this.showBody(pane, body);
+    }
+  }
+
+  /// Writes every open editor's text into its note and queues it: before a
+  /// close and when the page is hidden. An untouched new note is not queued.
+  pushOpenEditors(): void {
+    const { library, panes } = this.#parts;
+    for (const pane of panes.paneIds()) {
+      const editor = this.#editors.get(pane);
+      const id = panes.paneNoteId(pane);
+      if (!editor || id === undefined || !library.isLive(id) || panes.showsVersion(pane)) continue;
+      const note = library.liveNote(id)!;
+      const text = editor.getText();
+      if (!library.isPersisted(id) && text === newNoteBody) {
+        library.queue.cancel(id);
+        continue;
+      }
+      // A note whose text is already the editor's and has nothing pending is
+      // stored; writing it again would only change its time.
+      if (text === editedBody(note.content) && !library.queue.has(id)) continue;
+      const rebuilt = this.rebuildEditedNote(id, text);
+      if (rebuilt !== null) library.queue.schedule(id, rebuilt);
+    }
+  }
+
+  /// A flush point (the page hidden or unloaded).
+  flushOpenEditors(): Promise<boolean> {
+    this.pushOpenEditors();
+    return this.#parts.library.queue.flush();
+  }
+
+  #scheduleStats(): void {
+    clearTimeout(this.#statsTimer);
+    this.#statsTimer = setTimeout(() => {
+      const editor = this.#editors.get('primary');
+      if (editor) this.stats = textStats(editor.getText());
+    }, statsDelayMs);
+  }
+}
