@@ -15,15 +15,14 @@ export function forwardMembers(
   parts: Readonly<Record<string, abstract new (...args: never[]) => object>>
 ): void {
   const own = new Set(Object.getOwnPropertyNames(owner.prototype));
-  const forwarded = new Map<string, string>();
   for (const [field, part] of Object.entries(parts)) {
     for (const name of Object.getOwnPropertyNames(part.prototype)) {
       if (name === 'constructor' || own.has(name)) continue;
-      const other = forwarded.get(name);
-      if (other !== undefined) throw new Error(`${field} and ${other} both have a member ${name}`);
-      forwarded.set(name, field);
+      if (Object.hasOwn(owner.prototype, name)) throw new Error(`two parts have a member ${name}`);
       const method = Object.getOwnPropertyDescriptor(part.prototype, name)?.value;
-      const forwarder: PropertyDescriptor =
+      Object.defineProperty(
+        owner.prototype,
+        name,
         typeof method === 'function'
           ? {
               value(this: Record<string, Record<string, (...args: unknown[]) => unknown>>, ...args: unknown[]) {
@@ -37,8 +36,8 @@ export function forwardMembers(
               set(this: Record<string, Record<string, unknown>>, value: unknown) {
                 this[field][name] = value;
               }
-            };
-      Object.defineProperty(owner.prototype, name, { ...forwarder, configurable: true });
+            }
+      );
     }
   }
 }

@@ -32,6 +32,7 @@ export {
 export { newNoteId, newTabId } from './ids';
 export {
   normalizeNote,
+  rebuiltNote,
   normalizeVersionDetail,
   normalizeVersionSummary,
   toMilliseconds,
@@ -129,6 +130,7 @@ export {
   type EditorTabView,
   type ExtraPane,
   type ExtraPaneView,
+  type MobilePane,
   type NoteStatsInfo,
   type PaneId,
   type SplitDirection,
@@ -136,6 +138,17 @@ export {
   type WorkspaceMode,
   type WorkspaceOptions
 } from './workspace.svelte';
+// The parts of the workspace store, each with the interface it reads the
+// others through.
+export { NoteLibrary, type LibraryParts, type LibraryReads } from './note-library.svelte';
+export { Panes, newPaneTab, type PaneParts } from './panes.svelte';
+export { PaneEditing, type EditingParts } from './pane-editing.svelte';
+export { PaneSearch, type NoteSearchState, type SearchParts } from './pane-search.svelte';
+export { NoteActions, type ActionParts } from './note-actions.svelte';
+export { NoteMoves, type MoveParts } from './note-moves.svelte';
+export { PageChrome, type ChromeParts } from './page-chrome.svelte';
+export { layoutPanes, removeLayoutPane, replaceLayoutPane, resizeLayoutSplit } from './split-layout';
+export { forwardMembers } from './forward-members';
 export {
   diffTokens,
   lineDiff,

@@ -35,6 +35,8 @@ export interface MoveParts {
     | 'isViewingDeletedNote'
     | 'isViewingArchivedNote'
     | 'paneNote'
+    | 'tabsOf'
+    | 'closeTabsOf'
     | 'setTabs'
     | 'updateExtra'
     | 'openInTab'
@@ -255,35 +257,18 @@ export class NoteMoves {
     if (!note || !library.isLive(note.id)) return;
     if (note.id === panes.selectedNoteId) return this.#moveSelectedNote(kind);
     if (!(await this.#moveNote(note.id, kind))) return;
-    const other = () => library.notes.find((each) => each.id !== panes.selectedNoteId) ?? library.notes[0];
-    if (pane === 'secondary') {
-      const tabs = panes.secondaryEditorTabs.filter((tab) => tab.noteId !== note.id);
-      panes.secondaryEditorTabs = tabs;
-      panes.secondaryIsViewingVersion = false;
-      if (kind === 'delete') {
-        const first = tabs[0];
-        const shown = first && (library.liveNote(first.noteId) ?? other());
-        if (first && shown) {
-          panes.openInTab(pane, first.id, shown);
-        } else if (library.notes.length > 0) {
-          const tab = newPaneTab(pane, other()!.id);
-          panes.secondaryEditorTabs = [tab];
-          panes.openInTab(pane, tab.id, other()!);
-        } else {
-          panes.openBlankNote(pane, true);
-        }
-      } else {
-        const shown = other();
-        if (shown) this.#showInPaneTab(pane, tabs, shown);
-      }
-    } else {
-      const extra = panes.extraPanes.find((each) => each.id === pane);
-      if (!extra) return;
-      const tabs = extra.tabs.filter((tab) => tab.noteId !== note.id);
-      panes.updateExtra(pane, { tabs });
-      const shown = other();
-      if (shown) this.#showInPaneTab(pane, tabs, shown);
-    }
+    if (pane !== 'secondary' && !panes.extraPanes.some((each) => each.id === pane)) return;
+    const tabs = panes.tabsOf(pane).filter((tab) => tab.noteId !== note.id);
+    panes.setTabs(pane, tabs);
+    if (pane === 'secondary') panes.secondaryIsViewingVersion = false;
+    // After a delete the secondary pane shows its first tab's note, or a new
+    // blank note when no note is left.
+    const deletedInSecondary = kind === 'delete' && pane === 'secondary';
+    const shown =
+      (deletedInSecondary && tabs[0] && library.liveNote(tabs[0].noteId)) ||
+      (library.notes.find((each) => each.id !== panes.selectedNoteId) ?? library.notes[0]);
+    if (shown) this.#showInPaneTab(pane, tabs, shown);
+    else if (deletedInSecondary) panes.openBlankNote(pane, true);
     panes.leaveMissingNotes();
   }
 
@@ -302,9 +287,8 @@ export class NoteMoves {
     const extra = panes.extraPanes.find((each) => each.noteId === note.id);
     if (extra) return this.#moveNoteForPane(extra.id, kind);
     if (!library.isLive(note.id) || !(await this.#moveNote(note.id, kind))) return;
-    panes.editorTabs = panes.editorTabs.filter((tab) => tab.noteId !== note.id);
-    panes.secondaryEditorTabs = panes.secondaryEditorTabs.filter((tab) => tab.noteId !== note.id);
-    panes.extraPanes = panes.extraPanes.map((each) => ({ ...each, tabs: each.tabs.filter((tab) => tab.noteId !== note.id) }));
+    // No pane shows the note; its tabs close.
+    panes.closeTabsOf(note.id);
     panes.leaveMissingNotes();
   }
 

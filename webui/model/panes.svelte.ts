@@ -248,7 +248,7 @@ export class Panes {
     if (library.isLive(note.id)) library.setSyncBase(note.id);
     const editor = this.#parts.editing.editor('primary');
     if (editor) {
-      this.#parts.editing.replaceDocument('primary', body, { anchor: cursor, head: cursor });
+      this.#openDocument('primary', body, cursor);
       editor.setReadOnly(this.#showsReadOnly());
     }
   }
@@ -266,7 +266,7 @@ export class Panes {
     this.secondaryTagInput = formatTagInput(note.tags);
     this.secondaryIsViewingVersion = false;
     this.#parts.history.secondaryPaneChanged();
-    this.#parts.editing.replaceDocument('secondary', noteBody(note.content), { anchor: cursor, head: cursor });
+    this.#openDocument('secondary', noteBody(note.content), cursor);
     this.#parts.editing.editor('secondary')?.setReadOnly(false);
   }
 
@@ -285,13 +285,18 @@ export class Panes {
       tagInput: formatTagInput(note.tags),
       tabs: showInActiveTab(extra.tabs, extra.activeTabId, note.id)
     });
-    this.#parts.editing.replaceDocument(pane, noteBody(note.content), { anchor: cursor, head: cursor });
+    this.#openDocument(pane, noteBody(note.content), cursor);
   }
 
   /// Drops a new note that was never edited; nothing is written for it.
   discardUntouchedNewNote(id: string): void {
     if (!this.#parts.library.isUntouchedNewNote(id)) return;
     this.#parts.library.dropLive(id);
+    this.closeTabsOf(id);
+  }
+
+  /// Closes the tabs of a note in every pane that does not show it.
+  closeTabsOf(id: string): void {
     if (this.#selectedNoteId !== id) this.editorTabs = this.editorTabs.filter((tab) => tab.noteId !== id);
     if (this.secondaryNoteId !== id) this.secondaryEditorTabs = this.secondaryEditorTabs.filter((tab) => tab.noteId !== id);
     this.extraPanes = this.extraPanes.map((extra) =>
@@ -389,7 +394,7 @@ export class Panes {
       this.#parts.editing.stats = textStats(body);
     }
     this.setTagInput(pane, tags);
-    this.#parts.editing.replaceDocument(pane, body, { anchor: 0, head: 0 });
+    this.#openDocument(pane, body, 0);
     this.#parts.editing.editor(pane)?.setReadOnly(true);
   }
 
@@ -407,7 +412,7 @@ export class Panes {
       this.#parts.editing.stats = textStats(body);
     }
     this.setTagInput(pane, formatTagInput(note.tags));
-    this.#parts.editing.replaceDocument(pane, body, { anchor: 0, head: 0 });
+    this.#openDocument(pane, body, 0);
     this.#parts.editing.editor(pane)?.setReadOnly(pane === 'primary' && this.#showsReadOnly());
   }
 
@@ -458,12 +463,12 @@ export class Panes {
       first: { type: 'leaf', pane: target },
       second: { type: 'leaf', pane }
     });
-    this.#parts.editing.replaceDocument(pane, newNoteBody, { anchor: 2, head: 2 });
+    this.#openDocument(pane, newNoteBody, 2);
     // The new pane's editor is made once its host is in the page.
     this.#frame(() => {
       const editor = this.#parts.editing.editor(pane);
       if (!editor) return;
-      if (editor.getText() === newNoteBody) this.#parts.editing.replaceDocument(pane, newNoteBody, { anchor: 2, head: 2 });
+      if (editor.getText() === newNoteBody) this.#openDocument(pane, newNoteBody, 2);
       editor.focus?.();
     });
   }
@@ -575,6 +580,11 @@ export class Panes {
     else if (pane === 'secondary') this.secondaryActiveTabId = tabId;
     else this.updateExtra(pane, { activeTabId: tabId });
     this.#openInPane(pane, note, cursor);
+  }
+
+  // A new document in the pane's editor with the cursor at `cursor`.
+  #openDocument(pane: PaneId, body: string, cursor: number): void {
+    this.#parts.editing.replaceDocument(pane, body, { anchor: cursor, head: cursor });
   }
 
   #openInPane(pane: PaneId, note: PageNote, cursor: number): void {
