@@ -9,6 +9,7 @@
 
 import { filterIds, filterTagPath, noteMatchesFilter, tagFilter } from './filters';
 import { noteBody, readNoteTags, withNoteBody, writeNotePinned, writeNoteTags } from './front-matter';
+import { inLineEndsOf } from './line-ends';
 import type { NativeApi } from './native-bridge';
 import { rebuiltNote, type PageNote } from './note';
 import type { LibraryReads, NoteLibrary } from './note-library.svelte';
@@ -20,7 +21,7 @@ import type { TagCustomization } from './tag-customization.svelte';
 import { formatTagInput, normalizeTagPath } from './tags';
 import { matchTaskLine } from './task-line';
 import { textStats } from './text';
-import { todoLine, type TodoItem } from './todos';
+import { todoLine, todoLineStands, type TodoItem } from './todos';
 
 /// The figures of the statistics dialog.
 export interface NoteStatsInfo {
@@ -35,7 +36,7 @@ export interface NoteStatsInfo {
 export interface ActionParts {
   readonly library: LibraryReads & Pick<NoteLibrary, 'putLive' | 'adoptFrontMatterAnswer'>;
   readonly panes: Pick<Panes, 'activeEditorPane' | 'selectedNoteId' | 'paneNote' | 'isReadOnlyPane' | 'showsVersion' | 'setTagInput' | 'openNoteInPrimary'>;
-  readonly editing: Pick<PaneEditing, 'editor' | 'rebuildEditedNote' | 'propagateBody'>;
+  readonly editing: Pick<PaneEditing, 'editor' | 'queueChangedText' | 'propagateBody'>;
   readonly chrome: Pick<PageChrome, 'workspaceMode' | 'mobilePane'>;
   readonly tagCustomization: Pick<TagCustomization, 'setIcon' | 'renamePrefix'>;
 }
@@ -230,15 +231,21 @@ export class NoteActions {
     this.updateTodoLine(todo, todoLine(todo, { text }));
   }
 
-  /// Replaces a todo's line in its note and queues the note.
-  updateTodoLine(todo: TodoItem, line: string): void {
+  /// Replaces a todo's line in its note and queues the note. `expected` is
+  /// the line the caller last wrote at the todo's place, when the todo no
+  /// longer describes it (a row being edited). Answers false, changing
+  /// nothing, when the note no longer holds that line there.
+  updateTodoLine(todo: TodoItem, line: string, expected?: string): boolean {
     const note = this.#parts.library.liveNote(todo.sourceNoteId);
-    if (!note) return;
+    if (!note) return false;
     // The todo's range covers exactly its line, so the text after it stays
     // whatever break (LF, CR, U+2028, U+2029) ends the line.
     const body = noteBody(note.content).replace(/\r\n/g, '\n');
+    if (!todoLineStands(body, todo, expected)) return false;
+    const to = expected === undefined ? todo.sourceTo : todo.sourceFrom + expected.length;
     const oneLine = line.replace(/\s*[\r\n\u2028\u2029]+\s*/g, ' ');
-    this.#writeBody(note.id, body.slice(0, todo.sourceFrom) + oneLine + body.slice(todo.sourceTo));
+    this.#writeBody(note.id, body.slice(0, todo.sourceFrom) + oneLine + body.slice(to));
+    return true;
   }
 
   /// Appends a task line to the note the filter points at.
@@ -262,13 +269,14 @@ export class NoteActions {
     this.#writeBody(target.id, `${body}${joint}- [ ] ${trimmed}`);
   }
 
-  // Writes a new body into a live note (todo edits): every pane showing it
-  // gets the body, and the note is queued.
+  // Writes a new body (line feeds only) into a live note (todo edits): every
+  // pane showing it gets the body, and the note is queued with the line ends
+  // it had.
   #writeBody(id: string, body: string): void {
     const { library, editing } = this.#parts;
     const note = library.liveNote(id);
     if (!note) return;
-    const text = withNoteBody(note.content, body);
+    const text = withNoteBody(note.content, inLineEndsOf(body, noteBody(note.content)));
     library.putLive(rebuiltNote(note, text));
     editing.propagateBody(id, body);
     library.queue.schedule(id, text);
@@ -346,8 +354,7 @@ export class NoteActions {
     const editor = editing.editor(pane);
     // A shown version is exported as shown, never saved over the note.
     if (library.isLive(note.id) && editor && !panes.showsVersion(pane)) {
-      const text = editing.rebuildEditedNote(note.id, editor.getText(), pane);
-      if (text !== null) library.queue.schedule(note.id, text);
+      editing.queueChangedText(note.id, editor.getText(), pane);
       await library.queue.flush(note.id);
     }
     const current = library.findNote(note.id) ?? note;

@@ -183,8 +183,8 @@ export class NoteMoves {
     const { library } = this.#parts;
     const { queue } = library;
     if (queue.has(id) && (kind === 'archive' || library.isPersisted(id))) {
-      await queue.flush(id);
-      if (!library.isLive(id)) return false;
+      // An edit that could not be stored stays with the live note.
+      if (!(await queue.flush(id)) || !library.isLive(id)) return false;
     } else {
       queue.cancel(id);
     }

@@ -163,18 +163,24 @@ export class PaneEditing {
       const editor = this.#editors.get(pane);
       const id = panes.paneNoteId(pane);
       if (!editor || id === undefined || !library.isLive(id) || panes.showsVersion(pane)) continue;
-      const note = library.liveNote(id)!;
       const text = editor.getText();
       if (!library.isPersisted(id) && text === newNoteBody) {
         library.queue.cancel(id);
         continue;
       }
-      // A note whose text is already the editor's and has nothing pending is
-      // stored; writing it again would only change its time.
-      if (text === editedBody(note.content) && !library.queue.has(id)) continue;
-      const rebuilt = this.rebuildEditedNote(id, text);
-      if (rebuilt !== null) library.queue.schedule(id, rebuilt);
+      this.queueChangedText(id, text);
     }
+  }
+
+  /// Queues an editor's text for its live note unless the note already
+  /// holds it with nothing pending: it is stored, and writing it again would
+  /// only change its time.
+  queueChangedText(id: string, text: string, source?: PaneId): void {
+    const { library } = this.#parts;
+    const note = library.liveNote(id);
+    if (!note || (text === editedBody(note.content) && !library.queue.has(id))) return;
+    const rebuilt = this.rebuildEditedNote(id, text, source);
+    if (rebuilt !== null) library.queue.schedule(id, rebuilt);
   }
 
   /// A flush point (the page hidden or unloaded).

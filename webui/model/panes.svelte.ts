@@ -58,7 +58,7 @@ export interface ExtraPaneView {
 
 /// What the panes need of the other parts.
 export interface PaneParts {
-  readonly library: LibraryReads & Pick<NoteLibrary, 'isUntouchedNewNote' | 'putStoredFirst' | 'addNewNote' | 'dropLive' | 'setSyncBase'>;
+  readonly library: LibraryReads & Pick<NoteLibrary, 'notesLoading' | 'isUntouchedNewNote' | 'putStoredFirst' | 'addNewNote' | 'dropLive' | 'setSyncBase'>;
   readonly history: Pick<VersionHistory, 'selectedVersion' | 'primaryNoteOpened' | 'secondaryPaneChanged'>;
   readonly editing: Pick<PaneEditing, 'stats' | 'editor' | 'detach' | 'replaceDocument' | 'propagateBody'>;
   readonly search: Pick<PaneSearch, 'closeSecondary'>;
@@ -250,6 +250,7 @@ export class Panes {
     if (editor) {
       this.#openDocument('primary', body, cursor);
       editor.setReadOnly(this.#showsReadOnly());
+      this.#focusSoon('primary');
     }
   }
 
@@ -268,6 +269,7 @@ export class Panes {
     this.#parts.history.secondaryPaneChanged();
     this.#openDocument('secondary', noteBody(note.content), cursor);
     this.#parts.editing.editor('secondary')?.setReadOnly(false);
+    this.#focusSoon('secondary');
   }
 
   /// Opens a live note in an extra pane.
@@ -286,6 +288,7 @@ export class Panes {
       tabs: showInActiveTab(extra.tabs, extra.activeTabId, note.id)
     });
     this.#openDocument(pane, noteBody(note.content), cursor);
+    this.#focusSoon(pane);
   }
 
   /// Drops a new note that was never edited; nothing is written for it.
@@ -345,8 +348,9 @@ export class Panes {
     const { library } = this.#parts;
     const id = this.#selectedNoteId;
     if (library.isLive(id)) return false;
-    if (this.isViewingDeletedNote && library.recentlyDeletedNotes.some((note) => note.id === id)) return false;
-    if (this.isViewingArchivedNote && library.archivedNotes.some((note) => note.id === id)) return false;
+    const shown = this.isViewingVersion;
+    if ((this.isViewingDeletedNote || shown) && library.recentlyDeletedNotes.some((note) => note.id === id)) return false;
+    if ((this.isViewingArchivedNote || shown) && library.archivedNotes.some((note) => note.id === id)) return false;
     return true;
   }
 
@@ -390,7 +394,11 @@ export class Panes {
     const tags = formatTagInput(readNoteTags(version.content));
     if (pane === 'secondary') this.secondaryIsViewingVersion = true;
     else {
+      // The version's bar stands alone; the note's own read-only state
+      // returns with its current text.
       this.isViewingVersion = true;
+      this.isViewingDeletedNote = false;
+      this.isViewingArchivedNote = false;
       this.#parts.editing.stats = textStats(body);
     }
     this.setTagInput(pane, tags);
@@ -580,6 +588,13 @@ export class Panes {
     else if (pane === 'secondary') this.secondaryActiveTabId = tabId;
     else this.updateExtra(pane, { activeTabId: tabId });
     this.#openInPane(pane, note, cursor);
+  }
+
+  // A pane that opened a note takes the focus in the next frame, whatever
+  // had it; not while the first load runs, whose end places the focus.
+  #focusSoon(pane: PaneId): void {
+    if (this.#parts.library.notesLoading) return;
+    this.#frame(() => this.#parts.editing.editor(pane)?.focus?.());
   }
 
   // A new document in the pane's editor with the cursor at `cursor`.

@@ -82,7 +82,8 @@ type LibraryMembers =
   | 'persistNote'
   | 'applyChangedNote'
   | 'reconcileLiveNotes'
-  | 'handleSyncedNote';
+  | 'handleSyncedNote'
+  | 'isLive';
 
 type PaneMembers =
   | 'activeEditorPane'
@@ -131,7 +132,9 @@ type PaneMembers =
   | 'selectEditorTab'
   | 'closeEditorTab'
   | 'showVersionInPane'
-  | 'showCurrentInPane';
+  | 'showCurrentInPane'
+  | 'adoptRestoredNote'
+  | 'adoptCopiedNote';
 
 type EditingMembers =
   | 'stats'
@@ -285,24 +288,16 @@ export class Workspace {
     this.actions = new NoteActions(this, native, frame);
     this.moves = new NoteMoves(this, native);
     this.chrome = new PageChrome(this, native, frame);
-    const { library, panes } = this;
-    this.history = new VersionHistory({
-      native,
-      flush: () => library.queue.flush(),
-      activePane: () => panes.activeEditorPane,
-      paneNote: (pane) => panes.paneNote(pane),
-      isLive: (id) => library.isLive(id),
-      showVersionInPane: (version, pane) => panes.showVersionInPane(version, pane),
-      showCurrentInPane: (pane) => panes.showCurrentInPane(pane),
-      adoptRestoredNote: (previousId, note, pane) => panes.adoptRestoredNote(previousId, note, pane),
-      adoptCopiedNote: (note, pane) => panes.adoptCopiedNote(note, pane)
-    });
+    // The store is the history's host: the notes, the panes and the save
+    // queue under the names the history asks for.
+    this.history = new VersionHistory(this);
+    const { library, chrome } = this;
     this.#endEffects = $effect.root(() => {
       // A record type with no record left returns the collections to all.
       $effect(() => {
-        const type = this.chrome.selectedRecordType;
+        const type = chrome.selectedRecordType;
         if (type === 'all') return;
-        if (!library.recordTypeSummaries.some((summary) => summary.type === type)) this.chrome.selectedRecordType = 'all';
+        if (!library.recordTypeSummaries.some((summary) => summary.type === type)) chrome.selectedRecordType = 'all';
       });
     });
   }
@@ -360,6 +355,11 @@ export class Workspace {
     this.library.selectedTagId = filter;
     const list = this.library.notesForFilter(filter);
     if (!list.some((note) => note.id === this.panes.selectedNoteId) && list.length > 0) this.panes.openNoteInPrimary(list[0]);
+  }
+
+  /// The pane that has focus.
+  activePane(): string {
+    return this.panes.activeEditorPane;
   }
 
   /// Title-bar visibility of the panes (focus mode).
