@@ -9,7 +9,6 @@
 
 import { filterIds, filterTagPath, noteMatchesFilter, tagFilter } from './filters';
 import { noteBody, readNoteTags, withNoteBody, writeNotePinned, writeNoteTags } from './front-matter';
-import { inLineEndsOf } from './line-ends';
 import type { NativeApi } from './native-bridge';
 import { rebuiltNote, type PageNote } from './note';
 import type { LibraryReads, NoteLibrary } from './note-library.svelte';
@@ -34,7 +33,7 @@ export interface NoteStatsInfo {
 
 /// What the note actions need of the other parts.
 export interface ActionParts {
-  readonly library: LibraryReads & Pick<NoteLibrary, 'putLive' | 'adoptFrontMatterAnswer'>;
+  readonly library: LibraryReads & Pick<NoteLibrary, 'putLive' | 'textWithBody' | 'adoptFrontMatterAnswer'>;
   readonly panes: Pick<Panes, 'activeEditorPane' | 'selectedNoteId' | 'paneNote' | 'isReadOnlyPane' | 'showsVersion' | 'setTagInput' | 'openNoteInPrimary'>;
   readonly editing: Pick<PaneEditing, 'editor' | 'queueChangedText' | 'propagateBody'>;
   readonly chrome: Pick<PageChrome, 'workspaceMode' | 'mobilePane'>;
@@ -276,7 +275,7 @@ export class NoteActions {
     const { library, editing } = this.#parts;
     const note = library.liveNote(id);
     if (!note) return;
-    const text = withNoteBody(note.content, inLineEndsOf(body, noteBody(note.content)));
+    const text = library.textWithBody(note, body);
     library.putLive(rebuiltNote(note, text));
     editing.propagateBody(id, body);
     library.queue.schedule(id, text);

@@ -13,7 +13,7 @@ import { demoNotes } from './demo-notes';
 import { filterIds, filterTagPath } from './filters';
 import { formatTagsLine, noteBody } from './front-matter';
 import { newNoteId } from './ids';
-import { editedBody } from './line-ends';
+import { editedBody, StoredLineEnds } from './line-ends';
 import type { NativeApi } from './native-bridge';
 import { normalizeNote, rebuiltNote, type PageNote } from './note';
 import { NoteIndex } from './note-index';
@@ -52,6 +52,7 @@ export class NoteLibrary {
   /// The pending saves; every edit goes through it.
   readonly queue: SaveQueue;
   readonly #lastSavedText = new Map<string, string>();
+  readonly #lineEnds = new StoredLineEnds();
   // Ids the page stored itself during this run.
   readonly #stored = new Set<string>();
   #persistedIds = new Set<string>(demoNotes.map((note) => note.id));
@@ -158,6 +159,12 @@ export class NoteLibrary {
   isUntouchedNewNote(id: string): boolean {
     const note = this.liveNote(id);
     return !!note && !this.#persistedIds.has(id) && !this.queue.has(id) && noteBody(note.content) === newNoteBody;
+  }
+
+  /// The note's text with `body` (line feeds only) as its body, in the line
+  /// ends the store keeps for the note.
+  textWithBody(note: PageNote, body: string): string {
+    return this.#lineEnds.withBody(note.id, note.content, body);
   }
 
   // ---------------------------------------------------------------- changes

@@ -9,8 +9,8 @@
 import { newNoteBody } from './constants';
 import { demoNotes } from './demo-notes';
 import { clampSelection, type EditorPort, type EditorSelectionRange } from './editor-port';
-import { noteBody, withNoteBody } from './front-matter';
-import { editedBody, inLineEndsOf, withLineFeeds } from './line-ends';
+import { noteBody } from './front-matter';
+import { editedBody, withLineFeeds } from './line-ends';
 import { rebuiltNote } from './note';
 import type { LibraryReads, NoteLibrary } from './note-library.svelte';
 import type { PaneSearch } from './pane-search.svelte';
@@ -21,7 +21,7 @@ import type { VersionHistory } from './version-history.svelte';
 
 /// What the editing needs of the other parts.
 export interface EditingParts {
-  readonly library: LibraryReads & Pick<NoteLibrary, 'putLive'>;
+  readonly library: LibraryReads & Pick<NoteLibrary, 'putLive' | 'textWithBody'>;
   readonly panes: Pick<Panes, 'activeEditorPane' | 'paneIds' | 'paneNote' | 'paneNoteId' | 'showsVersion' | 'isReadOnlyPane'>;
   readonly search: Pick<PaneSearch, 'noteSearch'>;
   readonly history: Pick<VersionHistory, 'selectedVersion'>;
@@ -128,7 +128,7 @@ export class PaneEditing {
     const note = library.liveNote(id);
     if (!note) return null;
     // A note stored with CR LF line ends keeps them.
-    const text = withNoteBody(note.content, inLineEndsOf(body, noteBody(note.content)));
+    const text = library.textWithBody(note, body);
     library.putLive(rebuiltNote(note, text));
     if (source !== undefined) this.propagateBody(id, body, source);
     return text;
