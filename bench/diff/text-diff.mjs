@@ -6,31 +6,12 @@
 // 50 ms.
 //
 //   node bench/diff/text-diff.mjs [runs per case, default 21]
-import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import os from 'node:os';
-import path from 'node:path';
-import { fileURLToPath, pathToFileURL } from 'node:url';
-import ts from '../../webui/node_modules/typescript/lib/typescript.js';
+import { importPageModule } from '../support/page-module.mjs';
 
 const runs = Number(process.argv[2] ?? 21);
 const goalMs = 50;
 const lines = 10_000;
-
-// The module as the page runs it, without its types.
-async function loadTextDiff() {
-  const source = fileURLToPath(new URL('../../webui/model/text-diff.ts', import.meta.url));
-  const { outputText } = ts.transpileModule(readFileSync(source, 'utf8'), {
-    compilerOptions: { module: ts.ModuleKind.ESNext, target: ts.ScriptTarget.ES2022 }
-  });
-  const dir = mkdtempSync(path.join(os.tmpdir(), 'diff-bench-'));
-  try {
-    const file = path.join(dir, 'text-diff.mjs');
-    writeFileSync(file, outputText);
-    return await import(pathToFileURL(file).href);
-  } finally {
-    rmSync(dir, { recursive: true, force: true });
-  }
-}
 
 function note(count, salt = '') {
   const shapes = [
@@ -61,7 +42,7 @@ const cases = [
   ['the oldest version (empty old side)', '', base.join('\n')]
 ];
 
-const { lineDiff, maxLineCells } = await loadTextDiff();
+const { lineDiff, maxLineCells } = await importPageModule('model/text-diff.ts');
 console.log(
   `lineDiff of two versions of a ${lines.toLocaleString('en')}-line note (${base.join('\n').length.toLocaleString('en')} characters), ` +
     `${runs} runs each; table bound ${maxLineCells.toLocaleString('en')} cells; load ${os.loadavg()[0].toFixed(1)} on ${os.cpus().length} CPUs`

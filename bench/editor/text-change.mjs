@@ -6,31 +6,9 @@
 // outside change, with the worst case (a wholly different text) bounded.
 //
 //   node bench/editor/text-change.mjs [runs per case, default 21]
-import { mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
-import path from 'node:path';
-import { fileURLToPath, pathToFileURL } from 'node:url';
-import ts from '../../webui/node_modules/typescript/lib/typescript.js';
+import { importPageModule } from '../support/page-module.mjs';
 
 const runs = Number(process.argv[2] ?? 21);
-const webui = fileURLToPath(new URL('../../webui/', import.meta.url));
-
-// The module as the page runs it, without its types, placed where its
-// packages resolve.
-async function loadTextChange() {
-  const source = path.join(webui, 'editor', 'text-change.ts');
-  const { outputText } = ts.transpileModule(readFileSync(source, 'utf8'), {
-    compilerOptions: { module: ts.ModuleKind.ESNext, target: ts.ScriptTarget.ES2022 }
-  });
-  const dir = path.join(webui, 'node_modules', '.cache', `text-change-bench-${process.pid}`);
-  mkdirSync(dir, { recursive: true });
-  try {
-    const file = path.join(dir, 'text-change.mjs');
-    writeFileSync(file, outputText);
-    return await import(pathToFileURL(file).href);
-  } finally {
-    rmSync(dir, { recursive: true, force: true });
-  }
-}
 
 function note(bytes, salt = '') {
   const lines = [];
@@ -50,7 +28,7 @@ const cases = [
   { name: 'a wholly different text', change: (text) => note(text.length, ' other') }
 ];
 
-const { changeBetween } = await loadTextChange();
+const { changeBetween } = await importPageModule('editor/text-change.ts');
 const median = (values) => [...values].sort((a, b) => a - b)[values.length >> 1];
 console.log(`changeBetween, ${runs} runs a case (wall ms: median, fastest, slowest)`);
 for (const bytes of [2_000, 50_000, 1_000_000]) {
