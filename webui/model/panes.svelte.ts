@@ -9,8 +9,8 @@ import { newNoteBody } from './constants';
 import { demoNotes } from './demo-notes';
 import { filterIds } from './filters';
 import { noteBody, readNoteTags } from './front-matter';
-import { newTabId } from './ids';
 import type { PageNote, VersionDetail } from './note';
+import { newPaneTab, showInActiveTab, type EditorTab, type EditorTabView, type ExtraPane, type ExtraPaneView } from './pane-tabs';
 import type { LibraryReads, NoteLibrary } from './note-library.svelte';
 import type { PageChrome } from './page-chrome.svelte';
 import type { PaneEditing } from './pane-editing.svelte';
@@ -21,40 +21,8 @@ import { textStats } from './text';
 import type { HistoryPane, VersionHistory } from './version-history.svelte';
 
 export type { PaneId, SplitDirection, SplitLayout } from './split-layout';
-
-export interface EditorTab {
-  id: string;
-  noteId: string;
-}
-
-/// An extra split pane.
-export interface ExtraPane {
-  id: string;
-  noteId: string;
-  tagInput: string;
-  tabs: EditorTab[];
-  activeTabId: string;
-  searchOpen: boolean;
-  searchQuery: string;
-  searchFocusToken: number;
-  isLoading: boolean;
-}
-
-/// A tab with its note's title, for the tab strips.
-export interface EditorTabView extends EditorTab {
-  title: string;
-}
-
-/// What the tab strip and tag bar of an extra pane show.
-export interface ExtraPaneView {
-  id: string;
-  tabs: EditorTabView[];
-  activeTabId: string;
-  tags: string[];
-  searchOpen: boolean;
-  searchQuery: string;
-  searchFocusToken: number;
-}
+export type { EditorTab, EditorTabView, ExtraPane, ExtraPaneView } from './pane-tabs';
+export { newPaneTab } from './pane-tabs';
 
 /// What the panes need of the other parts.
 export interface PaneParts {
@@ -66,15 +34,6 @@ export interface PaneParts {
 }
 
 const maxPanes = 6;
-
-function showInActiveTab(tabs: EditorTab[], activeId: string, noteId: string): EditorTab[] {
-  return tabs.map((tab) => (tab.id === activeId ? { ...tab, noteId } : tab));
-}
-
-/// A new tab of a pane on the note.
-export function newPaneTab(pane: PaneId, noteId: string): EditorTab {
-  return { id: newTabId(pane === 'primary' ? 'tab' : pane === 'secondary' ? 'tab-secondary' : `tab-${pane}`), noteId };
-}
 
 export class Panes {
   readonly #parts: PaneParts;
