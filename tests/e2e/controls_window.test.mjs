@@ -35,8 +35,26 @@ describe('controls in the real window', () => {
     input.activate();
     input.keys(...names);
   };
-  const scrollToEnd = (selector) =>
-    app.run(`const box = document.querySelector(arguments[0]); box.scrollTop = box.scrollHeight; return box.scrollTop > 0;`, selector);
+  // A long list in the box renders only the rows near its scroll position:
+  // at the end, the ones of the last window arrive after the scroll, so this
+  // waits until each list's last row is drawn inside the box.
+  const scrollToEnd = async (selector) => {
+    await waitUntil(
+      () =>
+        app.run(
+          `const box = document.querySelector(arguments[0]);
+           box.scrollTop = box.scrollHeight;
+           const view = box.getBoundingClientRect();
+           return [...box.querySelectorAll('[style*="--rows-after"]')].every((list) => {
+             const last = list.lastElementChild?.getBoundingClientRect();
+             return list.style.getPropertyValue('--rows-after') === '0px' && last !== undefined && last.top >= view.top && last.bottom <= view.bottom + 0.5;
+           });`,
+          selector
+        ),
+      { what: `the last rows of ${selector}` }
+    );
+    return app.run('return document.querySelector(arguments[0]).scrollTop > 0;', selector);
+  };
   // The note list renders the rows near its scroll position only: it is
   // scrolled down from the top until the row is there, then pressed. Each
   // scroll is followed by drawn frames, so the rows read are the ones the
