@@ -69,8 +69,6 @@ describe('triggers', () => {
   });
 });
 
-const sleep = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
-
 async function listShown(view: EditorView): Promise<string[]> {
   // The list opens after the library's typing delay; a loaded machine may
   // take a while.
@@ -78,8 +76,11 @@ async function listShown(view: EditorView): Promise<string[]> {
   return currentCompletions(view.state).map((option) => option.label);
 }
 
+// The list's own opening runs in a microtask after the change; the sources
+// it starts answer later, and the status stays "pending" until they have.
 async function nothingShown(view: EditorView) {
-  await sleep(250);
+  await Promise.resolve();
+  await vi.waitFor(() => expect(completionStatus(view.state)).not.toBe('pending'), { timeout: 10_000 });
   expect(completionStatus(view.state)).toBeNull();
 }
 
@@ -94,8 +95,7 @@ async function choose(view: EditorView, label: string) {
   const labels = await listShown(view);
   view.dispatch({ effects: setSelectedCompletion(labels.indexOf(label)) });
   // The list takes no choice in its first moments.
-  await sleep(100);
-  expect(acceptCompletion(view)).toBe(true);
+  await vi.waitFor(() => expect(acceptCompletion(view)).toBe(true), { timeout: 10_000 });
 }
 
 const templates: RecordTypeTemplate[] = [
