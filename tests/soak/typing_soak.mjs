@@ -139,10 +139,13 @@ try {
       written.push({ id: note.id, line, by: 'keys' });
       const delay = round % 2 ? 40 : 20;
       const typing = typeAsync(line, delay);
-      // While the keys go in: the same note, then another one.
-      await new Promise((resolve) => setTimeout(resolve, (line.length * delay) / 3));
+      // While the keys go in: the same note once the line's round and one
+      // more letter have reached the editor, then another note a few letters
+      // later.
+      const own = `typed ${note.key} r${round} `.length;
+      await w.waitForFocusedText(line.slice(0, own + 1)).catch(() => undefined);
       outsideWrite(onTyped[(round + at) % onTyped.length], note, round);
-      await new Promise((resolve) => setTimeout(resolve, (line.length * delay) / 3));
+      await w.waitForFocusedText(line.slice(0, own + 7)).catch(() => undefined);
       outsideWrite(onOthers[(round * 2 + at) % onOthers.length], others[(round + at) % others.length], round);
       await typing;
       await w.waitForFocusedTail(line, 15000).catch(() => undefined);

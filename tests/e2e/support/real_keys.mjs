@@ -151,6 +151,11 @@ export class RealWindow {
       return texts;`);
   }
 
+  /// Waits until the focused editor's text holds `part` anywhere.
+  waitForFocusedText(part, timeoutMs = 15000) {
+    return this.app.waitFor(`(() => { ${editorTextOf} return editorTextOf(document.activeElement).includes(${JSON.stringify(part)}); })()`, timeoutMs);
+  }
+
   /// Waits until the focused editor's text ends with `tail`: the keys typed
   /// so far have reached it.
   waitForFocusedTail(tail, timeoutMs = 15000) {
