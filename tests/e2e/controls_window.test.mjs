@@ -35,25 +35,32 @@ describe('controls in the real window', () => {
     input.activate();
     input.keys(...names);
   };
-  // A long list in the box renders only the rows near its scroll position:
-  // at the end, the ones of the last window arrive after the scroll, so this
-  // waits until each list's last row is drawn inside the box.
+  // Scrolls the box to its end and answers whether it scrolled, read in the
+  // same script (a note just opened is put at its top in a later frame). A
+  // long list in the box renders only the rows near its scroll position and
+  // those of the last window arrive after the scroll, so this scrolls again
+  // until the box is at its end with each list's last row drawn inside it.
   const scrollToEnd = async (selector) => {
+    let scrolled = false;
     await waitUntil(
-      () =>
-        app.run(
+      async () => {
+        const [atEnd, top] = await app.run(
           `const box = document.querySelector(arguments[0]);
            box.scrollTop = box.scrollHeight;
            const view = box.getBoundingClientRect();
-           return [...box.querySelectorAll('[style*="--rows-after"]')].every((list) => {
+           const lastRowsShown = [...box.querySelectorAll('[style*="--rows-after"]')].every((list) => {
              const last = list.lastElementChild?.getBoundingClientRect();
              return list.style.getPropertyValue('--rows-after') === '0px' && last !== undefined && last.top >= view.top && last.bottom <= view.bottom + 0.5;
-           });`,
+           });
+           return [lastRowsShown && box.scrollTop + box.clientHeight >= box.scrollHeight - 1, box.scrollTop];`,
           selector
-        ),
+        );
+        scrolled = top > 0;
+        return atEnd;
+      },
       { what: `the last rows of ${selector}` }
     );
-    return app.run('return document.querySelector(arguments[0]).scrollTop > 0;', selector);
+    return scrolled;
   };
   // The note list renders the rows near its scroll position only: it is
   // scrolled down from the top until the row is there, then pressed. Each
