@@ -50,7 +50,13 @@ CommandAnswer route_command(CommandMessage message) {
 }
 
 std::string answer_envelope(const CommandAnswer& answer) {
-  if (answer.ok) return "{\"ok\":true,\"value\":" + answer.json + "}";
+  if (answer.ok) {
+    constexpr std::string_view head = "{\"ok\":true,\"value\":";
+    std::string envelope;
+    envelope.reserve(head.size() + answer.json.size() + 1);
+    envelope.append(head).append(answer.json).append("}");
+    return envelope;
+  }
   return "{\"ok\":false,\"error\":" + json_text(nlohmann::ordered_json(answer.error)) + "}";
 }
 

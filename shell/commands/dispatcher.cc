@@ -25,6 +25,16 @@ CommandAnswer answer(Result<std::optional<NoteRecord>> result) {
   return answer_value(*result ? json_text(to_json(**result)) : "null");
 }
 
+CommandAnswer answer(Result<StoreSnapshot> result) {
+  if (!result.ok()) return answer_error(result.error());
+  return answer_value(snapshot_json(*result));
+}
+
+CommandAnswer answer(Result<std::vector<NoteRecord>> result) {
+  if (!result.ok()) return answer_error(result.error());
+  return answer_value(note_list_json(*result));
+}
+
 CommandAnswer answer(Result<std::string> result) {
   if (!result.ok()) return answer_error(result.error());
   return answer_value(json_text(json(*result)));

@@ -12,6 +12,27 @@ json optional_string(const std::optional<std::string>& value) {
   return value ? json(*value) : json(nullptr);
 }
 
+// Room for the text of `notes`: their strings and a little for keys and
+// escapes.
+std::size_t text_estimate(const std::vector<NoteRecord>& notes) {
+  std::size_t size = 2;
+  for (const auto& r : notes) {
+    size += r.id.size() + r.title.size() + r.excerpt.size() + r.updated_at.size() +
+            r.content.size() + r.content.size() / 16 + 96;
+    for (const auto& tag : r.tags) size += tag.size() + 3;
+  }
+  return size;
+}
+
+void append_note_list(std::string& out, const std::vector<NoteRecord>& notes) {
+  out += '[';
+  for (std::size_t i = 0; i < notes.size(); ++i) {
+    if (i > 0) out += ',';
+    out += note_record_json(notes[i]);
+  }
+  out += ']';
+}
+
 std::uint64_t clamp_ms(unsigned __int128 ms) {
   constexpr auto kMax = std::numeric_limits<std::uint64_t>::max();
   return ms > kMax ? kMax : static_cast<std::uint64_t>(ms);
@@ -29,16 +50,6 @@ json to_json(const NoteRecord& r) {
   out["updatedAt"] = r.updated_at;
   out["tags"] = std::move(tags);
   out["content"] = r.content;
-  return out;
-}
-
-json to_json(const StoreSnapshot& s) {
-  json out = json::object();
-  out["path"] = s.path;
-  out["notes"] = to_json(s.notes);
-  out["archivedNotes"] = to_json(s.archived_notes);
-  out["recentlyDeletedNotes"] = to_json(s.recently_deleted_notes);
-  out["icloudPlaceholders"] = s.icloud_placeholders;
   return out;
 }
 
@@ -89,6 +100,31 @@ json to_json(const NoteStats& s) {
 
 std::string json_text(const json& value) {
   return value.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+std::string note_list_json(const std::vector<NoteRecord>& notes) {
+  std::string out;
+  out.reserve(text_estimate(notes));
+  append_note_list(out, notes);
+  return out;
+}
+
+std::string snapshot_json(const StoreSnapshot& s) {
+  std::string out;
+  out.reserve(s.path.size() + text_estimate(s.notes) + text_estimate(s.archived_notes) +
+              text_estimate(s.recently_deleted_notes) + 128);
+  out += "{\"path\":";
+  out += json_text(json(s.path));
+  out += ",\"notes\":";
+  append_note_list(out, s.notes);
+  out += ",\"archivedNotes\":";
+  append_note_list(out, s.archived_notes);
+  out += ",\"recentlyDeletedNotes\":";
+  append_note_list(out, s.recently_deleted_notes);
+  out += ",\"icloudPlaceholders\":";
+  out += json_text(json(s.icloud_placeholders));
+  out += '}';
+  return out;
 }
 
 }  // namespace solvane

@@ -13,7 +13,6 @@
 namespace solvane {
 
 nlohmann::ordered_json to_json(const NoteRecord& record);
-nlohmann::ordered_json to_json(const StoreSnapshot& snapshot);
 nlohmann::ordered_json to_json(const VersionSummary& summary);
 nlohmann::ordered_json to_json(const VersionDetail& detail);
 nlohmann::ordered_json to_json(const MoveResult& result);
@@ -34,5 +33,11 @@ std::string json_text(const nlohmann::ordered_json& value);
 
 // The payload of "solvane:note-changed".
 inline std::string note_record_json(const NoteRecord& record) { return json_text(to_json(record)); }
+
+// The text of a list of records and of a StoreSnapshot, written record by
+// record into one buffer: the text json_text gives for the tree, without
+// building a tree of every note first.
+std::string note_list_json(const std::vector<NoteRecord>& notes);
+std::string snapshot_json(const StoreSnapshot& snapshot);
 
 }  // namespace solvane

@@ -162,5 +162,27 @@ TEST(JsonRecords, WritesTheRecordsCompactInDeclaredOrder) {
             R"({"skipped":false,"version":{"id":"T","savedAt":"5","title":"t","excerpt":"e","wordCount":3}})");
 }
 
+TEST(JsonRecords, ListsAndSnapshotsAreTheTextOfTheirTree) {
+  const std::vector<NoteRecord> notes = {
+      {"a", "A", "No additional text", "1700000000000", {"work", "work/x"}, "# A\n"},
+      {"b", "\xf0\x9f\x93\x9d \xe6\x97\xa5", "", "0", {}, "x\r\n\x1f\"\\ \xff\xc3(\x7f"},
+      {"c", "Untitled", "e", "9", {"\xc3"}, std::string("nul\0in", 6)},
+  };
+  EXPECT_EQ(note_list_json(notes), json_text(to_json(notes)));
+  EXPECT_EQ(note_list_json({}), "[]");
+
+  StoreSnapshot snapshot{"/home/u/Documents/Solvane \"x\"", notes, {notes[2]}, {}, 3};
+  const auto parsed = nlohmann::ordered_json::parse(snapshot_json(snapshot));
+  std::vector<std::string> keys;
+  for (const auto& [key, value] : parsed.items()) keys.push_back(key);
+  EXPECT_EQ(keys, (std::vector<std::string>{"path", "notes", "archivedNotes",
+                                            "recentlyDeletedNotes", "icloudPlaceholders"}));
+  EXPECT_EQ(parsed["path"], snapshot.path);
+  EXPECT_EQ(json_text(parsed["notes"]), note_list_json(notes));
+  EXPECT_EQ(json_text(parsed["archivedNotes"]), note_list_json({notes[2]}));
+  EXPECT_EQ(json_text(parsed["recentlyDeletedNotes"]), "[]");
+  EXPECT_EQ(json_text(parsed["icloudPlaceholders"]), "3");
+}
+
 }  // namespace
 }  // namespace solvane
