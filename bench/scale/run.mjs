@@ -11,12 +11,13 @@
 // WebKitWebDriver, xdotool and a C compiler with the GTK and WebKitGTK
 // development files. Sizes of 30,000 and more run only `--big-rounds` times.
 import { spawn, spawnSync } from 'node:child_process';
-import { mkdirSync, readFileSync, readdirSync, rmSync, utimesSync, writeFileSync, existsSync } from 'node:fs';
+import { mkdirSync, readFileSync, readdirSync } from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { AppDriver, pageReadyExpression } from '../../tests/e2e/support/app_driver.mjs';
 import { XInput, xdotool } from '../../tests/e2e/support/x_input.mjs';
+import { freshHome, notesHome, scaleWork as work } from './notes-home.mjs';
 
 const here = import.meta.dirname;
 const options = { sizes: '0,1000,10000,30000', rounds: '3', 'big-rounds': '1', interactive: '1000,10000,30000', build: 'build' };
@@ -26,7 +27,6 @@ const rounds = Number(options.rounds);
 const bigRounds = Number(options['big-rounds']);
 const interactiveSizes = options.interactive.split(',').map(Number);
 const appBinary = path.resolve(options.build, 'solvane');
-const work = path.join(os.tmpdir(), `solvane-scale-${process.getuid()}`);
 
 const median = (values) => {
   const sorted = values.filter((value) => Number.isFinite(value)).sort((a, b) => a - b);
@@ -36,56 +36,6 @@ const percentile = (values, q) => {
   const sorted = values.filter((value) => Number.isFinite(value)).sort((a, b) => a - b);
   return sorted.length === 0 ? NaN : sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))];
 };
-
-// ---------------------------------------------------------------- fixtures
-
-const tagPool = ['work', 'work/projects', 'work/meetings', 'home', 'home/garden', 'reading', 'reading/books', 'ideas', 'travel', 'health',
-  'family', 'finance', 'recipes', 'music', 'journal', 'journal/daily', 'code', 'code/snippets', 'people', 'places'];
-const words = 'the of and a to in is you that it he was for on are as with his they at be this have from or one had by word but not what all were we when your can said there use an each which she do how their if will up other about out many then them these so some her would make like him into time has look two more write go see number no way could people my than first been call who oil its now find long down day did get come made may part'.split(' ');
-
-function noteText(i) {
-  let seed = i * 7919 + 13;
-  const random = () => ((seed = (seed * 1103515245 + 12345) % 2147483648) / 2147483648);
-  const sentence = () => Array.from({ length: 8 + Math.floor(random() * 10) }, () => words[Math.floor(random() * words.length)]).join(' ');
-  const tags = [tagPool[i % tagPool.length], tagPool[(i * 7) % tagPool.length]];
-  const lines = ['---', `id: bench-${i}`, `tags: [${[...new Set(tags)].join(', ')}]`, '---', `# Note ${i} ${sentence().slice(0, 30)}`, ''];
-  while (lines.join('\n').length < 1800) {
-    const roll = random();
-    if (roll < 0.2) lines.push(`- [${random() < 0.3 ? 'x' : ' '}] ${sentence()}`);
-    else lines.push(sentence() + '.', '');
-  }
-  if (i % 5 === 0) lines.push(':::book', `title: Book ${i}`, `author: Author ${i % 97}`, 'tags: reading, shelf', ':::');
-  return lines.join('\n') + '\n';
-}
-
-// A HOME with `count` notes, made once and kept for later runs.
-function notesHome(count) {
-  const home = path.join(work, `home-${count}`);
-  const folder = path.join(home, 'Documents', 'Solvane');
-  const done = path.join(home, '.complete');
-  if (existsSync(done)) return home;
-  rmSync(home, { recursive: true, force: true });
-  mkdirSync(folder, { recursive: true });
-  const now = Date.now() / 1000;
-  for (let i = 0; i < count; i++) {
-    const file = path.join(folder, `note-${String(i).padStart(5, '0')}.md`);
-    writeFileSync(file, noteText(i));
-    const time = now - i * 3600;
-    utimesSync(file, time, time);
-  }
-  writeFileSync(done, '');
-  return home;
-}
-
-// Saving during a run changes the notes; each run starts from a fresh copy
-// of the home's state folder and its notes as they were made.
-function freshHome(count) {
-  const source = notesHome(count);
-  const home = path.join(work, `run-${count}`);
-  rmSync(home, { recursive: true, force: true });
-  spawnSync('cp', ['-a', source, home]);
-  return home;
-}
 
 // ------------------------------------------------------------------ memory
 
