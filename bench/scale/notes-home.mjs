@@ -5,8 +5,11 @@ import { existsSync, mkdirSync, rmSync, utimesSync, writeFileSync } from 'node:f
 import os from 'node:os';
 import path from 'node:path';
 
-/// Where the benchmarks keep their homes between runs.
-export const scaleWork = path.join(os.tmpdir(), `solvane-scale-${process.getuid()}`);
+/// Where the benchmarks keep their homes between runs; SOLVANE_SCALE_WORK
+/// names another folder, so that runs side by side keep apart.
+export const scaleWork = process.env.SOLVANE_SCALE_WORK
+  ? path.resolve(process.env.SOLVANE_SCALE_WORK)
+  : path.join(os.tmpdir(), `solvane-scale-${process.getuid()}`);
 
 const tagPool = ['work', 'work/projects', 'work/meetings', 'home', 'home/garden', 'reading', 'reading/books', 'ideas', 'travel', 'health',
   'family', 'finance', 'recipes', 'music', 'journal', 'journal/daily', 'code', 'code/snippets', 'people', 'places'];
