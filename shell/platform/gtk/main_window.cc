@@ -1,5 +1,7 @@
 #include "shell/platform/gtk/main_window.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <set>
 #include <string_view>
@@ -267,6 +269,18 @@ CommandMessage message_from_js(JSCValue* value) {
   return message;
 }
 
+// The texts of a large answer (the first load's is about 2 KB a note) are
+// freed once it was sent, but the allocator keeps their pages; they are
+// handed back when the loop is next idle.
+constexpr std::size_t kLargeAnswerBytes = 1 << 20;
+
+void release_free_memory_when_idle() {
+  g_idle_add([](gpointer) -> gboolean {
+    malloc_trim(0);
+    return G_SOURCE_REMOVE;
+  }, nullptr);
+}
+
 gboolean on_script_message(WebKitUserContentManager*, JSCValue* value,
                            WebKitScriptMessageReply* reply, gpointer) {
   CommandAnswer answer;
@@ -290,6 +304,7 @@ gboolean on_script_message(WebKitUserContentManager*, JSCValue* value,
   JSCValue* result = jsc_value_new_string(context, envelope.c_str());
   webkit_script_message_reply_return_value(reply, result);
   g_object_unref(result);
+  if (envelope.size() >= kLargeAnswerBytes) release_free_memory_when_idle();
   return TRUE;
 }
 
