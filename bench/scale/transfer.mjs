@@ -37,7 +37,7 @@ const timedCall = `const done = arguments[arguments.length - 1];
 async function pageRound(binary, count) {
   const driver = await AppDriver.start({ home: freshHome(count, 'transfer') });
   try {
-    const session = await driver.newSession([], { binary });
+    const session = await driver.newSession([], { binary, ready: false });
     await session.waitFor(pageReadyExpression, 120_000);
     const found = {};
     for (const command of commands) {
