@@ -21,7 +21,8 @@ function startOfDay(time: number): Date {
   return new Date(date.getFullYear(), date.getMonth(), date.getDate());
 }
 
-function sameDay(a: number, b: number): boolean {
+/// Whether both times fall on one local day.
+export function sameDay(a: number, b: number): boolean {
   return startOfDay(a).getTime() === startOfDay(b).getTime();
 }
 

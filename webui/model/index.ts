@@ -16,7 +16,7 @@ export {
   type EditorFontFamily
 } from './constants';
 export { compareText } from './collate';
-export { formatNoteDate, noteDateGroup, noteDateGroupSpan, type DateGroup, type DateGroupSpan } from './dates';
+export { formatNoteDate, noteDateGroup, noteDateGroupSpan, sameDay, type DateGroup, type DateGroupSpan } from './dates';
 export { demoNotes } from './demo-notes';
 export { filterIds, filterLabel, filterTagPath, noteMatchesFilter, tagFilter } from './filters';
 export {
@@ -30,6 +30,7 @@ export {
   writeNoteTags
 } from './front-matter';
 export { newNoteId, newTabId } from './ids';
+export { replacedAt, replacedSince } from './list-changes';
 export {
   normalizeNote,
   rebuiltNote,

@@ -1,6 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { noteMatchesFilter, tagFilter } from './filters';
 import { readNoteTags } from './front-matter';
+import { replacedAt } from './list-changes';
 import { NoteIndex } from './note-index';
 import type { PageNote } from './note';
 import { collectRecords, countRecordTypes, recordTypeTemplates } from './records';
@@ -61,6 +62,12 @@ function expectSame(actual: unknown, expected: unknown, label?: string): void {
 }
 
 function expectSameAsRebuild(index: NoteIndex, notes: readonly PageNote[], filters: readonly string[]): void {
+  for (const note of [notes[0], notes.at(-1), notes[notes.length >> 1]]) {
+    if (!note) continue;
+    const at = index.placeOf(notes, note.id);
+    if (at !== undefined) expect(at, note.id).toBe(notes.findIndex((each) => each.id === note.id));
+  }
+  expect(index.placeOf(notes, 'no such id') ?? -1).toBe(-1);
   index.sync(notes);
   expectSame(index.tagTree, buildTagTree(notes), 'tag tree');
   expectSame(index.tagSuggestions, buildTagSuggestions(notes), 'tag suggestions');
@@ -82,11 +89,15 @@ describe('NoteIndex', () => {
     let notes = Array.from({ length: 10_000 }, (_, i) => noteOf(`n${i}`, randomText(random, `n${i}`), 1_000 + random.int(500)));
     const index = new NoteIndex();
     expectSameAsRebuild(index, notes, filtersOf(notes));
-    for (let step = 0; step < 8; step++) {
-      const at = random.int(notes.length);
+    for (let step = 0; step < 12; step++) {
+      // Typing on in the newest note keeps it in place in every list.
+      const newest = notes.reduce((best, note, i) => (note.updatedAt > notes[best].updatedAt ? i : best), 0);
+      const at = step % 3 === 2 ? newest : random.int(notes.length);
       // Sometimes the edit keeps another note's time, so that ties count.
       const time = random.next() < 0.3 ? notes[random.int(notes.length)].updatedAt : 2_000 + step;
-      notes = notes.with(at, noteOf(notes[at].id, randomText(random, notes[at].id), time));
+      const edited = noteOf(notes[at].id, randomText(random, notes[at].id), time);
+      // The store tells where it replaced a note; a list from elsewhere is compared.
+      notes = step % 2 === 0 ? replacedAt(notes, [at], [edited]) : notes.with(at, edited);
       const some = filtersOf(notes.slice(at, at + 1));
       expectSameAsRebuild(index, notes, [some[0], random.pick(some), some.at(-1)!]);
     }

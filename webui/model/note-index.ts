@@ -14,6 +14,7 @@
 
 import { filterIds, filterTagPath } from './filters';
 import { noteBody } from './front-matter';
+import { replacedAt, replacedSince } from './list-changes';
 import type { PageNote } from './note';
 import { countRecordTypes, parseRecordBlocks, recordTypeTemplates, type RecordBlock, type RecordTypeSummary, type RecordTypeTemplate } from './records';
 import { noteSearchText } from './search-text';
@@ -132,12 +133,31 @@ export class NoteIndex {
   /// Brings the index to `notes` (the store's live list) and answers itself.
   sync(notes: readonly PageNote[]): this {
     if (notes === this.#notes) return this;
-    const previous = this.#notes;
+    const replaced = this.#replacedIn(notes) ?? (this.#unique ? replacedInPlace(this.#notes, notes) : null);
     this.#notes = notes;
-    const replaced = this.#unique ? replacedInPlace(previous, notes) : null;
     if (replaced) for (const at of replaced) this.#replace(at, notes[at]);
     else this.#rebuild();
     return this;
+  }
+
+  /// Where the first note with the id is in `notes`, -1 when none is;
+  /// undefined when finding out would mean putting the index together
+  /// again, which a caller does better by looking through the list.
+  placeOf(notes: readonly PageNote[], id: string): number | undefined {
+    if (notes !== this.#notes) {
+      if (!this.#replacedIn(notes)) return undefined;
+      this.sync(notes);
+    }
+    return this.#position.get(id) ?? -1;
+  }
+
+  // The places of `notes` replaced since the index's list, when known
+  // without comparing the lists and each keeps its note's id.
+  #replacedIn(notes: readonly PageNote[]): number[] | null {
+    if (!this.#unique) return null;
+    const replaced = replacedSince(notes, this.#notes);
+    if (!replaced || replaced.length > patchLimit) return null;
+    return replaced.every((at) => notes[at]?.id === this.#notes[at]?.id) ? replaced : null;
   }
 
   /// The tag tree of the live notes.
@@ -211,7 +231,7 @@ export class NoteIndex {
     this.#pathCounts.clear();
     this.#facts = this.#notes.map((note, at) => {
       const facts = factsOf(note, kept.get(note.id));
-      this.#position.set(note.id, at);
+      if (!this.#position.has(note.id)) this.#position.set(note.id, at);
       add(this.#prefixCounts, facts.prefixes, 1);
       add(this.#pathCounts, facts.paths, 1);
       return facts;
@@ -245,14 +265,27 @@ export class NoteIndex {
       const after = recordsOf(facts);
       if (before !== after && before.length + after.length > 0) {
         this.#records = replaceSorted(this.#records, before, after, this.#compareRecords);
-        this.#recordSummaries = this.#recordTemplates = undefined;
+        // Summaries and templates count types and field names alone.
+        if (!sameList(recordShapes(before), recordShapes(after))) this.#recordSummaries = this.#recordTemplates = undefined;
       }
     }
     for (const [filter, list] of this.#filtered) {
-      const removed = factsMatch(old, filter) ? [old.note] : [];
-      const added = factsMatch(facts, filter) ? [note] : [];
-      if (removed.length > 0 || added.length > 0) this.#filtered.set(filter, replaceSorted(list, removed, added, this.#compareNotes));
+      const was = factsMatch(old, filter);
+      const is = factsMatch(facts, filter);
+      if (was && is) this.#filtered.set(filter, this.#replaceListed(list, old.note, note));
+      else if (was || is) this.#filtered.set(filter, replaceSorted(list, was ? [old.note] : [], is ? [note] : [], this.#compareNotes));
     }
+  }
+
+  // The filter's list with `note` in place of `old`: at the same place when
+  // it sorts there, which those who follow the list learn.
+  #replaceListed(list: PageNote[], old: PageNote, note: PageNote): PageNote[] {
+    const at = lowerBound(list, old, this.#compareNotes);
+    const staysPut =
+      list[at] === old &&
+      (at === 0 || this.#compareNotes(list[at - 1], note) < 0) &&
+      (at === list.length - 1 || this.#compareNotes(note, list[at + 1]) < 0);
+    return staysPut ? replacedAt(list, [at], [note]) : replaceSorted(list, [old], [note], this.#compareNotes);
   }
 
   #positionOf(id: string): number {
@@ -267,6 +300,11 @@ export class NoteIndex {
 
   readonly #compareNotes = (a: PageNote, b: PageNote): number =>
     b.updatedAt - a.updatedAt || this.#positionOf(a.id) - this.#positionOf(b.id);
+}
+
+// What the record summaries and templates read of a note's records.
+function recordShapes(records: readonly RecordBlock[]): string[] {
+  return records.map((record) => `${record.type}\n${Object.keys(record.fields).join('\n')}`).sort();
 }
 
 function factsMatch(facts: NoteFacts, filter: string): boolean {

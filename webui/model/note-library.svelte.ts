@@ -14,6 +14,7 @@ import { filterIds, filterTagPath } from './filters';
 import { formatTagsLine, noteBody } from './front-matter';
 import { newNoteId } from './ids';
 import { editedBody, StoredLineEnds } from './line-ends';
+import { replacedAt } from './list-changes';
 import type { NativeApi } from './native-bridge';
 import { normalizeNote, rebuiltNote, type PageNote } from './note';
 import { NoteIndex } from './note-index';
@@ -134,11 +135,19 @@ export class NoteLibrary {
   }
 
   liveNote(id: string): PageNote | undefined {
-    return this.notes.find((note) => note.id === id);
+    const at = this.#liveIndex(id);
+    return at >= 0 ? this.notes[at] : undefined;
   }
 
   isLive(id: string): boolean {
-    return this.notes.some((note) => note.id === id);
+    return this.#liveIndex(id) >= 0;
+  }
+
+  // Through the index while it follows the list; while it would have to be
+  // put together again, through the list.
+  #liveIndex(id: string): number {
+    const notes = this.notes;
+    return this.#index.placeOf(notes, id) ?? notes.findIndex((note) => note.id === id);
   }
 
   /// The note of the id in the live, archived or deleted list.
@@ -171,8 +180,8 @@ export class NoteLibrary {
 
   /// Replaces the live note with the same id in place, or puts it first.
   putLive(note: PageNote, insert = false): void {
-    const at = this.notes.findIndex((each) => each.id === note.id);
-    if (at >= 0) this.notes = this.notes.with(at, note);
+    const at = this.#liveIndex(note.id);
+    if (at >= 0) this.notes = replacedAt(this.notes, [at], [note]);
     else if (insert) this.notes = [note, ...this.notes];
   }
 

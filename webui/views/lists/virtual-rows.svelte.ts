@@ -4,6 +4,8 @@
 /// others count with their estimate. The row holding the focus stays in the
 /// window while it is near, so that keyboard moves never lose it.
 
+import { replacedSince } from '$model/list-changes';
+
 /// One row: a key unique in the list and a height to assume until measured.
 export interface VirtualRow {
   key: string;
@@ -31,6 +33,13 @@ export function rowOffsets(rows: readonly VirtualRow[], heights: ReadonlyMap<str
   return offsets;
 }
 
+// Whether `rows` was made from `earlier` by replacing rows with rows of the
+// same keys and estimates, which take the same heights.
+function sameKeysSince(rows: readonly VirtualRow[], earlier: readonly VirtualRow[]): boolean {
+  const replaced = replacedSince(rows, earlier);
+  return replaced !== null && replaced.every((at) => rows[at]?.key === earlier[at]?.key && rows[at]?.estimate === earlier[at]?.estimate);
+}
+
 // The first row whose end lies below `y`.
 function rowAt(offsets: Float64Array, y: number): number {
   let low = 0;
@@ -56,7 +65,23 @@ export function rowWindow(offsets: Float64Array, top: number, bottom: number, fo
   return { start, end, before: offsets[start], after: offsets[count] - offsets[end] };
 }
 
-/// The windowing state of one list inside one scroll box.
+// Offsets with the rows from each changed row on moved by its change of
+// height; `changes` are [row, change] pairs in row order.
+function shiftedOffsets(offsets: Float64Array, changes: readonly (readonly [number, number])[]): Float64Array {
+  const shifted = offsets.slice();
+  let moved = 0;
+  for (let c = 0; c < changes.length; c++) {
+    moved += changes[c][1];
+    const end = c + 1 < changes.length ? changes[c + 1][0] + 1 : shifted.length;
+    for (let i = changes[c][0] + 1; i < end; i++) shifted[i] += moved;
+  }
+  return shifted;
+}
+
+/// The windowing state of one list inside one scroll box. A list made from
+/// the previous one by replacing rows with rows of the same keys (see
+/// `replacedAt`) keeps its offsets, and measured rows move only the rows
+/// after them, so that neither goes through the whole list again.
 export class VirtualRows<Row extends VirtualRow> {
   readonly #source: () => readonly Row[];
   readonly rows: readonly Row[] = $derived.by(() => this.#source());
@@ -68,10 +93,20 @@ export class VirtualRows<Row extends VirtualRow> {
   gap = $state(0);
   #heights = new Map<string, number>();
   #measured = $state(0);
+  // The offsets last worked out, and the rows and gap they are for.
+  #kept: { rows: readonly Row[]; gap: number; offsets: Float64Array } | undefined;
 
   readonly #offsets = $derived.by(() => {
     void this.#measured;
-    return rowOffsets(this.rows, this.#heights, this.gap);
+    const { rows, gap } = this;
+    const kept = this.#kept;
+    if (kept && kept.gap === gap && (kept.rows === rows || sameKeysSince(rows, kept.rows))) {
+      kept.rows = rows;
+      return kept.offsets;
+    }
+    const offsets = rowOffsets(rows, this.#heights, gap);
+    this.#kept = { rows, gap, offsets };
+    return offsets;
   });
   readonly window: RowWindow = $derived.by(() => {
     const key = this.focusedKey;
@@ -91,23 +126,28 @@ export class VirtualRows<Row extends VirtualRow> {
   measure(heights: readonly number[]): number {
     const visible = this.visible;
     const { start } = this.window;
+    const offsets = this.#offsets;
     let grownAbove = 0;
-    let changed = false;
+    const changes: [number, number][] = [];
     for (let i = 0; i < heights.length && i < visible.length; i++) {
       const row = visible[i];
       const known = this.#heights.get(row.key) ?? row.estimate;
       if (Math.abs(heights[i] - known) < 0.5) continue;
       this.#heights.set(row.key, heights[i]);
-      changed = true;
-      if (this.#offsets[start + i + 1] <= this.top) grownAbove += heights[i] - known;
+      changes.push([start + i, heights[i] - known]);
+      if (offsets[start + i + 1] <= this.top) grownAbove += heights[i] - known;
     }
-    if (changed) this.#measured++;
+    if (changes.length > 0) {
+      this.#kept = { rows: this.rows, gap: this.gap, offsets: shiftedOffsets(offsets, changes) };
+      this.#measured++;
+    }
     return grownAbove;
   }
 
   /// Forgets the heights, for a new width.
   resetHeights(): void {
     this.#heights.clear();
+    this.#kept = undefined;
     this.#measured++;
   }
 }
