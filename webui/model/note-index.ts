@@ -100,15 +100,50 @@ function lowerBound<T>(list: readonly T[], item: T, compare: (a: T, b: T) => num
   return low;
 }
 
-// A copy of the sorted list with `removed` taken out and `added` put in.
+// A copy of the sorted list with `removed` taken out and `added` put in, in
+// one pass. Items of `removed` the list does not hold and items of `added`
+// also in `removed` are left out.
 function replaceSorted<T>(list: readonly T[], removed: readonly T[], added: readonly T[], compare: (a: T, b: T) => number): T[] {
-  const next = list.slice();
+  const cuts: number[] = [];
   for (const item of removed) {
-    const at = lowerBound(next, item, compare);
-    if (next[at] === item) next.splice(at, 1);
+    const at = lowerBound(list, item, compare);
+    if (list[at] === item) cuts.push(at);
   }
-  for (const item of added) next.splice(lowerBound(next, item, compare), 0, item);
+  cuts.sort((a, b) => a - b);
+  const gone = new Set(removed);
+  const adding = added.filter((item) => !gone.has(item)).sort(compare);
+  const places = adding.map((item) => lowerBound(list, item, compare));
+  const next: T[] = [];
+  let cut = 0;
+  let put = 0;
+  for (let i = 0; i <= list.length; i++) {
+    while (put < adding.length && places[put] === i) next.push(adding[put++]);
+    if (i === list.length) break;
+    if (cut < cuts.length && cuts[cut] === i) {
+      while (cut < cuts.length && cuts[cut] === i) cut++;
+      continue;
+    }
+    next.push(list[i]);
+  }
   return next;
+}
+
+// Items taken out of and put into a sorted list since it was last read.
+interface Pending<T> {
+  removed: T[];
+  added: T[];
+}
+
+// Pending changes beyond this many items drop the list instead; it is put
+// together again when next read.
+const pendingLimit = 4096;
+
+// Adds a note's change to the pending ones; false when there are too many.
+function pend<T>(pending: Pending<T>, removed: readonly T[], added: readonly T[]): boolean {
+  if (pending.removed.length + pending.added.length + removed.length + added.length > pendingLimit) return false;
+  pending.removed.push(...removed);
+  pending.added.push(...added);
+  return true;
 }
 
 export class NoteIndex {
@@ -123,7 +158,11 @@ export class NoteIndex {
   #tagTree: TagTreeNode[] | undefined;
   #tagSuggestions: TagSuggestion[] | undefined;
   #todos: TodoItem[] | undefined;
+  #todoCount: number | undefined;
   #records: RecordBlock[] | undefined;
+  // Changes of replaced notes, applied to the lists when they are read.
+  #todoChanges: Pending<TodoItem> = { removed: [], added: [] };
+  #recordChanges: Pending<RecordBlock> = { removed: [], added: [] };
   #recordSummaries: RecordTypeSummary[] | undefined;
   #recordTemplates: RecordTypeTemplate[] | undefined;
   #filtered = new Map<string, PageNote[]>();
@@ -177,11 +216,24 @@ export class NoteIndex {
 
   /// The todos of the live notes, as `collectTodos` orders them.
   get todos(): TodoItem[] {
+    if (this.#todos && this.#todoChanges.removed.length + this.#todoChanges.added.length > 0) {
+      this.#todos = replaceSorted(this.#todos, this.#todoChanges.removed, this.#todoChanges.added, this.#compareTodos);
+    }
+    this.#todoChanges = { removed: [], added: [] };
     return (this.#todos ??= this.#facts.flatMap(todosOf).sort(compareTodoRank));
+  }
+
+  /// How many todos the live notes hold.
+  get todoCount(): number {
+    return (this.#todoCount ??= this.#facts.reduce((sum, facts) => sum + todosOf(facts).length, 0));
   }
 
   /// The record blocks of the live notes, in list order.
   get records(): RecordBlock[] {
+    if (this.#records && this.#recordChanges.removed.length + this.#recordChanges.added.length > 0) {
+      this.#records = replaceSorted(this.#records, this.#recordChanges.removed, this.#recordChanges.added, this.#compareRecords);
+    }
+    this.#recordChanges = { removed: [], added: [] };
     return (this.#records ??= this.#facts.flatMap(recordsOf));
   }
 
@@ -239,8 +291,10 @@ export class NoteIndex {
     this.#unique = this.#position.size === this.#notes.length;
     this.#prepared = 0;
     this.#tagTree = this.#tagSuggestions = undefined;
-    if (this.#todos) this.#todos = undefined;
-    if (this.#records) this.#records = this.#recordSummaries = this.#recordTemplates = undefined;
+    this.#todos = this.#todoCount = undefined;
+    this.#records = this.#recordSummaries = this.#recordTemplates = undefined;
+    this.#todoChanges = { removed: [], added: [] };
+    this.#recordChanges = { removed: [], added: [] };
     this.#filtered.clear();
   }
 
@@ -255,16 +309,23 @@ export class NoteIndex {
       add(this.#prefixCounts, facts.prefixes, 1);
       if (removedPath || addedPath) this.#tagTree = this.#tagSuggestions = undefined;
     }
-    if (this.#todos) {
+    if (this.#todos || this.#todoCount !== undefined) {
       const before = todosOf(old);
       const after = todosOf(facts);
-      if (before !== after && before.length + after.length > 0) this.#todos = replaceSorted(this.#todos, before, after, this.#compareTodos);
+      if (this.#todoCount !== undefined) this.#todoCount += after.length - before.length;
+      if (this.#todos && before !== after && before.length + after.length > 0 && !pend(this.#todoChanges, before, after)) {
+        this.#todos = undefined;
+        this.#todoChanges = { removed: [], added: [] };
+      }
     }
     if (this.#records) {
       const before = recordsOf(old);
       const after = recordsOf(facts);
       if (before !== after && before.length + after.length > 0) {
-        this.#records = replaceSorted(this.#records, before, after, this.#compareRecords);
+        if (!pend(this.#recordChanges, before, after)) {
+          this.#records = undefined;
+          this.#recordChanges = { removed: [], added: [] };
+        }
         // Summaries and templates count types and field names alone.
         if (!sameList(recordShapes(before), recordShapes(after))) this.#recordSummaries = this.#recordTemplates = undefined;
       }

@@ -84,6 +84,7 @@ export class NoteLibrary {
   readonly recordTypeSummaries = $derived(this.#indexed().recordTypeSummaries);
   readonly recordTypeTemplates = $derived(this.#indexed().recordTypeTemplates);
   readonly allTodos = $derived(this.#indexed().todos);
+  readonly todoCount = $derived(this.#indexed().todoCount);
 
   constructor(parts: LibraryParts, native: NativeApi, frame: (callback: () => void) => void) {
     this.#parts = parts;

@@ -75,6 +75,7 @@ type LibraryMembers =
   | 'recordTypeSummaries'
   | 'recordTypeTemplates'
   | 'allTodos'
+  | 'todoCount'
   | 'pendingSaves'
   | 'flush'
   | 'notesForFilter'
