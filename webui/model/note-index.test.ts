@@ -69,9 +69,11 @@ function expectSameAsRebuild(index: NoteIndex, notes: readonly PageNote[], filte
   }
   expect(index.placeOf(notes, 'no such id') ?? -1).toBe(-1);
   index.sync(notes);
+  const todos = collectTodos(notes);
+  expect(index.todoCount, 'todo count').toBe(todos.length);
   expectSame(index.tagTree, buildTagTree(notes), 'tag tree');
   expectSame(index.tagSuggestions, buildTagSuggestions(notes), 'tag suggestions');
-  expectSame(index.todos, collectTodos(notes), 'todos');
+  expectSame(index.todos, todos, 'todos');
   const records = collectRecords(notes);
   expectSame(index.records, records, 'records');
   expectSame(index.recordTypeSummaries, countRecordTypes(records), 'record summaries');
