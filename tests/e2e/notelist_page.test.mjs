@@ -187,6 +187,44 @@ describe('virtual note list', () => {
       title
     );
   });
+
+  test('typing into the open note changes its row in place, and a second excerpt line moves the rows after it down', async () => {
+    await scrollList(0);
+    await waitForVisibleRow('Note 1');
+    await app.page.click('.note-button:has(.note-title:text-is("Note 1"))');
+    await app.page.waitForFunction(() => document.querySelector('.note-button.active .note-title')?.textContent === 'Note 1');
+    const rowBox = (title) =>
+      app.page.evaluate((wanted) => {
+        const row = [...document.querySelectorAll('.note-swipe-row')].find((each) => each.querySelector('.note-title').textContent === wanted);
+        const box = row?.getBoundingClientRect();
+        return box ? { top: box.top, bottom: box.bottom, height: box.height } : null;
+      }, title);
+    const listHeight = () => app.page.evaluate(() => document.querySelector('.note-list').getBoundingClientRect().height);
+    // The first key makes the note the newest; it goes first, before Note 0.
+    await app.page.click('.cm-content');
+    await app.page.keyboard.press('Control+End');
+    await app.page.keyboard.type(' a');
+    await app.page.waitForFunction(() => document.querySelector('.note-button.active .note-excerpt')?.textContent === 'Short 1 a');
+    const oneLine = await rowBox('Note 1');
+    const heightBefore = await listHeight();
+    assert.ok((await rowBox('Note 0')).top > oneLine.bottom, 'Note 0 comes after the edited note');
+    // Typed on, the excerpt wraps onto a second line.
+    await app.page.keyboard.type(' with words enough to wrap the excerpt of the row onto its second line');
+    await app.page.waitForFunction(() => document.querySelector('.note-button.active .note-excerpt')?.textContent.endsWith('second line'));
+    await app.page.waitForFunction((before) => {
+      const rows = [...document.querySelectorAll('.note-swipe-row')];
+      const edited = rows.find((each) => each.querySelector('.note-title').textContent === 'Note 1').getBoundingClientRect();
+      const next = rows.find((each) => each.querySelector('.note-title').textContent === 'Note 0').getBoundingClientRect();
+      return edited.height > before.height + 5 && Math.abs(next.top - (edited.bottom + 2)) < 1;
+    }, oneLine);
+    const twoLines = await rowBox('Note 1');
+    // The list grew by the row's growth alone: the rows below it, in the
+    // document or not, kept their heights.
+    assert.ok(Math.abs((await listHeight()) - heightBefore - (twoLines.height - oneLine.height)) < 1);
+    await scrollList('end');
+    assert.equal((await rendered()).at(-1), `Note ${count - 1}`);
+    assert.deepEqual(app.pageErrors, []);
+  });
 });
 
 describe('virtual todos view', () => {
