@@ -252,10 +252,10 @@ export class NoteIndex {
     if (list) {
       this.#filtered.delete(filter);
     } else {
-      list = this.#facts
-        .filter((facts) => factsMatch(facts, filter))
-        .map((facts) => facts.note)
-        .sort((a, b) => b.updatedAt - a.updatedAt);
+      list = [];
+      for (const facts of this.#facts) if (factsMatch(facts, filter)) list.push(facts.note);
+      // The live list is mostly newest first already.
+      if (!newestFirst(list)) list.sort((a, b) => b.updatedAt - a.updatedAt);
     }
     this.#filtered.set(filter, list);
     if (this.#filtered.size > keptFilters) this.#filtered.delete(this.#filtered.keys().next().value!);
@@ -366,6 +366,11 @@ export class NoteIndex {
 // What the record summaries and templates read of a note's records.
 function recordShapes(records: readonly RecordBlock[]): string[] {
   return records.map((record) => `${record.type}\n${Object.keys(record.fields).join('\n')}`).sort();
+}
+
+function newestFirst(notes: readonly PageNote[]): boolean {
+  for (let at = 1; at < notes.length; at++) if (notes[at - 1].updatedAt < notes[at].updatedAt) return false;
+  return true;
 }
 
 function factsMatch(facts: NoteFacts, filter: string): boolean {
