@@ -100,12 +100,14 @@ async function runBare(binary) {
 const probeScript = `
   window.__bench = [];
   let pressedAt = 0;
-  const afterPaint = (start, kind) => requestAnimationFrame(() => {
+  // Also from the key's dispatch to the page: WebKitGTK takes an event's
+  // time from the X server's clock, which may stray from the page's.
+  const afterPaint = (start, kind, dispatched = start) => requestAnimationFrame(() => {
     const channel = new MessageChannel();
-    channel.port1.onmessage = () => window.__bench.push({ kind, ms: performance.now() - start });
+    channel.port1.onmessage = () => window.__bench.push({ kind, ms: performance.now() - start, fromDispatch: performance.now() - dispatched });
     channel.port2.postMessage(null);
   });
-  addEventListener('keydown', (event) => afterPaint(event.timeStamp, 'key'), true);
+  addEventListener('keydown', (event) => afterPaint(event.timeStamp, 'key', performance.now()), true);
   addEventListener('mousedown', (event) => { pressedAt = event.timeStamp; }, true);
   addEventListener('click', () => { if (pressedAt > 0) afterPaint(pressedAt, 'click'); pressedAt = 0; }, true);
   return true;`;
@@ -120,13 +122,20 @@ async function samples(session, count) {
   return session.run('return window.__bench.splice(0).map((each) => each.ms);');
 }
 
+// The key samples' times from dispatch, taken before `samples` takes them.
+const dispatchTimes = (session) => session.run('return window.__bench.map((each) => each.fromDispatch);');
+
 // Real X key presses into the focused window, one at a time.
 async function keyLatencies(session, keys) {
   const found = [];
+  const fromDispatch = [];
   for (const key of keys) {
     xdotool('key', key);
+    for (let tries = 0; tries < 400 && (await session.run('return window.__bench.length;')) < 1; tries++) await sleep(50);
+    fromDispatch.push(...(await dispatchTimes(session)));
     found.push(...(await samples(session, 1)));
   }
+  found.fromDispatch = fromDispatch;
   return found;
 }
 
@@ -181,7 +190,7 @@ async function interact(session) {
     12,
     'element.classList.contains("active")'
   );
-  return { typing, palette, switching, filters };
+  return { typing, typingFromDispatch: typing.fromDispatch, palette, switching, filters };
 }
 
 async function runApp(count, interactive) {
@@ -255,13 +264,13 @@ for (const size of sizes) {
     `${String(size).padEnd(8)} ${figure(shown, floorLoad)}${figure(painted, floorLoad)}${`${pss.toFixed(0)} MB ${(pss / floorPss).toFixed(2)}x`.padEnd(17)}${median(runs.map((each) => each.elements))}`
   );
 }
-const goals = { typing: 16, palette: 16, switching: 50, filters: 100 };
+const goals = { typing: 16, typingFromDispatch: 16, palette: 16, switching: 50, filters: 100 };
 for (const size of interactiveSizes) {
   const runs = (results[size] ?? []).filter((each) => each.latencies);
   if (runs.length === 0) continue;
   console.log(`\nat ${size} notes, event to paint (all rounds; goals at 10,000 notes):`);
   for (const [kind, goal] of Object.entries(goals)) {
     const all = runs.flatMap((each) => each.latencies[kind] ?? []);
-    console.log(`  ${kind.padEnd(10)} median ${median(all).toFixed(1)} ms, p95 ${percentile(all, 0.95).toFixed(1)} ms (${all.length} samples; goal ${goal} ms)`);
+    console.log(`  ${kind.padEnd(18)} median ${median(all).toFixed(1)} ms, p95 ${percentile(all, 0.95).toFixed(1)} ms (${all.length} samples; goal ${goal} ms)`);
   }
 }
