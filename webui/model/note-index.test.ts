@@ -128,6 +128,27 @@ describe('NoteIndex', () => {
     }
   });
 
+  it('keeps the counts and summaries right over many edits whose lists are never read', () => {
+    const random = randomSource(5);
+    let notes = Array.from({ length: 30 }, (_, i) => noteOf(`k${i}`, randomText(random, `k${i}`), i));
+    const index = new NoteIndex().sync(notes);
+    void [index.todos, index.records, index.recordTypeSummaries];
+    // Enough edits of record and task lines for the waiting changes to overflow.
+    const blocks = `${recordBlocks.join('\n')}\n${taskLines.join('\n')}`;
+    for (let step = 0; step < 1500; step++) {
+      const at = random.int(notes.length);
+      const text = step === 1400 ? `# New type\n:::recipe\nserves: 2\n:::` : `# Note ${step}\n${blocks}\n${random.pick(taskLines)}`;
+      notes = replacedAt(notes, [at], [noteOf(notes[at].id, text, 100 + step)]);
+      index.sync(notes);
+      if (step % 100 === 0 || step > 1400) {
+        const records = collectRecords(notes);
+        expectSame(index.recordTypeSummaries, countRecordTypes(records), `summaries at ${step}`);
+        expect(index.todoCount, `todos at ${step}`).toBe(collectTodos(notes).length);
+      }
+    }
+    expectSameAsRebuild(index, notes, filtersOf(notes));
+  });
+
   it('keeps the arrays of results an edit did not change', () => {
     const notes = [noteOf('a', '---\ntags: [work]\n---\n# A\n- [ ] one', 1), noteOf('b', '# B\n:::book\ntitle: X\n:::', 2)];
     const index = new NoteIndex().sync(notes);

@@ -323,7 +323,8 @@ export class NoteIndex {
       const after = recordsOf(facts);
       if (before !== after && before.length + after.length > 0) {
         if (!pend(this.#recordChanges, before, after)) {
-          this.#records = undefined;
+          // What derives from the records is worked out again with them.
+          this.#records = this.#recordSummaries = this.#recordTemplates = undefined;
           this.#recordChanges = { removed: [], added: [] };
         }
         // Summaries and templates count types and field names alone.
