@@ -1,7 +1,8 @@
 // The long lists in the real window, with real X wheel turns, clicks and
 // keys: the note list and the todos view keep only the rows near their view
 // in the document, a row reached by the wheel far down opens or edits its
-// note, and what was typed is read back from the note's file.
+// note, what was typed is read back from the note's file, and the edited
+// note's row leads the list with its new title.
 import assert from 'node:assert/strict';
 import { mkdirSync, readFileSync, readdirSync, utimesSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
@@ -109,7 +110,17 @@ describe('long lists in the real window', () => {
     input.type(' stored');
     const id = `row-${pad(number)}`;
     await waitUntil(() => noteFileText(app.folder, id).endsWith('\n stored'), { timeoutMs: 30_000, what: 'the typed text in the file' });
-    assert.match(noteFileText(app.folder, id), new RegExp(`^---\\nid: ${id}\\n---\\n# Row ${pad(number)}\\n\\nWords of row ${number}\\.\\n[^]*\\n stored$`));
+    assert.match(noteFileText(app.folder, id), new RegExp(`^---\\nid: ${id}\\n---\\n# Row ${pad(number)}\\n\\nWords of row ${number}\\.\\n(?:[^]*\\n)? stored$`));
+
+    // The note is the newest now: its row leads the list, and what is typed
+    // into its title line shows in that row and is stored.
+    input.keys('ctrl+Home', 'End');
+    input.type(' edited');
+    const title = `Row ${pad(number)} edited`;
+    await app.run('document.querySelector(".notes-column").scrollTop = 0; return true;');
+    await app.waitFor(`document.querySelector(".note-list .note-button .note-title")?.textContent === ${JSON.stringify(title)}`);
+    await app.waitFor(`document.querySelector(".note-button.active .note-title")?.textContent === ${JSON.stringify(title)}`);
+    await waitUntil(() => noteFileText(app.folder, id).includes(`\n# ${title}\n`), { timeoutMs: 30_000, what: 'the typed title in the file' });
   });
 
   test('the todos view: the wheel reaches a todo far down, and typing in its row is stored in its note', async () => {
