@@ -3,7 +3,9 @@
 /// summaries, and the notes of a filter. Each note's tags, todos and records
 /// are read once per note text and kept; when the list changes only by notes
 /// replaced in place (an edit), the results are updated from those notes
-/// alone, otherwise they are put together again from what each note keeps.
+/// alone (the todo and record lists when next read), otherwise they are put
+/// together again from what each note keeps. A list the store made with
+/// `replacedAt` tells the places itself; any other is compared note by note.
 ///
 /// Every result equals the plain functions' over the same list
 /// (`buildTagTree`, `buildTagSuggestions`, `collectTodos`, `collectRecords`,
