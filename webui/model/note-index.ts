@@ -255,7 +255,9 @@ export class NoteIndex {
       this.#filtered.delete(filter);
     } else {
       list = [];
-      for (const facts of this.#facts) if (factsMatch(facts, filter)) list.push(facts.note);
+      const path = filter === filterIds.all ? undefined : filterTagPath(filter);
+      if (path === undefined) for (const facts of this.#facts) list.push(facts.note);
+      else if (path) for (const facts of this.#facts) if (facts.prefixes.includes(path)) list.push(facts.note);
       // The live list is mostly newest first already.
       if (!newestFirst(list)) list.sort((a, b) => b.updatedAt - a.updatedAt);
     }
