@@ -46,7 +46,7 @@ export {
   type VersionSummaryRecord
 } from './note';
 export { pluralTypeLabel, pluralizeWord } from './plural';
-export { cleanSearchLine, normalizeSearchText, noteSearchText } from './search-text';
+export { cleanSearchLine, mayHaveLine, normalizeSearchText, noteSearchKey, queryPieces, type NoteSearchKey } from './search-text';
 export {
   collectRecords,
   countRecordTypes,

@@ -12,14 +12,14 @@
 /// `countRecordTypes`, `recordTypeTemplates`, `noteMatchesFilter` with a
 /// stable sort by time), and a result that did not change keeps its array.
 /// Todos and records are read only once something asks for them, or ahead
-/// by `prepare`, which also works out each note's palette search text.
+/// by `prepare`, which also works out each note's palette search key.
 
 import { filterIds, filterTagPath } from './filters';
 import { noteBody } from './front-matter';
 import { replacedAt, replacedSince } from './list-changes';
 import type { PageNote } from './note';
 import { countRecordTypes, parseRecordBlocks, recordTypeTemplates, type RecordBlock, type RecordTypeSummary, type RecordTypeTemplate } from './records';
-import { noteSearchText } from './search-text';
+import { noteSearchKey } from './search-text';
 import { buildTagSuggestions, buildTagTree, normalizeTagPath, type TagSuggestion, type TagTreeNode } from './tags';
 import { compareTodoRank, noteTodos, type TodoItem } from './todos';
 
@@ -274,7 +274,7 @@ export class NoteIndex {
       if (!more()) return false;
       todosOf(this.#facts[this.#prepared]);
       recordsOf(this.#facts[this.#prepared]);
-      noteSearchText(this.#facts[this.#prepared].note);
+      noteSearchKey(this.#facts[this.#prepared].note);
     }
     return true;
   }

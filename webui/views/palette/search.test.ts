@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { platformNames } from '$editor';
-import { normalizeNote, type PageNote } from '$model';
+import { normalizeNote, normalizeSearchText, type PageNote } from '$model';
 import {
   cleanSearchLine,
   findBodyMatches,
@@ -184,6 +184,48 @@ describe('searchPalette', () => {
   it('counts the notes of a tag with the given counter', () => {
     const [section] = searchPalette('#wo', [], [{ id: 'work', label: 'work' }], [], (id) => (id === 'work' ? 4 : 0));
     expect(section.results[0]).toMatchObject({ type: 'tag', subtitle: '4 notes', noteCount: 4 });
+  });
+});
+
+describe('searchPalette over many notes, query by query', () => {
+  // A seeded generator: the same notes and queries on every run.
+  function random(seed: number) {
+    return () => ((seed = (Math.imul(seed, 1103515245) + 12345) >>> 0) / 2 ** 32);
+  }
+  const pieces = ['ab', 'Ab', 'ba', 'c', 'b*a', '`ab`', '  ', '\t', 'é', 'İ', ' a  b ', '==', 'x'];
+  const starts = ['', '# ', '- [ ] ', '- ', '> ', '## '];
+
+  function randomNotes(count: number, next: () => number): PageNote[] {
+    const pick = <T,>(list: readonly T[]) => list[Math.floor(next() * list.length)];
+    return Array.from({ length: count }, (_, i) => {
+      const lines = Array.from({ length: 1 + Math.floor(next() * 4) }, () =>
+        pick(starts) + Array.from({ length: Math.floor(next() * 6) }, () => pick(pieces)).join('')
+      );
+      return note(`n${i}`, lines.join(next() < 0.2 ? '\r\n' : '\n'), Math.floor(next() * 50));
+    });
+  }
+
+  // Every note looked at, with no kept state: what the palette must show.
+  function plainNotes(query: string, notes: PageNote[]): string[] {
+    const seen = new Set<string>();
+    return [...notes]
+      .sort((a, b) => b.updatedAt - a.updatedAt)
+      .filter((each) => !seen.has(each.id) && (seen.add(each.id), true))
+      .filter((each) => normalizeSearchText(each.title).includes(normalizeSearchText(query)) || findBodyMatches(each, query).length > 0)
+      .slice(0, 8)
+      .map((each) => each.id);
+  }
+
+  it('finds the notes a plain scan finds while queries grow, shrink and change', () => {
+    const next = random(7);
+    const notes = randomNotes(400, next);
+    const typed = ['a', 'ab', 'ab ', 'ab a', 'ab', 'b', 'ba', 'bab', 'x', 'xa', 'a b', 'a  b', 'é', 'i', 'İ', 'abc', 'ab', '``', 'c'];
+    for (let round = 0; round < 3; round++) {
+      for (const query of typed) {
+        const section = searchPalette(query, notes, [], []).find((each) => each.id === 'notes');
+        expect(section?.bodyGroups?.map((group) => group.note.id) ?? [], query).toEqual(plainNotes(query, notes));
+      }
+    }
   });
 });
 

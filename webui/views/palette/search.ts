@@ -5,10 +5,12 @@
 import { platformNames, type PlatformNames } from '$editor';
 import {
   cleanSearchLine,
+  mayHaveLine,
   noteBody,
   noteMatchesFilter,
-  noteSearchText,
+  noteSearchKey,
   normalizeSearchText,
+  queryPieces,
   tagFilter,
   type PageNote,
   type TagSuggestion
@@ -174,6 +176,30 @@ function firstMatch(pattern: RegExp, text: string): RegExpExecArray | null {
   return match;
 }
 
+// Calls `found` with each body line that matches the query (normalised,
+// with its pattern), in body order, until it answers false: the start of
+// the line in the body, its index, the line and its cleaned text, and the
+// pattern's first match in the cleaned text.
+function scanBodyLines(
+  note: PageNote,
+  normalized: string,
+  pattern: RegExp,
+  found: (start: number, index: number, line: string, cleaned: string, match: RegExpExecArray) => boolean
+): void {
+  const lines = noteBody(note.content).split('\n');
+  let offset = 0;
+  for (let index = 0; index < lines.length; index++) {
+    const raw = lines[index];
+    const line = raw.endsWith('\r') ? raw.slice(0, -1) : raw;
+    const start = offset;
+    offset += line.length + 1;
+    const cleaned = cleanSearchLine(line);
+    if (index === 0 && cleaned === note.title) continue;
+    const match = firstMatch(pattern, cleaned);
+    if (match && containsQuery(cleaned, normalized) && !found(start, index, line, cleaned, match)) return;
+  }
+}
+
 /// The lines of a note body that match the query, in body order. Offsets are
 /// positions in the editor's document (a "\r\n" counts as one break). A first
 /// line that is the note's title is left out.
@@ -182,16 +208,7 @@ export function findBodyMatches(note: PageNote, query: string): LineMatch[] {
   const pattern = queryPattern(query);
   if (!pattern) return [];
   const matches: LineMatch[] = [];
-  const lines = noteBody(note.content).split('\n');
-  let offset = 0;
-  lines.forEach((raw, index) => {
-    const line = raw.endsWith('\r') ? raw.slice(0, -1) : raw;
-    const start = offset;
-    offset += line.length + 1;
-    const cleaned = cleanSearchLine(line);
-    if (index === 0 && cleaned === note.title) return;
-    const found = firstMatch(pattern, cleaned);
-    if (!found || !containsQuery(cleaned, normalized)) return;
+  scanBodyLines(note, normalized, pattern, (start, index, line, cleaned, found) => {
     const from = Math.max(0, found.index - snippetBefore);
     const to = Math.min(cleaned.length, found.index + normalized.length + snippetAfter);
     const snippet = `${from > 0 ? '... ' : ''}${cleaned.slice(from, to)}${to < cleaned.length ? ' ...' : ''}`;
@@ -205,8 +222,87 @@ export function findBodyMatches(note: PageNote, query: string): LineMatch[] {
       to: matchFrom + (inRaw ? inRaw[0].length : normalized.length),
       parts: highlightParts(snippet, query)
     });
+    return true;
   });
   return matches;
+}
+
+// A pattern that finds, in a raw body, at least every place where a line
+// holds the query once cleaned: the inline marks may come between its
+// characters, and its spaces stand for runs of white space and marks.
+function rawPattern(normalized: string): RegExp {
+  let source = '';
+  [...normalized].forEach((char, at, chars) => {
+    if (char === ' ') source += '[*_`~=]*\\s[\\s*_`~=]*';
+    else source += (at > 0 && chars[at - 1] !== ' ' ? '[*_`~=]*' : '') + char.replace(/[.*+?^${}()|[\]\\]/g, '\\$&');
+  });
+  return new RegExp(source, 'i');
+}
+
+// The notes that a query finds by title or by a body line, read lazily, in
+// order, from the notes that a query it contains found (a note that lacks
+// the shorter query lacks the longer one), or from all notes.
+class NoteFinds {
+  readonly found: PageNote[] = [];
+  readonly #from: NoteFinds | readonly PageNote[];
+  #read = 0;
+  readonly #pattern: RegExp;
+  readonly #raw: RegExp;
+  readonly #pieces: Uint32Array;
+
+  constructor(
+    readonly query: string,
+    from: NoteFinds | readonly PageNote[]
+  ) {
+    this.#from = from;
+    this.#pattern = queryPattern(query)!;
+    this.#raw = rawPattern(query);
+    this.#pieces = queryPieces(query);
+  }
+
+  /// The `index`th note found; undefined past the last.
+  at(index: number): PageNote | undefined {
+    while (this.found.length <= index) {
+      const from = this.#from;
+      const next = from instanceof NoteFinds ? from.at(this.#read) : from[this.#read];
+      if (next === undefined) return undefined;
+      this.#read++;
+      if (this.#finds(next)) this.found.push(next);
+    }
+    return this.found[index];
+  }
+
+  #finds(note: PageNote): boolean {
+    const key = noteSearchKey(note);
+    if (key.title.includes(this.query)) return true;
+    if (!mayHaveLine(key, this.#pieces) || !this.#raw.test(noteBody(note.content))) return false;
+    let found = false;
+    scanBodyLines(note, this.query, this.#pattern, () => ((found = true), false));
+    return found;
+  }
+}
+
+// Queries kept per list of notes.
+const keptFinds = 16;
+const findsOfList = new WeakMap<readonly PageNote[], NoteFinds[]>();
+
+// The finds of a normalised, non-empty query in the sorted notes, kept so
+// that a query typed on reads only what the one before it found.
+function noteFinds(sorted: readonly PageNote[], query: string): NoteFinds {
+  let kept = findsOfList.get(sorted);
+  if (!kept) findsOfList.set(sorted, (kept = []));
+  const same = kept.findIndex((finds) => finds.query === query);
+  if (same >= 0) {
+    const [finds] = kept.splice(same, 1);
+    kept.push(finds);
+    return finds;
+  }
+  let from: NoteFinds | undefined;
+  for (const finds of kept) if (query.includes(finds.query) && (!from || finds.query.length > from.query.length)) from = finds;
+  const finds = new NoteFinds(query, from ?? sorted);
+  kept.push(finds);
+  if (kept.length > keptFinds) kept.shift();
+  return finds;
 }
 
 /// The command's text for matching: title, subtitle and shortcut.
@@ -283,11 +379,10 @@ export function searchPalette(
 
   const groups: BodyGroup[] = [];
   let matchTotal = 0;
-  for (const note of sorted) {
-    if (groups.length === maxNotes) break;
+  const finds = noteFinds(sorted, normalized);
+  for (let at = 0, note = finds.at(0); note && groups.length < maxNotes; note = finds.at(++at)) {
     const titleMatched = containsQuery(note.title, normalized);
-    const matches = noteSearchText(note).includes(normalized) ? findBodyMatches(note, normalized) : [];
-    if (!titleMatched && matches.length === 0) continue;
+    const matches = findBodyMatches(note, normalized);
     const hiddenMatchCount = Math.max(0, matches.length - shownLines);
     const noteTags = note.tags;
     groups.push({
