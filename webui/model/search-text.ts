@@ -29,25 +29,28 @@ export function cleanSearchLine(line: string): string {
 export interface NoteSearchKey {
   /// The title normalised.
   title: string;
-  /// One bit per piece, 2,048 bits.
+  /// One bit per piece: about one bit per character of the body, a power
+  /// of two of at least 256 and at most 65,536 bits.
   pieces: Uint32Array;
 }
 
-const pieceWords = 64;
+const mix = (hash: number) => {
+  hash = Math.imul(hash ^ (hash >>> 16), 0x85ebca6b);
+  return (hash ^ (hash >>> 13)) >>> 0;
+};
 
-// The bit of the piece of `length` characters of `text` ending at `end`.
-function pieceBit(text: string, end: number, length: number): number {
-  let hash = length;
-  for (let at = end - length + 1; at <= end; at++) hash = Math.imul(hash ^ text.charCodeAt(at), 0x9e3779b1);
-  return (hash ^ (hash >>> 15)) & (pieceWords * 32 - 1);
-}
-
-function addPieces(pieces: Uint32Array, text: string): void {
-  for (let end = 0; end < text.length; end++) {
-    for (let length = 1; length <= 3 && length <= end + 1; length++) {
-      const bit = pieceBit(text, end, length);
-      pieces[bit >>> 5] |= 1 << (bit & 31);
-    }
+// Calls `visit` with the hash of every piece of one, two and three
+// characters of `text`.
+function eachPiece(text: string, visit: (hash: number) => void): void {
+  let before = 0;
+  let last = 0;
+  for (let at = 0; at < text.length; at++) {
+    const code = text.charCodeAt(at);
+    visit(mix(code));
+    if (at >= 1) visit(mix(Math.imul(last, 0x10001) + code + 0x1000000));
+    if (at >= 2) visit(mix(Math.imul(Math.imul(before, 0x9e3779b1) ^ last, 0x10001) + code));
+    before = last;
+    last = code;
   }
 }
 
@@ -57,9 +60,16 @@ const searchKeys = new WeakMap<PageNote, NoteSearchKey>();
 export function noteSearchKey(note: PageNote): NoteSearchKey {
   let key = searchKeys.get(note);
   if (key === undefined) {
-    const pieces = new Uint32Array(pieceWords);
-    for (const line of noteBody(note.content).split('\n')) {
-      addPieces(pieces, normalizeSearchText(cleanSearchLine(line.endsWith('\r') ? line.slice(0, -1) : line)));
+    const body = noteBody(note.content);
+    let bits = 256;
+    while (bits < body.length && bits < 65536) bits *= 2;
+    const pieces = new Uint32Array(bits / 32);
+    const add = (hash: number) => {
+      const bit = hash & (bits - 1);
+      pieces[bit >>> 5] |= 1 << (bit & 31);
+    };
+    for (const line of body.split('\n')) {
+      eachPiece(normalizeSearchText(cleanSearchLine(line.endsWith('\r') ? line.slice(0, -1) : line)), add);
     }
     key = { title: normalizeSearchText(note.title), pieces };
     searchKeys.set(note, key);
@@ -67,20 +77,21 @@ export function noteSearchKey(note: PageNote): NoteSearchKey {
   return key;
 }
 
-/// The pieces of a normalised query, as pairs of a word's index and its
-/// bits, for `mayHaveLine`.
+/// The hashes of the pieces of a normalised query, for `mayHaveLine`.
 export function queryPieces(normalized: string): Uint32Array {
-  const pieces = new Uint32Array(pieceWords);
-  addPieces(pieces, normalized);
-  const pairs: number[] = [];
-  pieces.forEach((bits, word) => bits !== 0 && pairs.push(word, bits));
-  return Uint32Array.from(pairs);
+  const hashes = new Set<number>();
+  eachPiece(normalized, (hash) => hashes.add(hash));
+  return Uint32Array.from(hashes);
 }
 
 /// Whether a body line of the note may hold the query whose `queryPieces`
 /// are given: false only when no line, cleaned and normalised, holds it.
 export function mayHaveLine(key: NoteSearchKey, query: Uint32Array): boolean {
   const { pieces } = key;
-  for (let at = 0; at < query.length; at += 2) if ((query[at + 1] & ~pieces[query[at]]) !== 0) return false;
+  const mask = pieces.length * 32 - 1;
+  for (const hash of query) {
+    const bit = hash & mask;
+    if ((pieces[bit >>> 5] & (1 << (bit & 31))) === 0) return false;
+  }
   return true;
 }

@@ -198,7 +198,7 @@ describe('searchPalette over many notes, query by query', () => {
   function randomNotes(count: number, next: () => number): PageNote[] {
     const pick = <T,>(list: readonly T[]) => list[Math.floor(next() * list.length)];
     return Array.from({ length: count }, (_, i) => {
-      const lines = Array.from({ length: 1 + Math.floor(next() * 4) }, () =>
+      const lines = Array.from({ length: next() < 0.1 ? 80 : 1 + Math.floor(next() * 4) }, () =>
         pick(starts) + Array.from({ length: Math.floor(next() * 6) }, () => pick(pieces)).join('')
       );
       return note(`n${i}`, lines.join(next() < 0.2 ? '\r\n' : '\n'), Math.floor(next() * 50));

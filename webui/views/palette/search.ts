@@ -230,24 +230,35 @@ export function findBodyMatches(note: PageNote, query: string): LineMatch[] {
 // A pattern that finds, in a raw body, at least every place where a line
 // holds the query once cleaned: the inline marks may come between its
 // characters, and its spaces stand for runs of white space and marks.
-function rawPattern(normalized: string): RegExp {
+// Letters are matched in either case by classes rather than by the
+// case-insensitive flag, which is many times slower here; null for a query
+// beyond ASCII, whose case rules such classes do not follow.
+function rawPattern(normalized: string): RegExp | null {
+  if (!/^[\x20-\x7e]*$/.test(normalized)) return null;
   let source = '';
   [...normalized].forEach((char, at, chars) => {
-    if (char === ' ') source += '[*_`~=]*\\s[\\s*_`~=]*';
-    else source += (at > 0 && chars[at - 1] !== ' ' ? '[*_`~=]*' : '') + char.replace(/[.*+?^${}()|[\]\\]/g, '\\$&');
+    if (char === ' ') {
+      source += '[*_`~=]*\\s[\\s*_`~=]*';
+      return;
+    }
+    if (at > 0 && chars[at - 1] !== ' ') source += '[*_`~=]*';
+    const upper = char.toUpperCase();
+    source += upper !== char ? `[${char}${upper}]` : char.replace(/[.*+?^${}()|[\]\\]/g, '\\$&');
   });
-  return new RegExp(source, 'i');
+  return new RegExp(source);
 }
 
 // The notes that a query finds by title or by a body line, read lazily, in
-// order, from the notes that a query it contains found (a note that lacks
-// the shorter query lacks the longer one), or from all notes.
+// order, from all notes or from every note that a query it contains found
+// (a note that lacks the shorter query lacks the longer one).
 class NoteFinds {
   readonly found: PageNote[] = [];
   readonly #from: NoteFinds | readonly PageNote[];
   #read = 0;
+  /// Every note is read.
+  complete = false;
   readonly #pattern: RegExp;
-  readonly #raw: RegExp;
+  readonly #raw: RegExp | null;
   readonly #pieces: Uint32Array;
 
   constructor(
@@ -264,8 +275,11 @@ class NoteFinds {
   at(index: number): PageNote | undefined {
     while (this.found.length <= index) {
       const from = this.#from;
-      const next = from instanceof NoteFinds ? from.at(this.#read) : from[this.#read];
-      if (next === undefined) return undefined;
+      const next = from instanceof NoteFinds ? from.found[this.#read] : from[this.#read];
+      if (next === undefined) {
+        this.complete = true;
+        return undefined;
+      }
       this.#read++;
       if (this.#finds(next)) this.found.push(next);
     }
@@ -275,7 +289,7 @@ class NoteFinds {
   #finds(note: PageNote): boolean {
     const key = noteSearchKey(note);
     if (key.title.includes(this.query)) return true;
-    if (!mayHaveLine(key, this.#pieces) || !this.#raw.test(noteBody(note.content))) return false;
+    if (!mayHaveLine(key, this.#pieces) || this.#raw?.test(noteBody(note.content)) === false) return false;
     let found = false;
     scanBodyLines(note, this.query, this.#pattern, () => ((found = true), false));
     return found;
@@ -287,7 +301,9 @@ const keptFinds = 16;
 const findsOfList = new WeakMap<readonly PageNote[], NoteFinds[]>();
 
 // The finds of a normalised, non-empty query in the sorted notes, kept so
-// that a query typed on reads only what the one before it found.
+// that a query typed on reads only what a shorter one found in all notes.
+// Finds read only in part are no source: reading them on would read every
+// query between them and the new one in full.
 function noteFinds(sorted: readonly PageNote[], query: string): NoteFinds {
   let kept = findsOfList.get(sorted);
   if (!kept) findsOfList.set(sorted, (kept = []));
@@ -298,7 +314,7 @@ function noteFinds(sorted: readonly PageNote[], query: string): NoteFinds {
     return finds;
   }
   let from: NoteFinds | undefined;
-  for (const finds of kept) if (query.includes(finds.query) && (!from || finds.query.length > from.query.length)) from = finds;
+  for (const finds of kept) if (finds.complete && query.includes(finds.query) && (!from || finds.query.length > from.query.length)) from = finds;
   const finds = new NoteFinds(query, from ?? sorted);
   kept.push(finds);
   if (kept.length > keptFinds) kept.shift();
