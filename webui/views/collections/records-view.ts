@@ -67,6 +67,28 @@ export function dealColumns<T>(items: readonly T[], count: number): T[][] {
   return columns;
 }
 
+/// The height of a record's card before it is measured: its padding and
+/// meta line, its text at about 32 characters a line and its fields, one
+/// to a row, at a card 300 px wide.
+export function recordCardEstimate(record: RecordBlock): number {
+  let height = 46;
+  if (record.text !== '') {
+    const lines = record.text.split('\n').reduce((sum, line) => sum + Math.max(1, Math.ceil(line.length / 32)), 0);
+    height += 10 + lines * 22.5;
+  }
+  const fields = Object.keys(record.fields).length;
+  if (fields > 0) height += 10 + fields * 33 + (fields - 1) * 10;
+  return height;
+}
+
+/// The height of a group before it is measured: its heading and its
+/// longest column.
+export function recordGroupEstimate(records: readonly RecordBlock[], columns: number, heading: boolean): number {
+  const heights = new Array<number>(columns).fill(0);
+  records.forEach((record, index) => (heights[index % columns] += recordCardEstimate(record) + columnGap));
+  return (heading ? 30 : 0) + Math.max(0, ...heights);
+}
+
 /// The example of the empty guide.
 export const recordExample = [
   ':::quote',

@@ -11,9 +11,20 @@ export interface ListElements {
   list?: HTMLElement;
 }
 
+export interface ListOptions {
+  /// The share of the growth of rows above the view that the scroll box
+  /// takes up: 1 for a list alone in its box, less for one of several
+  /// lists side by side, whose rows above the view grow together.
+  scrollShare?: () => number;
+}
+
 /// To be called while a component is created; `elements` is read in an
 /// effect, so bound elements can be passed as they arrive.
-export function bindVirtualList<Row extends VirtualRow>(virtual: VirtualRows<Row>, elements: () => ListElements): void {
+export function bindVirtualList<Row extends VirtualRow>(
+  virtual: VirtualRows<Row>,
+  elements: () => ListElements,
+  { scrollShare = () => 1 }: ListOptions = {}
+): void {
   const follow = (scroller: HTMLElement, list: HTMLElement) => {
     const listTop = list.getBoundingClientRect().top - scroller.getBoundingClientRect().top + scroller.scrollTop;
     virtual.top = scroller.scrollTop - listTop;
@@ -22,7 +33,7 @@ export function bindVirtualList<Row extends VirtualRow>(virtual: VirtualRows<Row
 
   const measure = (scroller: HTMLElement, list: HTMLElement) => {
     const grown = virtual.measure(Array.from(list.children, (child) => child.getBoundingClientRect().height));
-    if (grown !== 0) scroller.scrollTop += grown;
+    if (grown !== 0) scroller.scrollTop += grown * scrollShare();
   };
 
   // The rows in the document after each change are measured.
@@ -67,6 +78,9 @@ export function bindVirtualList<Row extends VirtualRow>(virtual: VirtualRows<Row
         measure(scroller, list);
       });
       resize.observe(scroller);
+      // Rows whose own content changes their height (a list inside a row)
+      // are measured again.
+      resize.observe(list);
     }
     return () => {
       for (const stop of listeners) stop();
