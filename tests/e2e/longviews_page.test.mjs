@@ -1,7 +1,8 @@
-// The Collections view of thousands of records in Chromium with the fake
-// bridge: only the cards near the view are in the document, yet scrolling
-// reaches every card in its column and group, Tab walks a column with each
-// card in view, and a card far down opens its note.
+// The Collections view of thousands of records and the tag column of
+// hundreds of tags in Chromium with the fake bridge: only the cards and rows
+// near the view are in the document, yet scrolling reaches every card in its
+// column and group and every tag in order, Tab walks a column or the tags
+// with each in view, and a card or tag far down does what it does.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import { openPage } from './support/index.mjs';
@@ -17,8 +18,8 @@ const notes = Array.from({ length: count }, (_, i) => {
     title: `Note ${i}`,
     excerpt: '',
     updatedAt: String(now - i * 60_000),
-    tags: [],
-    content: `---\nid: ${id}\n---\n# Note ${i}\n\n:::book\nshelf: s${i % 8}\n${text}\n:::\n`
+    tags: [`topic${i % 600}`],
+    content: `---\nid: ${id}\ntags: [topic${i % 600}]\n---\n# Note ${i}\n\n:::book\nshelf: s${i % 8}\n${text}\n:::\n`
   };
 });
 const handlers = {
@@ -153,5 +154,71 @@ describe('virtual collections view', () => {
     await app.page.locator('.record-card', { hasText: `Record ${record} line 0` }).click();
     await app.page.waitForFunction(() => !document.querySelector('.collections-workspace'));
     await app.page.waitForFunction((title) => document.querySelector('.cm-content')?.textContent.includes(title), `Record ${record} line 0`);
+  });
+});
+
+describe('virtual tag column', () => {
+  const tagRows = () => app.page.$$eval('.tag-rows > .tag-button', (rows) => rows.map((row) => row.querySelector('.tag-button-label').textContent));
+  async function scrollTags(top) {
+    await app.page.evaluate((y) => (document.querySelector('.tag-column-scroller').scrollTop = y), top);
+    await app.page.waitForFunction(() => {
+      const scroller = document.querySelector('.tag-column-scroller');
+      const view = scroller.getBoundingClientRect();
+      const rows = [...document.querySelectorAll('.tag-rows > .tag-button')].map((row) => row.getBoundingClientRect());
+      const atEnd = scroller.scrollTop + scroller.clientHeight >= scroller.scrollHeight - 1;
+      return rows.length > 0 && (rows[0].top <= view.top || scroller.scrollTop < 400) && (rows.at(-1).bottom >= view.bottom || atEnd);
+    });
+  }
+
+  before(async () => {
+    await app.page.click('.tag-button:has-text("All Notes")');
+    await app.page.waitForSelector('.note-button');
+  });
+
+  test('renders only the rows near the view and reaches every tag in order', async () => {
+    const seen = [];
+    for (let top = 0; ; top += 500) {
+      await scrollTags(top);
+      const rows = await tagRows();
+      assert.ok(rows.length < 100, `${rows.length} tag rows in the document`);
+      const from = seen.length === 0 ? 0 : seen.lastIndexOf(rows[0]);
+      assert.ok(from >= 0, `tags at ${top} start with ${rows[0]}, not seen before`);
+      seen.splice(from, seen.length - from, ...rows);
+      const end = await app.page.evaluate(() => {
+        const scroller = document.querySelector('.tag-column-scroller');
+        return scroller.scrollTop + scroller.clientHeight >= scroller.scrollHeight - 1;
+      });
+      if (end) break;
+    }
+    const expected = Array.from({ length: 600 }, (_, i) => `Topic${i}`);
+    assert.deepEqual([...seen].sort(), [...expected].sort());
+    assert.equal(new Set(seen).size, 600);
+  });
+
+  test('Tab walks the tag rows with each focused row in view, and a tag far down selects its notes', async () => {
+    await scrollTags(0);
+    const first = await tagRows();
+    await app.page.locator('.tag-rows > .tag-button').first().focus();
+    for (let step = 1; step < 60; step++) {
+      await app.page.keyboard.press('Tab');
+      await app.page.waitForFunction(() => {
+        const row = document.activeElement?.closest('.tag-rows > .tag-button');
+        if (!row) return false;
+        const view = document.querySelector('.tag-column-scroller').getBoundingClientRect();
+        const box = row.getBoundingClientRect();
+        return box.top >= view.top && box.bottom <= view.bottom;
+      });
+    }
+    const focused = await app.page.evaluate(() => document.activeElement.querySelector('.tag-button-label').textContent);
+    assert.ok(!first.slice(0, 40).includes(focused), `${focused} was among the first rows`);
+    await app.page.keyboard.press('Enter');
+    await app.page.waitForFunction(
+      (tag) => [...document.querySelectorAll('.note-button .note-title')].length > 0 &&
+        document.querySelector('.tag-rows > .tag-button.active .tag-button-label')?.textContent === tag,
+      focused
+    );
+    const number = Number(focused.slice('Topic'.length));
+    const titles = await app.page.$$eval('.note-button .note-title', (rows) => rows.map((row) => row.textContent));
+    assert.deepEqual(titles, [0, 1, 2, 3].map((k) => `Note ${number + 600 * k}`));
   });
 });
