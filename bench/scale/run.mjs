@@ -175,6 +175,13 @@ async function interact(session) {
   await session.waitFor('document.activeElement?.closest(".command-palette")');
   await session.run('window.__bench.length = 0; return true;');
   const palette = await keyLatencies(session, ['n', 'o', 't', 'e', 'space', '1', '2', 'BackSpace', 'BackSpace', '3', 'BackSpace', 'BackSpace']);
+  // Two words that stand side by side in few notes: the search reads on
+  // past the first notes.
+  xdotool('key', 'ctrl+a', 'BackSpace');
+  await session.waitFor('document.activeElement.value === ""');
+  await samples(session, 3);
+  await session.run('window.__bench.length = 0; return true;');
+  const paletteRare = await keyLatencies(session, ['w', 'o', 'r', 'd', 'space', 'c', 'a', 'l', 'l', 'BackSpace', 'BackSpace', 'BackSpace', 'BackSpace', 'BackSpace']);
   xdotool('key', 'Escape');
   await session.waitFor('!document.querySelector(".command-palette")');
   await sleep(300);
@@ -190,7 +197,7 @@ async function interact(session) {
     12,
     'element.classList.contains("active")'
   );
-  return { typing, typingFromDispatch: typing.fromDispatch, palette, switching, filters };
+  return { typing, typingFromDispatch: typing.fromDispatch, palette, paletteRare, switching, filters };
 }
 
 async function runApp(count, interactive) {
@@ -264,7 +271,7 @@ for (const size of sizes) {
     `${String(size).padEnd(8)} ${figure(shown, floorLoad)}${figure(painted, floorLoad)}${`${pss.toFixed(0)} MB ${(pss / floorPss).toFixed(2)}x`.padEnd(17)}${median(runs.map((each) => each.elements))}`
   );
 }
-const goals = { typing: 16, typingFromDispatch: 16, palette: 16, switching: 50, filters: 100 };
+const goals = { typing: 16, typingFromDispatch: 16, palette: 16, paletteRare: 16, switching: 50, filters: 100 };
 for (const size of interactiveSizes) {
   const runs = (results[size] ?? []).filter((each) => each.latencies);
   if (runs.length === 0) continue;
