@@ -37,12 +37,27 @@ function rowEdges(page, lineNumber, prefixLength) {
   );
 }
 
+const indentStyle = /^padding-left: \d+px; text-indent: -\d+px;$/;
+
+// Waits until the given lines carry their hanging indent, which the editor
+// sets once it has measured them; a loaded machine takes more frames.
+function indented(page, lineNumbers) {
+  return page.waitForFunction(
+    ([numbers, pattern]) => {
+      const { view } = window.editorFixture;
+      const style = (number) => view.domAtPos(view.state.doc.line(number).from + 1).node.parentElement?.closest('.cm-line')?.getAttribute('style');
+      return numbers.every((number) => new RegExp(pattern).test(style(number) ?? ''));
+    },
+    [lineNumbers, indentStyle.source]
+  );
+}
+
 describe('hanging indent', () => {
   test('wrapped rows of list, task and quote lines start under their text', async () => {
     const { page } = fixture;
     const lines = [`- ${long}`, `1. ${long}`, `- [ ] ${long}`, `> ${long}`, `plain ${long}`, '- '];
     await page.evaluate((doc) => window.editorFixture.load(doc), lines.join('\n'));
-    await frames(page, 4);
+    await indented(page, [1, 2, 3, 4]);
     for (const [index, prefix] of [
       [1, 2],
       [2, 3],
@@ -53,7 +68,7 @@ describe('hanging indent', () => {
       assert.ok(edges.second !== null, `line ${index} wraps`);
       assert.ok(Math.abs(edges.second - edges.text) <= 1, `line ${index}: row ${edges.second} under text ${edges.text}`);
       assert.ok(edges.text - edges.first > 5, `line ${index} has a prefix width`);
-      assert.match(edges.style ?? '', /^padding-left: \d+px; text-indent: -\d+px;$/);
+      assert.match(edges.style ?? '', indentStyle);
     }
     const plain = await rowEdges(page, 5, 0);
     assert.equal(plain.style, null);
@@ -70,7 +85,7 @@ describe('hanging indent', () => {
       const { view } = window.editorFixture;
       view.dispatch({ changes: { from: 0, to: 5, insert: '- ' } });
     });
-    await frames(page, 4);
+    await indented(page, [1]);
     const edges = await rowEdges(page, 1, 2);
     assert.ok(Math.abs(edges.second - edges.text) <= 1);
     const before = await page.evaluate(() => window.editorFixture.updates);
