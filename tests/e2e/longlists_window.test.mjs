@@ -4,12 +4,12 @@
 // note, what was typed is read back from the note's file, and the edited
 // note's row leads the list with its new title.
 import assert from 'node:assert/strict';
-import { mkdirSync, readFileSync, readdirSync, utimesSync, writeFileSync } from 'node:fs';
+import { mkdirSync, utimesSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { before, describe, test } from 'node:test';
 
 import { waitUntil } from './support/app_driver.mjs';
-import { useApp } from './support/use_app.mjs';
+import { noteFileText, useApp } from './support/use_app.mjs';
 import { XInput, xdotool } from './support/x_input.mjs';
 
 const count = 1200;
@@ -24,16 +24,6 @@ function writeRows(folder) {
     writeFileSync(file, `---\nid: row-${pad(i)}\n---\n# Row ${pad(i)}\n\nWords of row ${i}.\n${i % 10 === 0 ? `\n- [ ] task ${i}\n` : ''}`);
     utimesSync(file, now - i * 60, now - i * 60);
   }
-}
-
-// The text of the note file that holds the id.
-function noteFileText(folder, id) {
-  for (const name of readdirSync(folder)) {
-    if (!name.endsWith('.md')) continue;
-    const text = readFileSync(join(folder, name), 'utf8');
-    if (text.includes(`id: ${id}\n`)) return text;
-  }
-  return '';
 }
 
 describe('long lists in the real window', () => {

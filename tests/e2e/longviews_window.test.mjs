@@ -4,12 +4,12 @@
 // keys keep the active result in view, the wheel reaches a card and a tag far
 // down, and what was typed is read back from the note's file.
 import assert from 'node:assert/strict';
-import { mkdirSync, readFileSync, readdirSync, utimesSync, writeFileSync } from 'node:fs';
+import { mkdirSync, utimesSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { before, describe, test } from 'node:test';
 
 import { waitUntil } from './support/app_driver.mjs';
-import { useApp } from './support/use_app.mjs';
+import { noteFileText, useApp } from './support/use_app.mjs';
 import { XInput, xdotool } from './support/x_input.mjs';
 
 const count = 1200;
@@ -28,16 +28,6 @@ function writeNotes(folder) {
     );
     utimesSync(file, now - i * 60, now - i * 60);
   }
-}
-
-// The text of the note file that holds the id.
-function noteFileText(folder, id) {
-  for (const name of readdirSync(folder)) {
-    if (!name.endsWith('.md')) continue;
-    const text = readFileSync(join(folder, name), 'utf8');
-    if (text.includes(`id: ${id}\n`)) return text;
-  }
-  return '';
 }
 
 describe('palette, collections and tags over many notes in the real window', () => {

@@ -4,7 +4,7 @@
 //
 //   const app = useApp({ notes: (folder) => writeFileSync(join(folder, 'a.md'), '# A\n') });
 //   test('...', async () => { await app.waitFor('...'); readFileSync(join(app.folder, 'a.md')); });
-import { mkdirSync, writeFileSync } from 'node:fs';
+import { mkdirSync, readFileSync, readdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before } from 'node:test';
 
@@ -72,4 +72,14 @@ export function useApp(options) {
   before(() => app.open(options));
   after(() => app.stop());
   return app;
+}
+
+/// The text of the note file in `folder` that holds the id, or '' when none does.
+export function noteFileText(folder, id) {
+  for (const name of readdirSync(folder)) {
+    if (!name.endsWith('.md')) continue;
+    const text = readFileSync(join(folder, name), 'utf8');
+    if (text.includes(`id: ${id}\n`)) return text;
+  }
+  return '';
 }
