@@ -39,6 +39,9 @@ export async function waitUntil(check, { timeoutMs = 15000, what = 'the conditio
   }
 }
 
+/// How long the application may take from its start to a ready page.
+const startTimeoutMs = 60_000;
+
 /// True in the page once its first load has answered and the editor has had
 /// its start-up focus.
 export const pageReadyExpression = 'document.querySelector("main.workspace[data-ready]") !== null';
@@ -99,8 +102,10 @@ export class AppDriver {
       }
     });
     const session = new AppSession(this, value.sessionId);
-    await session.waitFor('document.readyState === "complete" && !!window.__solvaneNative');
-    if (ready) await session.waitFor(pageReadyExpression);
+    // A start on a loaded machine (several web processes starting at once)
+    // can take far longer than a step inside the page.
+    await session.waitFor('document.readyState === "complete" && !!window.__solvaneNative', startTimeoutMs);
+    if (ready) await session.waitFor(pageReadyExpression, startTimeoutMs);
     return session;
   }
 
