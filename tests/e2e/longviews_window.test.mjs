@@ -119,7 +119,7 @@ describe('palette, collections and tags over many notes in the real window', () 
     const collections = await centre('.tag-button', 'All Collections');
     input.click(collections[0], collections[1]);
     await app.waitFor('document.querySelector(".record-card") !== null');
-    await wheelDown('.collections-workspace', 12_000);
+    await wheelDown('.collections-workspace', 20_000);
     await app.waitFor('document.querySelectorAll(".record-card").length < 120');
     let card;
     for (let tries = 0; tries < 50 && !(card = await belowMiddle('.collections-workspace', '.record-card')); tries++) await app.frames();
