@@ -52,18 +52,31 @@ function indented(page, lineNumbers) {
   );
 }
 
+// Waits until the lines of `cases` ([line, prefix length]) are indented and
+// their wrapped rows line up under their text: a measure taken before the
+// fonts or the layout settled is corrected a few frames later.
+async function settled(page, cases) {
+  await page.evaluate(() => document.fonts.ready);
+  await indented(page, cases.map(([line]) => line));
+  for (const deadline = Date.now() + 10_000; Date.now() < deadline; await frames(page, 1)) {
+    const edges = await Promise.all(cases.map(([line, prefix]) => rowEdges(page, line, prefix)));
+    if (edges.every((each) => each.second !== null && Math.abs(each.second - each.text) <= 1)) return;
+  }
+}
+
 describe('hanging indent', () => {
   test('wrapped rows of list, task and quote lines start under their text', async () => {
     const { page } = fixture;
     const lines = [`- ${long}`, `1. ${long}`, `- [ ] ${long}`, `> ${long}`, `plain ${long}`, '- '];
     await page.evaluate((doc) => window.editorFixture.load(doc), lines.join('\n'));
-    await indented(page, [1, 2, 3, 4]);
-    for (const [index, prefix] of [
+    const cases = [
       [1, 2],
       [2, 3],
       [3, 6],
       [4, 2]
-    ]) {
+    ];
+    await settled(page, cases);
+    for (const [index, prefix] of cases) {
       const edges = await rowEdges(page, index, prefix);
       assert.ok(edges.second !== null, `line ${index} wraps`);
       assert.ok(Math.abs(edges.second - edges.text) <= 1, `line ${index}: row ${edges.second} under text ${edges.text}`);
@@ -85,7 +98,7 @@ describe('hanging indent', () => {
       const { view } = window.editorFixture;
       view.dispatch({ changes: { from: 0, to: 5, insert: '- ' } });
     });
-    await indented(page, [1]);
+    await settled(page, [[1, 2]]);
     const edges = await rowEdges(page, 1, 2);
     assert.ok(Math.abs(edges.second - edges.text) <= 1);
     const before = await page.evaluate(() => window.editorFixture.updates);
