@@ -15,7 +15,7 @@ import { formatTagsLine, noteBody } from './front-matter';
 import { newNoteId } from './ids';
 import { editedBody, StoredLineEnds } from './line-ends';
 import { replacedAt } from './list-changes';
-import type { NativeApi } from './native-bridge';
+import type { NativeApi, StoreSnapshot } from './native-bridge';
 import { normalizeNote, rebuiltNote, type PageNote } from './note';
 import { NoteIndex } from './note-index';
 import { SaveQueue } from './save-queue';
@@ -58,6 +58,7 @@ export class NoteLibrary {
   readonly #stored = new Set<string>();
   #persistedIds = new Set<string>(demoNotes.map((note) => note.id));
   #loadTimer: ReturnType<typeof setTimeout> | undefined;
+  #firstAnswer: Promise<StoreSnapshot> | undefined;
   #expectedPlaceholders = 0;
   #demoGivesWay = false;
   #ended = false;
@@ -225,11 +226,22 @@ export class NoteLibrary {
 
   // -------------------------------------------------------------- first load
 
-  /// Runs the first load; answers when its answer was applied.
+  /// Asks the native side for the first load, once; `firstLoad` applies
+  /// the answer.
+  requestFirstLoad(): void {
+    if (this.#firstAnswer) return;
+    this.#firstAnswer = this.#native.initializeNotesStore();
+    // A failure is taken when the answer is applied.
+    this.#firstAnswer.catch(() => undefined);
+  }
+
+  /// Runs the first load, asking for it unless asked already; answers when
+  /// its answer was applied.
   async firstLoad(): Promise<void> {
     let placeholders = 0;
+    this.requestFirstLoad();
     try {
-      const snapshot = await this.#native.initializeNotesStore();
+      const snapshot = await this.#firstAnswer!;
       placeholders = snapshot.icloudPlaceholders;
       if (snapshot.notes.length + snapshot.archivedNotes.length + snapshot.recentlyDeletedNotes.length === 0) {
         if (placeholders > 0) this.#demoGivesWay = true;

@@ -271,6 +271,7 @@ export class Workspace {
   readonly #subscriptions = new Subscriptions();
   readonly #endEffects: () => void;
   #closing = false;
+  #connected = false;
   #started = false;
   #ended = false;
 
@@ -303,17 +304,28 @@ export class Workspace {
     });
   }
 
-  /// Subscribes to the native events, starts the tag customization and runs
-  /// the first load; answers when the load's answer was applied. Runs once.
-  async start(): Promise<void> {
-    if (this.#started) return;
-    this.#started = true;
+  /// Subscribes to the native events, starts the tag customization and asks
+  /// for the first load, whose answer `start` applies. Runs once. The page
+  /// calls it before its first render, so that the native side reads the
+  /// notes while the page renders.
+  connect(): void {
+    if (this.#connected) return;
+    this.#connected = true;
     const subscriptions = this.#subscriptions;
     subscriptions.add(this.native.onRestoreDefaultSidebarWidths(() => void this.chrome.restoreDefaultSidebarWidths()));
     subscriptions.add(this.native.onOpenSettings(() => this.chrome.openSettings()));
     subscriptions.add(this.native.onNoteChanged((note) => this.library.applyChangedNote(note)));
     subscriptions.add(this.native.onNoteRemoved(() => void this.library.reconcileLiveNotes()));
     void this.tagCustomization.start();
+    this.library.requestFirstLoad();
+  }
+
+  /// Connects, unless done already, and runs the first load; answers when
+  /// the load's answer was applied. Runs once.
+  async start(): Promise<void> {
+    if (this.#started) return;
+    this.#started = true;
+    this.connect();
     await this.library.firstLoad();
   }
 

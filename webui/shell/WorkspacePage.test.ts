@@ -40,6 +40,19 @@ describe('mount', () => {
     expect(root.querySelector('.notes-loading')).toBeNull();
   });
 
+  it('asks for the notes before its first render, so that the native side reads them meanwhile', async () => {
+    let renderedAtCall: boolean | undefined;
+    const { view } = await boot({}, (bridge) => {
+      const invoke = bridge.invoke.bind(bridge);
+      bridge.invoke = (command, args) => {
+        if (command === 'initialize_notes_store') renderedAtCall = document.querySelector('main') !== null;
+        return invoke(command, args);
+      };
+    });
+    expect(renderedAtCall).toBe(false);
+    expect(view().state.doc.toString()).toBe('# Alpha\n\nfirst');
+  });
+
   it.each<[string, Record<string, string>, string, string]>([
     ['defaults', {}, 'theme-light', editorFontStacks.sans],
     ['stored dark theme and serif font', { [settingsKeys.theme]: 'dark', [settingsKeys.editorFontFamily]: 'serif' }, 'theme-dark', editorFontStacks.serif],
