@@ -207,7 +207,9 @@ async function runApp(count, interactive) {
     const started = performance.now();
     // Ready is awaited below: `shown` and `painted` come before it.
     const session = await driver.newSession([], { ready: false });
-    const seen = count === 0 ? '!!document.querySelector(".cm-content")' : '!!document.querySelector(".note-button")';
+    // Under the loading veil the page already shows its demonstration
+    // notes; the folder's notes are shown once the veil has left.
+    const seen = `!document.querySelector(".notes-loading") && !!document.querySelector(${count === 0 ? '".cm-content"' : '".note-button"'})`;
     let shown;
     let painted;
     for (;;) {
