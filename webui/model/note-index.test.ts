@@ -149,6 +149,12 @@ describe('NoteIndex', () => {
     expectSameAsRebuild(index, notes, filtersOf(notes));
   });
 
+  it('tells apart tag lists that a joined text would confuse', () => {
+    const lists = [['a,b'], ['a', 'b'], ['a', 'b'], ['1:a'], ['a:1'], ['a\n', 'b'], ['a', '\nb'], [], ['a', 'b', '']];
+    const notes = lists.map((tags, i) => ({ ...noteOf(`t${i}`, `# T${i}`, i), tags }));
+    expectSameAsRebuild(new NoteIndex(), notes, filtersOf(notes));
+  });
+
   it('keeps the arrays of results an edit did not change', () => {
     const notes = [noteOf('a', '---\ntags: [work]\n---\n# A\n- [ ] one', 1), noteOf('b', '# B\n:::book\ntitle: X\n:::', 2)];
     const index = new NoteIndex().sync(notes);

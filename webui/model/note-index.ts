@@ -28,12 +28,15 @@ const patchLimit = 32;
 // Filters whose lists are kept.
 const keptFilters = 4;
 
-interface NoteFacts {
-  note: PageNote;
+interface TagFacts {
   /// Distinct normalised tag paths.
-  paths: readonly string[];
+  readonly paths: readonly string[];
   /// Every distinct prefix of `paths`, the paths included.
-  prefixes: readonly string[];
+  readonly prefixes: readonly string[];
+}
+
+interface NoteFacts extends TagFacts {
+  note: PageNote;
   todos?: readonly TodoItem[];
   records?: readonly RecordBlock[];
 }
@@ -42,7 +45,7 @@ function sameList(a: readonly string[], b: readonly string[]): boolean {
   return a.length === b.length && a.every((each, i) => each === b[i]);
 }
 
-function tagPaths(tags: readonly string[]): { paths: string[]; prefixes: string[] } {
+function tagPaths(tags: readonly string[]): TagFacts {
   const paths = new Set<string>();
   const prefixes = new Set<string>();
   for (const tag of tags) {
@@ -55,11 +58,29 @@ function tagPaths(tags: readonly string[]): { paths: string[]; prefixes: string[
   return { paths: [...paths], prefixes: [...prefixes] };
 }
 
+// The tag facts of each tag list met while the index is put together, by
+// the list's key: most notes of a folder share their tags with others.
+type TagFactsByList = Map<string, TagFacts>;
+
+// One key per list of tags, their lengths told, so no two lists share one.
+function tagListKey(tags: readonly string[]): string {
+  let key = '';
+  for (const tag of tags) key += `${tag.length}:${tag}`;
+  return key;
+}
+
+function sharedTagPaths(tags: readonly string[], known: TagFactsByList): TagFacts {
+  const key = tagListKey(tags);
+  let facts = known.get(key);
+  if (!facts) known.set(key, (facts = tagPaths(tags)));
+  return facts;
+}
+
 // The facts of a note, reusing what `kept` read from the same text.
-function factsOf(note: PageNote, kept: NoteFacts | undefined): NoteFacts {
+function factsOf(note: PageNote, kept: NoteFacts | undefined, known?: TagFactsByList): NoteFacts {
   if (kept?.note === note) return kept;
   const sameTags = kept !== undefined && sameList(kept.note.tags, note.tags);
-  const { paths, prefixes } = sameTags ? kept : tagPaths(note.tags);
+  const { paths, prefixes } = sameTags ? kept : known ? sharedTagPaths(note.tags, known) : tagPaths(note.tags);
   const facts: NoteFacts = { note, paths, prefixes };
   const sameSource =
     sameTags && kept.note.content === note.content && kept.note.title === note.title && kept.note.updatedAt === note.updatedAt && kept.note.id === note.id;
@@ -282,11 +303,12 @@ export class NoteIndex {
   #rebuild(): void {
     const kept = new Map<string, NoteFacts>();
     for (const facts of this.#facts) if (!kept.has(facts.note.id)) kept.set(facts.note.id, facts);
+    const known: TagFactsByList = new Map();
     this.#position.clear();
     this.#prefixCounts.clear();
     this.#pathCounts.clear();
     this.#facts = this.#notes.map((note, at) => {
-      const facts = factsOf(note, kept.get(note.id));
+      const facts = factsOf(note, kept.get(note.id), known);
       if (!this.#position.has(note.id)) this.#position.set(note.id, at);
       add(this.#prefixCounts, facts.prefixes, 1);
       add(this.#pathCounts, facts.paths, 1);
