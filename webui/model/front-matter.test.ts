@@ -95,6 +95,18 @@ describe('front-matter writers', () => {
     expect(readNotePinned(writeNotePinned(written, false))).toBe(false);
   });
 
+  it.each([
+    ['keys in the body only', '---\nid: n\n---\ntags: [a]\npinned: true\n', [], false],
+    ['keys on the last front-matter line', '---\npinned: yes\ntags: [a]\n---\nBody', ['a'], true],
+    ['keys as the only front-matter line, CR LF', '---\npinned: 1\r\n---\r\n', [], true],
+    ['keys where the closing line starts', '---\nid: n\n---tags: [a]\n', [], false],
+    ['a front matter that never closes', '---\ntags: [a]\npinned: true\n', [], false],
+    ['keys inside other lines', '---\ntitle: tags: [a] pinned: true\n---\n', [], false]
+  ])('reads the tags and the pinned flag: %s', (_name, text, tags, pinned) => {
+    expect(readNoteTags(text)).toEqual(tags);
+    expect(readNotePinned(text)).toBe(pinned);
+  });
+
   it('formats the tags line', () => {
     expect(formatTagsLine([])).toBe('tags: []');
     expect(formatTagsLine(['writing', 'product/editor'])).toBe('tags: [writing, product/editor]');

@@ -28,6 +28,14 @@ function splitFrontMatter(text: string): FrontMatter | null {
   return { lines: inner.split(/\r?\n/), close, bodyStart };
 }
 
+// Whether `key` stands anywhere in the front matter: when not, no line of
+// it starts with the key. Cheaper than splitting it into lines.
+function mayHoldKey(text: string, key: string): boolean {
+  if (!text.startsWith(opening)) return false;
+  const close = text.indexOf(closing, opening.length);
+  return close >= 0 && text.lastIndexOf(key, close - key.length) >= opening.length;
+}
+
 function findLine(lines: string[], key: string): number {
   return lines.findIndex((line) => line.trim().startsWith(key));
 }
@@ -64,6 +72,7 @@ export function withNoteBody(text: string, body: string): string {
 /// The tags of the first front-matter line that starts with "tags:", written
 /// with or without brackets, items optionally quoted. None gives [].
 export function readNoteTags(text: string): string[] {
+  if (!mayHoldKey(text, 'tags:')) return [];
   const fm = splitFrontMatter(text);
   if (!fm) return [];
   const at = findLine(fm.lines, 'tags:');
@@ -89,6 +98,7 @@ export function writeNoteTags(text: string, tags: readonly string[]): string {
 
 /// Whether the front matter's "pinned:" line says true, yes or 1.
 export function readNotePinned(text: string): boolean {
+  if (!mayHoldKey(text, 'pinned:')) return false;
   const fm = splitFrontMatter(text);
   if (!fm) return false;
   const at = findLine(fm.lines, 'pinned:');
