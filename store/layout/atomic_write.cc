@@ -5,6 +5,7 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -187,21 +188,28 @@ Result<std::string> read_text_file(const fs::path& path, struct stat* stat_out) 
   if (::fstat(fd.get(), &st) != 0) return errno_error();
   if (!S_ISREG(st.st_mode)) return error(os_error_text(S_ISDIR(st.st_mode) ? EISDIR : EINVAL));
   if (st.st_size > kMaxTextFileBytes) return error(os_error_text(EFBIG));
-  std::string text;
-  if (st.st_size > 0) text.reserve(static_cast<std::size_t>(st.st_size));
-  char buffer[65536];
+  // Read straight into the text, asking for one byte more than the size: a
+  // file that still has that size is read by one call. A larger file (it
+  // grew) or one of unknown size is read on until its end.
+  constexpr std::size_t kLimit = static_cast<std::size_t>(kMaxTextFileBytes);
+  constexpr std::size_t kGrowth = 65536;
+  const std::size_t size = static_cast<std::size_t>(st.st_size);
+  std::string text(size > 0 ? size + 1 : kGrowth, '\0');
+  std::size_t filled = 0;
   while (true) {
-    ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+    if (filled == text.size()) text.resize(std::min(filled + kGrowth, kLimit + 1));
+    const std::size_t wanted = text.size() - filled;
+    ssize_t n = ::read(fd.get(), text.data() + filled, wanted);
     if (n < 0) {
       if (errno == EINTR) continue;
       return errno_error();
     }
     if (n == 0) break;
-    if (text.size() + static_cast<std::size_t>(n) > static_cast<std::size_t>(kMaxTextFileBytes)) {
-      return error(os_error_text(EFBIG));
-    }
-    text.append(buffer, static_cast<std::size_t>(n));
+    filled += static_cast<std::size_t>(n);
+    if (filled > kLimit) return error(os_error_text(EFBIG));
+    if (static_cast<std::size_t>(n) < wanted && filled == size) break;
   }
+  text.resize(filled);
   if (!is_valid_utf8(text)) return error(os_error_text(EILSEQ));
   if (stat_out != nullptr) {
     // The times from before the read and the size that was read: a file that
@@ -212,10 +220,15 @@ Result<std::string> read_text_file(const fs::path& path, struct stat* stat_out) 
   return text;
 }
 
+std::optional<std::int64_t> modified_time_ms(const struct stat& st) {
+  if (st.st_mtim.tv_sec < 0) return std::nullopt;
+  return timestamp_ms(st.st_mtim.tv_sec, st.st_mtim.tv_nsec);
+}
+
 std::optional<std::int64_t> modified_time_ms(const fs::path& path) {
   struct stat st;
-  if (::stat(path.c_str(), &st) != 0 || st.st_mtim.tv_sec < 0) return std::nullopt;
-  return timestamp_ms(st.st_mtim.tv_sec, st.st_mtim.tv_nsec);
+  if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+  return modified_time_ms(st);
 }
 
 }  // namespace solvane

@@ -72,5 +72,7 @@ Result<std::string> read_text_file(const std::filesystem::path& path,
 // The file's last modification in whole milliseconds since the epoch; none when
 // its metadata cannot be read or the time lies before 1970.
 std::optional<std::int64_t> modified_time_ms(const std::filesystem::path& path);
+// The same from metadata already read.
+std::optional<std::int64_t> modified_time_ms(const struct stat& st);
 
 }  // namespace solvane

@@ -138,13 +138,10 @@ bool is_cloud_placeholder_name(std::string_view name) {
   return name.starts_with('.') && ends_with_ascii_ci(name, ".md.icloud");
 }
 
-Result<NoteRecord> read_note_record(const fs::path& path) {
-  Result<std::string> text = read_text_file(path);
-  if (!text) return std::move(text).take_error();
-  return note_record_from_text(path, std::move(*text));
-}
+namespace {
 
-NoteRecord note_record_from_text(const fs::path& path, std::string text) {
+NoteRecord note_record_at(const fs::path& path, std::string text,
+                          std::optional<std::int64_t> modified_ms) {
   NoteRecord record;
   if (auto id = front_matter_id(text)) {
     record.id = std::move(*id);
@@ -156,10 +153,24 @@ NoteRecord note_record_from_text(const fs::path& path, std::string text) {
   std::string_view body = strip_front_matter(text);
   record.title = note_title(body).value_or(std::string(kUntitled));
   record.excerpt = note_excerpt(body);
-  record.updated_at = ms_text(modified_time_ms(path).value_or(0));
+  record.updated_at = ms_text(modified_ms.value_or(0));
   record.tags = front_matter_tags(text);
   record.content = std::move(text);
   return record;
+}
+
+}  // namespace
+
+Result<NoteRecord> read_note_record(const fs::path& path) {
+  // The modification time comes from the metadata the read took.
+  struct stat st;
+  Result<std::string> text = read_text_file(path, &st);
+  if (!text) return std::move(text).take_error();
+  return note_record_at(path, std::move(*text), modified_time_ms(st));
+}
+
+NoteRecord note_record_from_text(const fs::path& path, std::string text) {
+  return note_record_at(path, std::move(text), modified_time_ms(path));
 }
 
 namespace {

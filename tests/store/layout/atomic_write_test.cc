@@ -146,6 +146,9 @@ TEST_F(AtomicWriteTest, CarriesTheCreationTimeItIsGiven) {
 TEST_F(AtomicWriteTest, ReadTextFile) {
   testing::write_file(m_dir / "ok.md", "caf\u00e9");
   testing::write_file(m_dir / "bad.md", "caf\xe9");
+  testing::write_file(m_dir / "empty.md", "");
+  const std::string big(150'000, 'b');  // more than one step of the read buffer
+  testing::write_file(m_dir / "big.md", big);
   fs::create_directories(m_dir / "dir.md");
   ASSERT_EQ(::mkfifo((m_dir / "fifo.md").c_str(), 0644), 0);
   fs::create_symlink(m_dir / "ok.md", m_dir / "link.md");
@@ -156,6 +159,8 @@ TEST_F(AtomicWriteTest, ReadTextFile) {
     std::string value;
   };
   for (const Case& c : {Case{"ok.md", true, "caf\u00e9"},
+                        Case{"empty.md", true, ""},
+                        Case{"big.md", true, big},
                         Case{"bad.md", false, "Invalid or incomplete multibyte or wide character"},
                         Case{"dir.md", false, "Is a directory"},
                         Case{"fifo.md", false, "Invalid argument"},
@@ -167,6 +172,11 @@ TEST_F(AtomicWriteTest, ReadTextFile) {
     ASSERT_EQ(text.ok(), c.ok);
     EXPECT_EQ(c.ok ? *text : text.error(), c.value);
   }
+  // A file that shows no size is read to its end.
+  auto status = read_text_file("/proc/self/status");
+  ASSERT_TRUE(status.ok()) << status.error();
+  EXPECT_TRUE(status->starts_with("Name:")) << *status;
+  EXPECT_TRUE(status->ends_with("\n"));
 }
 
 TEST_F(AtomicWriteTest, ModifiedTimeMs) {
