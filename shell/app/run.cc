@@ -10,6 +10,7 @@
 
 #include "shell/app/setup.h"
 #include "shell/app/shell_platform.h"
+#include "shell/commands/dispatcher.h"
 #include "shell/config/app_config.h"
 #include "webui/config/page_files.h"
 
@@ -60,9 +61,12 @@ AppContext build_context() {
   for (int i = 1; i < argc; ++i) {
     if (std::string_view(argv[i]) == "--automation") options.automation = true;
   }
+  // The store's first load runs beside the window's start.
+  start_first_load();
   AppContext context = build_context();
   Result<int> status = run_shell(context, options, setup_app);
   if (!status.ok()) fatal(status.error());
+  finish_first_load();  // a page that never asked must not cut its writes short
   // The watcher thread runs until the process ends; end it here without
   // running static destructors under its feet.
   std::fflush(nullptr);

@@ -1,11 +1,14 @@
 #include "shell/commands/dispatcher.h"
 
 #include <functional>
+#include <memory>
 #include <string_view>
+#include <system_error>
 #include <unordered_map>
 
 #include "export/export_commands.h"
 #include "shell/commands/command_args.h"
+#include "shell/commands/first_load.h"
 #include "shell/commands/json_records.h"
 #include "store/store_commands.h"
 
@@ -70,12 +73,38 @@ CommandAnswer set_traffic_lights_visible(const CommandMessage& m) {
   return answer_value("null");  // no traffic lights on this platform
 }
 
+// A handler's answer; what it throws becomes its error.
+CommandAnswer run_guarded(const std::string& name, const std::function<CommandAnswer()>& handler) noexcept {
+  try {
+    return handler();
+  } catch (const std::exception& e) {
+    return answer_error(e.what());
+  } catch (...) {
+    return answer_error("command " + name + " failed");
+  }
+}
+
+constexpr const char* kInitializeNotesStore = "initialize_notes_store";
+
+// The first load started by start_first_load; none once it was asked for.
+std::unique_ptr<FirstLoad>& first_load() {
+  static std::unique_ptr<FirstLoad> load;
+  return load;
+}
+
+CommandAnswer initialize_answer() {
+  if (std::unique_ptr<FirstLoad> load = std::move(first_load())) {
+    if (std::optional<CommandAnswer> taken = load->take()) return std::move(*taken);
+  }
+  return answer(initialize_notes_store());
+}
+
 using Handler = std::function<CommandAnswer(const CommandMessage&)>;
 
 const std::unordered_map<std::string_view, Handler>& commands() {
   using M = const CommandMessage&;
   static const std::unordered_map<std::string_view, Handler> table = {
-      {"initialize_notes_store", [](M) { return answer(initialize_notes_store()); }},
+      {kInitializeNotesStore, [](M) { return initialize_answer(); }},
       {"reconcile_notes", [](M) { return answer(reconcile_notes()); }},
       {"read_note", [](M m) { return with_strings(m, read_note, "id"); }},
       {"write_note_file", [](M m) { return with_strings(m, write_note_file, "id", "content"); }},
@@ -121,13 +150,21 @@ std::optional<CommandAnswer> dispatch_command(const CommandMessage& message) noe
   const auto& table = commands();
   auto it = table.find(message.name);
   if (it == table.end()) return std::nullopt;
+  finish_first_load();
+  return run_guarded(message.name, [&] { return it->second(message); });
+}
+
+void start_first_load() {
   try {
-    return it->second(message);
-  } catch (const std::exception& e) {
-    return answer_error(e.what());
-  } catch (...) {
-    return answer_error("command " + message.name + " failed");
+    first_load() = std::make_unique<FirstLoad>(
+        [] { return run_guarded(kInitializeNotesStore, [] { return answer(initialize_notes_store()); }); });
+  } catch (const std::system_error&) {
+    // No thread: the page's call runs the command itself.
   }
+}
+
+void finish_first_load() {
+  if (first_load()) first_load()->wait();
 }
 
 }  // namespace solvane

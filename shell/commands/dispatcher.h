@@ -1,7 +1,8 @@
 // The dispatcher of the page's 23 commands.
 //
 // Called on the thread that delivered the message (the window's main thread);
-// the worker runs synchronously before it returns. Never throws.
+// the worker runs synchronously before it returns. Never throws. One thread
+// dispatches, starts and finishes the first load.
 #pragma once
 
 #include <optional>
@@ -12,6 +13,17 @@ namespace solvane {
 
 // The answer for one of the 23 commands, or none when the name is none of
 // them (the caller then answers command_not_found_error).
+// Every command first waits for a first load under way.
 std::optional<CommandAnswer> dispatch_command(const CommandMessage& message) noexcept;
+
+// Starts initialize_notes_store on a worker thread (first_load.h) before the
+// page asks for it. The next initialize_notes_store takes its answer unless
+// the store's folders changed since it began, and then runs afresh; later
+// ones always run afresh. Without it (solvane-invoke) the command runs
+// directly.
+void start_first_load();
+
+// Waits for a first load under way, if any.
+void finish_first_load();
 
 }  // namespace solvane
