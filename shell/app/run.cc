@@ -62,7 +62,7 @@ AppContext build_context() {
     if (std::string_view(argv[i]) == "--automation") options.automation = true;
   }
   // The store's first load runs beside the window's start.
-  start_first_load();
+  options.toolkit_ready = start_first_load;
   AppContext context = build_context();
   Result<int> status = run_shell(context, options, setup_app);
   if (!status.ok()) fatal(status.error());

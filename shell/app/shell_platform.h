@@ -14,6 +14,9 @@ namespace solvane {
 
 struct ShellOptions {
   bool automation = false;  // allow WebKit automation of the main web view
+  // Called on the main thread once the toolkit is up (the display open, the
+  // locale set), before the window is made.
+  std::function<void()> toolkit_ready;
 };
 
 // Called once, when the main window exists.

@@ -10,6 +10,8 @@
 #include "shell/commands/command_args.h"
 #include "shell/commands/first_load.h"
 #include "shell/commands/json_records.h"
+#include "store/layout/notes_layout.h"
+#include "store/lifecycle/store_startup.h"
 #include "store/store_commands.h"
 
 namespace solvane {
@@ -155,9 +157,15 @@ std::optional<CommandAnswer> dispatch_command(const CommandMessage& message) noe
 }
 
 void start_first_load() {
+  // The environment is read here: the worker must not read it while the
+  // toolkit may change it.
+  Result<std::filesystem::path> notes = notes_folder();
+  if (!notes.ok()) return;  // the page's call answers the error
+  auto command = [notes = *notes] {
+    return run_guarded(kInitializeNotesStore, [&] { return answer(initialize_notes_store_at(notes)); });
+  };
   try {
-    first_load() = std::make_unique<FirstLoad>(
-        [] { return run_guarded(kInitializeNotesStore, [] { return answer(initialize_notes_store()); }); });
+    first_load() = std::make_unique<FirstLoad>(*notes, command);
   } catch (const std::system_error&) {
     // No thread: the page's call runs the command itself.
   }

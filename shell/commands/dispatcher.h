@@ -20,7 +20,8 @@ std::optional<CommandAnswer> dispatch_command(const CommandMessage& message) noe
 // page asks for it. The next initialize_notes_store takes its answer unless
 // the store's folders changed since it began, and then runs afresh; later
 // ones always run afresh. Without it (solvane-invoke) the command runs
-// directly.
+// directly. Call it once the locale is set, so that the worker's texts are
+// the command's: it runs beside the caller from then on.
 void start_first_load();
 
 // Waits for a first load under way, if any.

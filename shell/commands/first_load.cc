@@ -5,17 +5,14 @@
 #include <system_error>
 #include <utility>
 
-#include "store/layout/notes_layout.h"
 
 namespace solvane {
 
-FirstLoad::FirstLoad(Command command)
-    : m_worker([this, command = std::move(command)] {
-        if (auto notes = notes_folder(); notes.ok()) {
-          std::error_code ignored;
-          std::filesystem::create_directories(*notes, ignored);
-          if (auto mark = StoreChangeMark::set(*notes); mark.ok()) m_mark = std::move(*mark);
-        }
+FirstLoad::FirstLoad(std::filesystem::path notes, Command command)
+    : m_worker([this, notes = std::move(notes), command = std::move(command)] {
+        std::error_code ignored;
+        std::filesystem::create_directories(notes, ignored);
+        if (auto mark = StoreChangeMark::set(notes); mark.ok()) m_mark = std::move(*mark);
         m_answer = command();
       }) {
   pthread_setname_np(m_worker.native_handle(), "first-load");

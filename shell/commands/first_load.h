@@ -3,6 +3,7 @@
 // starts, and given to the page's call when nothing it read has changed.
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -17,10 +18,10 @@ class FirstLoad {
  public:
   using Command = std::function<CommandAnswer()>;
 
-  // On a worker thread of its own: creates the notes folder (as the command
-  // does; a failure is the command's to answer), sets a StoreChangeMark on
-  // it, then runs `command`.
-  explicit FirstLoad(Command command);
+  // On a worker thread of its own: creates the notes folder `notes` (as the
+  // command does; a failure is the command's to answer), sets a
+  // StoreChangeMark on it, then runs `command`.
+  FirstLoad(std::filesystem::path notes, Command command);
   ~FirstLoad();  // waits for the worker
   FirstLoad(const FirstLoad&) = delete;
   FirstLoad& operator=(const FirstLoad&) = delete;

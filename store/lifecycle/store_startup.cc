@@ -184,9 +184,12 @@ void sort_newest_first(std::vector<NoteRecord>& records) {
 }  // namespace
 
 Result<StoreSnapshot> initialize_notes_store() {
-  auto resolved = notes_folder();
-  if (!resolved.ok()) return std::move(resolved).take_error();
-  const fs::path notes = std::move(*resolved);
+  auto notes = notes_folder();
+  if (!notes.ok()) return std::move(notes).take_error();
+  return initialize_notes_store_at(*notes);
+}
+
+Result<StoreSnapshot> initialize_notes_store_at(const fs::path& notes) {
   const fs::path archived = archived_folder(notes);
   const fs::path deleted = recently_deleted_folder(notes);
 

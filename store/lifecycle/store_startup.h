@@ -4,13 +4,22 @@
 // Deleted entries 30 days old or older, repairs duplicate ids, seeds the
 // sync-base copies and answers one StoreSnapshot.
 //
-// Runs on the command thread, keeps no state and is safe to call again: a
-// second call on an unchanged folder writes nothing.
+// Runs on the command thread, or on the first load's worker while every
+// command waits for it (shell/commands/first_load.h); keeps no state and is
+// safe to call again: a second call on an unchanged folder writes nothing.
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
+
+#include "store/records.h"
+#include "store/result.h"
 
 namespace solvane {
+
+// initialize_notes_store for the notes folder `notes` as notes_folder()
+// resolved it; reads no environment.
+Result<StoreSnapshot> initialize_notes_store_at(const std::filesystem::path& notes);
 
 // Recently Deleted entries this old (ms) or older are removed at start-up.
 inline constexpr std::int64_t kDeletedLifetimeMs = 2'592'000'000;  // 30 days

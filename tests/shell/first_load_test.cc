@@ -49,7 +49,7 @@ TEST(FirstLoad, GivesItsAnswerWhileNothingChanged) {
     testing::TempHome home;
     c.prepare(home);
     std::atomic<int> runs = 0;
-    FirstLoad load([&] {
+    FirstLoad load(home.notes(), [&] {
       ++runs;
       return route_command({"initialize_notes_store", parse_payload("{}"), "main"});
     });
@@ -100,7 +100,7 @@ TEST(FirstLoad, ChangesAfterTheMarkMakeItsAnswerStale) {
     SCOPED_TRACE(c.name);
     testing::TempHome home;
     fill(home);
-    FirstLoad load([] { return answer_value("1"); });
+    FirstLoad load(home.notes(), [] { return answer_value("1"); });
     load.wait();
     c.change(home.notes());
     EXPECT_EQ(load.take().has_value(), !c.stale);
@@ -112,7 +112,7 @@ TEST(FirstLoad, ChangesAfterTheMarkMakeItsAnswerStale) {
     SCOPED_TRACE(with_deleted);
     testing::TempHome home;
     write_note(home.notes() / "a.md", "a");
-    FirstLoad load([] { return answer_value("1"); });
+    FirstLoad load(home.notes(), [] { return answer_value("1"); });
     load.wait();
     fs::create_directories(home.notes() / ".solvane" / "sync-base");
     if (with_deleted) write_note(home.notes() / ".solvane" / "recently-deleted" / "x.md", "x");

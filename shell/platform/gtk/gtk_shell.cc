@@ -13,6 +13,7 @@ Result<int> run_shell(const AppContext& context, const ShellOptions& options, Se
   g_set_prgname("solvane");
   gdk_set_program_class("Solvane");
   if (!gtk_init_check(nullptr, nullptr)) return error("error while running the application: cannot open the display");
+  if (options.toolkit_ready) options.toolkit_ready();
   g_set_application_name(context.config.product_name.c_str());
   if (context.config.windows.empty()) return error("setting up the application failed: no window");
   auto window = create_main_window(context.config.windows.front(),
