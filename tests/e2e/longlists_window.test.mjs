@@ -4,27 +4,22 @@
 // note, what was typed is read back from the note's file, and the edited
 // note's row leads the list with its new title.
 import assert from 'node:assert/strict';
-import { mkdirSync, utimesSync, writeFileSync } from 'node:fs';
-import { join } from 'node:path';
 import { before, describe, test } from 'node:test';
 
 import { waitUntil } from './support/app_driver.mjs';
+import { rowBelowMiddle, wheelDown, writeNoteFolder } from './support/long_lists.mjs';
 import { noteFileText, useApp } from './support/use_app.mjs';
-import { XInput, xdotool } from './support/x_input.mjs';
+import { XInput } from './support/x_input.mjs';
 
 const count = 1200;
 const pad = (n) => String(n).padStart(4, '0');
 
 // Row 0000 is the newest note; every tenth note has a todo.
-function writeRows(folder) {
-  mkdirSync(folder, { recursive: true });
-  const now = Date.now() / 1000;
-  for (let i = 0; i < count; i++) {
-    const file = join(folder, `row-${pad(i)}.md`);
-    writeFileSync(file, `---\nid: row-${pad(i)}\n---\n# Row ${pad(i)}\n\nWords of row ${i}.\n${i % 10 === 0 ? `\n- [ ] task ${i}\n` : ''}`);
-    utimesSync(file, now - i * 60, now - i * 60);
-  }
-}
+const writeRows = (folder) =>
+  writeNoteFolder(folder, count, (i) => ({
+    stem: `row-${pad(i)}`,
+    text: `---\nid: row-${pad(i)}\n---\n# Row ${pad(i)}\n\nWords of row ${i}.\n${i % 10 === 0 ? `\n- [ ] task ${i}\n` : ''}`
+  }));
 
 describe('long lists in the real window', () => {
   const app = useApp({ notes: writeRows });
@@ -34,48 +29,10 @@ describe('long lists in the real window', () => {
     input = await XInput.attach(app);
   });
 
-  // The centre of the first element matching `selector` whose box is inside
-  // the scroll box `box` and at least a third of the way down it, with its text.
-  const rowBelowMiddle = (box, selector, textOf) =>
-    app.run(
-      `const view = document.querySelector(arguments[0]).getBoundingClientRect();
-       const row = [...document.querySelectorAll(arguments[1])].find((each) => { const b = each.getBoundingClientRect(); return b.top > view.top + view.height / 3 && b.bottom < view.bottom; });
-       if (!row) return null; const b = row.getBoundingClientRect();
-       return { x: b.left + b.width / 2, y: b.top + b.height / 2, text: row.querySelector(arguments[2]).textContent.trim() };`,
-      box,
-      selector,
-      textOf
-    );
-
-  // Real wheel turns over the scroll box until it is scrolled past `below` px.
-  async function wheelDown(box, below) {
-    const centre = await app.run('const b = document.querySelector(arguments[0]).getBoundingClientRect(); return [b.left + b.width / 2, b.top + b.height / 2];', box);
-    input.move(centre[0], centre[1]);
-    for (let turn = 0; turn < 100; turn++) {
-      if (await app.run('return document.querySelector(arguments[0]).scrollTop > arguments[1];', box, below)) return;
-      xdotool('click', '--repeat', '10', '--delay', '20', '5');
-    }
-    assert.fail(`${box} did not scroll past ${below} px`);
-  }
-
-  // Waits until the scroll box stays put over a few frames (wheel scrolling
-  // is animated).
-  async function scrollStill(box) {
-    const top = () => app.run('return document.querySelector(arguments[0]).scrollTop;', box);
-    for (let last = await top(), still = 0; still < 3; ) {
-      await app.frames(3);
-      const now = await top();
-      still = now === last ? still + 1 : 0;
-      last = now;
-    }
-  }
-
   test('the wheel brings a note far down into view; a press opens it, Tab moves the focus down in view, and typing is stored', async () => {
-    await wheelDown('.notes-column', 40_000);
-    await scrollStill('.notes-column');
+    await wheelDown(app, input, '.notes-column', 40_000);
     await app.waitFor('document.querySelectorAll(".note-list > *").length < 80');
-    let row;
-    for (let tries = 0; tries < 50 && !(row = await rowBelowMiddle('.notes-column', '.note-button', '.note-title')); tries++) await app.frames();
+    const row = await rowBelowMiddle(app, '.notes-column', '.note-button', '.note-title');
     assert.ok(row, 'a row below the middle of the view');
     const number = Number(/Row (\d+)/.exec(row.text)[1]);
     assert.ok(number > 300, `${row.text} is far down`);
@@ -117,11 +74,9 @@ describe('long lists in the real window', () => {
     const todos = await app.run('const b = [...document.querySelectorAll(".tag-button")].find((each) => each.textContent.includes("All Todos")).getBoundingClientRect(); return [b.left + b.width / 2, b.top + b.height / 2];');
     input.click(todos[0], todos[1]);
     await app.waitFor('document.querySelector(".todo-row .cm-content") !== null');
-    await wheelDown('.todos-workspace', 4_000);
-    await scrollStill('.todos-workspace');
+    await wheelDown(app, input, '.todos-workspace', 4_000);
     await app.waitFor('document.querySelectorAll(".todos-list > *").length < 50');
-    let row;
-    for (let tries = 0; tries < 50 && !(row = await rowBelowMiddle('.todos-workspace', '.todo-row .cm-content', '.cm-line')); tries++) await app.frames();
+    const row = await rowBelowMiddle(app, '.todos-workspace', '.todo-row .cm-content', '.cm-line');
     assert.ok(row, 'a todo row below the middle of the view');
     const number = Number(/task (\d+)/.exec(row.text)[1]);
     assert.ok(number > 300, `${row.text} is far down`);

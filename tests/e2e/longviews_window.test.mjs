@@ -4,31 +4,23 @@
 // keys keep the active result in view, the wheel reaches a card and a tag far
 // down, and what was typed is read back from the note's file.
 import assert from 'node:assert/strict';
-import { mkdirSync, utimesSync, writeFileSync } from 'node:fs';
-import { join } from 'node:path';
 import { before, describe, test } from 'node:test';
 
 import { waitUntil } from './support/app_driver.mjs';
+import { rowBelowMiddle, wheelDown, writeNoteFolder } from './support/long_lists.mjs';
 import { noteFileText, useApp } from './support/use_app.mjs';
-import { XInput, xdotool } from './support/x_input.mjs';
+import { XInput } from './support/x_input.mjs';
 
 const count = 1200;
 const pad = (n) => String(n).padStart(4, '0');
 
 // Note 0000 is the newest; each has a tag of 300, a line with a word of its
 // own and a record.
-function writeNotes(folder) {
-  mkdirSync(folder, { recursive: true });
-  const now = Date.now() / 1000;
-  for (let i = 0; i < count; i++) {
-    const file = join(folder, `card-${pad(i)}.md`);
-    writeFileSync(
-      file,
-      `---\nid: card-${pad(i)}\ntags: [topic${i % 300}]\n---\n# Card ${pad(i)}\n\nWords of card ${i}.\nKept in the **drawer** q${i}x today.\n\n:::book\nshelf: s${i % 8}\nBook of card ${pad(i)}\n:::\n`
-    );
-    utimesSync(file, now - i * 60, now - i * 60);
-  }
-}
+const writeNotes = (folder) =>
+  writeNoteFolder(folder, count, (i) => ({
+    stem: `card-${pad(i)}`,
+    text: `---\nid: card-${pad(i)}\ntags: [topic${i % 300}]\n---\n# Card ${pad(i)}\n\nWords of card ${i}.\nKept in the **drawer** q${i}x today.\n\n:::book\nshelf: s${i % 8}\nBook of card ${pad(i)}\n:::\n`
+  }));
 
 describe('palette, collections and tags over many notes in the real window', () => {
   const app = useApp({ notes: writeNotes });
@@ -47,37 +39,6 @@ describe('palette, collections and tags over many notes in the real window', () 
       selector,
       text
     );
-
-  // The centre and text of the first element matching `selector` inside the
-  // scroll box `box`, at least a third of the way down it.
-  const belowMiddle = (box, selector) =>
-    app.run(
-      `const view = document.querySelector(arguments[0]).getBoundingClientRect();
-       const row = [...document.querySelectorAll(arguments[1])].find((each) => { const b = each.getBoundingClientRect(); return b.top > view.top + view.height / 3 && b.bottom < view.bottom; });
-       if (!row) return null; const b = row.getBoundingClientRect();
-       return { x: b.left + b.width / 2, y: b.top + b.height / 2, text: row.textContent.trim() };`,
-      box,
-      selector
-    );
-
-  // Real wheel turns over the scroll box until it is scrolled past `below`
-  // px, then until it stays put over a few frames.
-  async function wheelDown(box, below) {
-    const middle = await app.run('const b = document.querySelector(arguments[0]).getBoundingClientRect(); return [b.left + b.width / 2, b.top + b.height / 2];', box);
-    input.move(middle[0], middle[1]);
-    let turns = 0;
-    while (!(await app.run('return document.querySelector(arguments[0]).scrollTop > arguments[1];', box, below))) {
-      assert.ok(turns++ < 100, `${box} did not scroll past ${below} px`);
-      xdotool('click', '--repeat', '10', '--delay', '20', '5');
-    }
-    const top = () => app.run('return document.querySelector(arguments[0]).scrollTop;', box);
-    for (let last = await top(), still = 0; still < 3; ) {
-      await app.frames(3);
-      const now = await top();
-      still = now === last ? still + 1 : 0;
-      last = now;
-    }
-  }
 
   test('a rare query typed key by key finds its one note, Enter opens it at the match, and typing there is stored', async () => {
     input.activate();
@@ -119,10 +80,9 @@ describe('palette, collections and tags over many notes in the real window', () 
     const collections = await centre('.tag-button', 'All Collections');
     input.click(collections[0], collections[1]);
     await app.waitFor('document.querySelector(".record-card") !== null');
-    await wheelDown('.collections-workspace', 20_000);
+    await wheelDown(app, input, '.collections-workspace', 20_000);
     await app.waitFor('document.querySelectorAll(".record-card").length < 120');
-    let card;
-    for (let tries = 0; tries < 50 && !(card = await belowMiddle('.collections-workspace', '.record-card')); tries++) await app.frames();
+    const card = await rowBelowMiddle(app, '.collections-workspace', '.record-card');
     assert.ok(card, 'a card below the middle of the view');
     const number = Number(/Book of card (\d+)/.exec(card.text)[1]);
     assert.ok(number > 300, `${card.text} is far down`);
@@ -136,10 +96,9 @@ describe('palette, collections and tags over many notes in the real window', () 
   });
 
   test('the wheel reaches a tag far down in the tag column; a press shows its notes', async () => {
-    await wheelDown('.tag-column-scroller', 3_000);
+    await wheelDown(app, input, '.tag-column-scroller', 3_000);
     await app.waitFor('document.querySelectorAll(".tag-rows > *").length < 100');
-    let row;
-    for (let tries = 0; tries < 50 && !(row = await belowMiddle('.tag-column-scroller', '.tag-rows > .tag-button')); tries++) await app.frames();
+    const row = await rowBelowMiddle(app, '.tag-column-scroller', '.tag-rows > .tag-button');
     assert.ok(row, 'a tag row below the middle of the view');
     const label = /Topic\d+/.exec(row.text)[0];
     const number = Number(label.slice('Topic'.length));
