@@ -203,10 +203,6 @@ export class PageChrome {
     this.bars.setHidden(false);
   }
 
-  showMobilePane(pane: MobilePane): void {
-    this.mobilePane = pane;
-  }
-
   /// One pane to the left; nothing in the tags pane.
   mobileNavigateBack(): void {
     const index = this.mobilePaneIndex;

@@ -91,11 +91,6 @@ export class Panes {
     return this.#selectedNoteId;
   }
 
-  /// The primary pane's tag field.
-  get primaryTagInput(): string {
-    return this.#primaryTagInput;
-  }
-
   // ------------------------------------------------------------------- reads
 
   /// The note a pane shows; undefined when there is none.

@@ -23,7 +23,6 @@
 /// `workspace.splitRight()` whichever part holds them. The native side is
 /// reached only through `NativeApi`, and every edit through the save queue.
 
-import type { BarVisibility } from './bar-visibility.svelte';
 import { forwardMembers } from './forward-members';
 import { NativeApi, Subscriptions } from './native-bridge';
 import { NoteActions } from './note-actions.svelte';
@@ -89,7 +88,6 @@ type LibraryMembers =
 type PaneMembers =
   | 'activeEditorPane'
   | 'selectedNoteId'
-  | 'primaryTagInput'
   | 'editorTabs'
   | 'activeTabId'
   | 'splitOpen'
@@ -238,7 +236,6 @@ type ChromeMembers =
   | 'toggleFocusMode'
   | 'enterFocusMode'
   | 'focusModePointerMove'
-  | 'showMobilePane'
   | 'mobileNavigateBack'
   | 'mobileBack'
   | 'beginPaneDrag'
@@ -373,11 +370,6 @@ export class Workspace {
   /// The pane that has focus.
   activePane(): string {
     return this.panes.activeEditorPane;
-  }
-
-  /// Title-bar visibility of the panes (focus mode).
-  get bars(): BarVisibility {
-    return this.chrome.bars;
   }
 
   /// The icon the user chose for a tag.
