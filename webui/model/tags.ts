@@ -3,6 +3,7 @@
 /// Tags are compared in their normalised form and stored as written.
 
 import { compareText } from './collate';
+import { titleFromId } from './text';
 
 /// A node of the sidebar's tag tree.
 export interface TagTreeNode {
@@ -34,12 +35,7 @@ export function normalizeTagPath(tag: string): string {
 /// The label of a tag path's last segment: "personal/daily-log" gives
 /// "Daily Log". Tag paths only; filters have `filterLabel`.
 export function tagLabelFromId(id: string): string {
-  const last = id.slice(id.lastIndexOf('/') + 1);
-  return last
-    .split(/[-_]/)
-    .filter((piece) => piece !== '')
-    .map((piece) => piece.charAt(0).toUpperCase() + piece.slice(1))
-    .join(' ');
+  return titleFromId(id.slice(id.lastIndexOf('/') + 1));
 }
 
 /// Every segment of the normalised path labelled: "product/editor" gives
