@@ -13,10 +13,13 @@ const versionTexts = {
   v1: '# Alpha\n\nFirst draft'
 };
 
+const now = Date.now();
+const saved = { v2: now - 45 * 60_000, v1: now - 3 * 86_400_000 };
+// The page says "45 min ago" only while that time is still today.
+const recentLabel = new Date(saved.v2).getDate() === new Date(now).getDate() ? '45 min ago' : 'Yesterday';
+
 let app;
 before(async () => {
-  const now = Date.now();
-  const saved = { v2: now - 45 * 60_000, v1: now - 3 * 86_400_000 };
   const summary = (id) => ({ id, savedAt: String(saved[id]), title: 'Alpha', excerpt: versionTexts[id].split('\n')[2], wordCount: versionTexts[id].split(/\s+/).length });
   app = await openPage({
     viewport: { width: 1320, height: 800 },
@@ -61,7 +64,7 @@ describe('version history', () => {
     assert.ok(Math.abs(panel.width - 343.2) < 1, `width ${panel.width}`);
     const items = await page.locator('.history-version-top strong').allTextContents();
     assert.equal(items.length, 4);
-    assert.deepEqual([items[0], items[1], items[3]], ['Now', '45 min ago', 'Created']);
+    assert.deepEqual([items[0], items[1], items[3]], ['Now', recentLabel, 'Created']);
     // Three days back: its short month and day.
     assert.match(items[2], /^[A-Z][a-z]{2} \d{1,2}$/);
     // "Now" is chosen: the current text against the newest version.
