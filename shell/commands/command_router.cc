@@ -49,12 +49,13 @@ CommandAnswer route_command(CommandMessage message) {
   return answer ? std::move(*answer) : answer_error(command_not_found_error(name));
 }
 
-std::string answer_envelope(const CommandAnswer& answer) {
+std::string answer_envelope(CommandAnswer answer) {
   if (answer.ok) {
-    constexpr std::string_view head = "{\"ok\":true,\"value\":";
-    std::string envelope;
-    envelope.reserve(head.size() + answer.json.size() + 1);
-    envelope.append(head).append(answer.json).append("}");
+    // Written around the value in its own buffer: a first load's answer is
+    // tens of megabytes, and its writer leaves room at the end.
+    std::string envelope = std::move(answer.json);
+    envelope.insert(0, "{\"ok\":true,\"value\":");
+    envelope += '}';
     return envelope;
   }
   return "{\"ok\":false,\"error\":" + json_text(nlohmann::ordered_json(answer.error)) + "}";

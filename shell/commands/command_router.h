@@ -26,7 +26,8 @@ Payload parse_payload(std::string_view text);
 // never copied.
 CommandAnswer route_command(CommandMessage message);
 
-// {"ok":true,"value":…} or {"ok":false,"error":"…"} on one line.
-std::string answer_envelope(const CommandAnswer& answer);
+// {"ok":true,"value":…} or {"ok":false,"error":"…"} on one line. Takes the
+// answer by value so that callers move it in: the value's text is not copied.
+std::string answer_envelope(CommandAnswer answer);
 
 }  // namespace solvane

@@ -28,6 +28,6 @@ int main(int argc, char** argv) {
       solvane::command_allowed(message.name, "main", true)
           ? solvane::route_command(std::move(message))
           : solvane::answer_error(std::string(solvane::command_refused_error()));
-  std::printf("%s\n", solvane::answer_envelope(answer).c_str());
+  std::printf("%s\n", solvane::answer_envelope(std::move(answer)).c_str());
   return 0;
 }
