@@ -1,6 +1,8 @@
 // The real application window: start, bridge, permissions, storage, exit.
 import assert from 'node:assert/strict';
 import { spawn, spawnSync } from 'node:child_process';
+import { readFileSync } from 'node:fs';
+import { join } from 'node:path';
 import { describe, test } from 'node:test';
 
 import { appBinary, tempHome, visibleWindows, waitUntil } from './support/app_driver.mjs';
@@ -22,8 +24,18 @@ function runApp(env, onStarted, timeoutMs = 30000) {
   });
 }
 
+// Notes whose answers take each way of the bridge's text: mostly ASCII with
+// characters beyond it (sent as escapes), a long one of 2 MB, and one mostly
+// beyond ASCII (sent as it is).
+const paragraph = (i) => `Paragraph ${i}: café, déjà vu… “quoted” 📝 and plain words to fill the line.\n\n`;
+const bridgeNotes = {
+  'accents.md': '---\nid: accents\n---\n# Café… déjà vu 📝\n\nNaïve “quotes” — ½ ✓\n',
+  'long.md': `---\nid: long\n---\n# Long\n\n${Array.from({ length: 30_000 }, (_, i) => paragraph(i)).join('')}`,
+  'cyrillic.md': '---\nid: cyrillic\n---\n# Привет, мир\n\nЗаметка почти без латиницы.\n'
+};
+
 describe('application window', () => {
-  const app = useApp();
+  const app = useApp({ notes: bridgeNotes });
 
   test('opens one window "Solvane" of 1320 x 800 showing the embedded page', async () => {
     const windows = visibleWindows();
@@ -41,6 +53,19 @@ describe('application window', () => {
     assert.equal(typeof failed.error, 'string');
     assert.match(failed.error, /`id`/);
     assert.match((await app.invoke('no_such_command', {})).error, /no_such_command/);
+  });
+
+  test('carries answers to the page exactly: long ones, characters beyond ASCII, errors', async () => {
+    assert.ok(Buffer.byteLength(bridgeNotes['long.md']) > 2_000_000);
+    for (const [name, text] of Object.entries(bridgeNotes)) {
+      const { ok: note } = await app.invoke('read_note', { id: name.replace('.md', '') });
+      assert.equal(note.content, readFileSync(join(app.folder, name), 'utf8'), name);
+      assert.equal(note.content, text, name);
+    }
+    const { ok: notes } = await app.invoke('reconcile_notes', {});
+    assert.deepEqual(notes.map((note) => note.content).sort(), Object.values(bridgeNotes).sort());
+    assert.deepEqual(notes.find((note) => note.id === 'accents').title, 'Café… déjà vu 📝');
+    assert.equal((await app.invoke('nö_such_cömmand…📝', {})).error, 'command nö_such_cömmand…📝 not found');
   });
 
   test('refuses what the permission list does not allow', async () => {

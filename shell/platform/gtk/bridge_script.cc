@@ -13,6 +13,16 @@ const char kBridgeScript[] = R"JS((() => {
   let keysDispatched = 0;
   window.addEventListener('keydown', (event) => { if (event.isTrusted) keysDispatched += 1; }, true);
 
+  // Every answer arrives as the text of the reply's error (see the window's
+  // script-message handler); a failure of the channel itself rejects with
+  // its own text.
+  const settle = (text) => {
+    if (typeof text !== 'string' || !text.startsWith('{"ok":')) throw String(text);
+    const envelope = JSON.parse(text);
+    if (envelope.ok) return envelope.value;
+    throw envelope.error;
+  };
+
   const invoke = (command, args) => {
     const message = { command: String(command) };
     if (args instanceof ArrayBuffer || ArrayBuffer.isView(args)) {
@@ -24,11 +34,7 @@ const char kBridgeScript[] = R"JS((() => {
       try { text = JSON.stringify(args === undefined ? {} : args); } catch (e) { text = undefined; }
       message.payload = text === undefined ? '' : text;
     }
-    return channel.postMessage(message).then((reply) => {
-      const envelope = JSON.parse(reply);
-      if (envelope.ok) return envelope.value;
-      throw envelope.error;
-    });
+    return channel.postMessage(message).then(settle, (failure) => settle(failure?.message ?? failure));
   };
 
   const listen = (event, handler) => {

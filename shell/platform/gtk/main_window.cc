@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "shell/commands/ascii_json.h"
 #include "shell/commands/command_router.h"
 #include "shell/commands/json_records.h"
 #include "shell/platform/gtk/app_menu.h"
@@ -281,6 +282,11 @@ void release_free_memory_when_idle() {
   }, nullptr);
 }
 
+// The answer travels as the text of the reply's error message, which reaches
+// the page as it is; the bridge script reads the envelope from it either way.
+// A reply value would first become a string of the application's own
+// JavaScript engine: one more copy of a first load's 20 MB answer, kept until
+// that engine collects its garbage.
 gboolean on_script_message(WebKitUserContentManager*, JSCValue* value,
                            WebKitScriptMessageReply* reply, gpointer) {
   CommandAnswer answer;
@@ -299,11 +305,8 @@ gboolean on_script_message(WebKitUserContentManager*, JSCValue* value,
       answer = route_command(std::move(message));
     }
   }
-  std::string envelope = answer_envelope(answer);
-  JSCContext* context = jsc_value_get_context(value);
-  JSCValue* result = jsc_value_new_string(context, envelope.c_str());
-  webkit_script_message_reply_return_value(reply, result);
-  g_object_unref(result);
+  const std::string envelope = ascii_json(answer_envelope(std::move(answer)));
+  webkit_script_message_reply_return_error_message(reply, envelope.c_str());
   if (envelope.size() >= kLargeAnswerBytes) release_free_memory_when_idle();
   return TRUE;
 }
