@@ -15,12 +15,15 @@ const tagPool = ['work', 'work/projects', 'work/meetings', 'home', 'home/garden'
   'family', 'finance', 'recipes', 'music', 'journal', 'journal/daily', 'code', 'code/snippets', 'people', 'places'];
 const words = 'the of and a to in is you that it he was for on are as with his they at be this have from or one had by word but not what all were we when your can said there use an each which she do how their if will up other about out many then them these so some her would make like him into time has look two more write go see number no way could people my than first been call who oil its now find long down day did get come made may part'.split(' ');
 
-export function noteText(i) {
+/// `accents` adds a line with characters beyond ASCII to each note, as most
+/// people's notes hold some ("café…").
+export function noteText(i, { accents = false } = {}) {
   let seed = i * 7919 + 13;
   const random = () => ((seed = (seed * 1103515245 + 12345) % 2147483648) / 2147483648);
   const sentence = () => Array.from({ length: 8 + Math.floor(random() * 10) }, () => words[Math.floor(random() * words.length)]).join(' ');
   const tags = [tagPool[i % tagPool.length], tagPool[(i * 7) % tagPool.length]];
   const lines = ['---', `id: bench-${i}`, `tags: [${[...new Set(tags)].join(', ')}]`, '---', `# Note ${i} ${sentence().slice(0, 30)}`, ''];
+  if (accents) lines.push('Café… déjà vu, “quoted”.', '');
   while (lines.join('\n').length < 1800) {
     const roll = random();
     if (roll < 0.2) lines.push(`- [${random() < 0.3 ? 'x' : ' '}] ${sentence()}`);
@@ -30,9 +33,12 @@ export function noteText(i) {
   return lines.join('\n') + '\n';
 }
 
-/// A HOME with `count` notes, made once and kept for later runs.
-export function notesHome(count) {
-  const home = path.join(scaleWork, `home-${count}`);
+const homeName = (count, { accents = false } = {}) => `${count}${accents ? '-accents' : ''}`;
+
+/// A HOME with `count` notes, made once and kept for later runs; `options`
+/// are those of noteText.
+export function notesHome(count, options = {}) {
+  const home = path.join(scaleWork, `home-${homeName(count, options)}`);
   const folder = path.join(home, 'Documents', 'Solvane');
   const done = path.join(home, '.complete');
   if (existsSync(done)) return home;
@@ -41,7 +47,7 @@ export function notesHome(count) {
   const now = Date.now() / 1000;
   for (let i = 0; i < count; i++) {
     const file = path.join(folder, `note-${String(i).padStart(5, '0')}.md`);
-    writeFileSync(file, noteText(i));
+    writeFileSync(file, noteText(i, options));
     const time = now - i * 3600;
     utimesSync(file, time, time);
   }
@@ -51,10 +57,10 @@ export function notesHome(count) {
 
 /// Saving during a run changes the notes; each run starts from a fresh copy
 /// of the home's state folder and its notes as they were made. `name` keeps
-/// the copies of different benchmarks apart.
-export function freshHome(count, name = 'run') {
-  const source = notesHome(count);
-  const home = path.join(scaleWork, `${name}-${count}`);
+/// the copies of different benchmarks apart; `options` are notesHome's.
+export function freshHome(count, name = 'run', options = {}) {
+  const source = notesHome(count, options);
+  const home = path.join(scaleWork, `${name}-${homeName(count, options)}`);
   rmSync(home, { recursive: true, force: true });
   spawnSync('cp', ['-a', source, home]);
   return home;

@@ -6,6 +6,10 @@
 //
 //   DISPLAY=:N node bench/scale/transfer.mjs [--sizes 1000,10000]
 //       [--rounds 5] [--apps build/solvane,OTHER/solvane] [--build build]
+//       [--texts ascii,accents]
+//
+// `accents` notes each hold a few characters beyond ASCII ("café…"), which
+// the web engine keeps two bytes a character unless they are escaped.
 //
 // Needs an X display with a window manager and WebKitWebDriver.
 import { spawnSync } from 'node:child_process';
@@ -14,9 +18,10 @@ import path from 'node:path';
 import { AppDriver, pageReadyExpression } from '../../tests/e2e/support/app_driver.mjs';
 import { freshHome, notesHome } from './notes-home.mjs';
 
-const options = { sizes: '1000,10000', rounds: '5', build: 'build' };
+const options = { sizes: '1000,10000', rounds: '5', build: 'build', texts: 'ascii,accents' };
 for (let i = 2; i < process.argv.length; i += 2) options[process.argv[i].replace(/^--/, '')] = process.argv[i + 1];
 const sizes = options.sizes.split(',').map(Number);
+const texts = options.texts.split(',').map((text) => ({ name: text, accents: text === 'accents' }));
 const rounds = Number(options.rounds);
 const apps = (options.apps ?? path.join(options.build, 'solvane')).split(',').map((each) => path.resolve(each));
 const invokeBinary = path.resolve(options.build, 'solvane-invoke');
@@ -34,8 +39,8 @@ const timedCall = `const done = arguments[arguments.length - 1];
     (value) => done({ ms: performance.now() - started, notes: (Array.isArray(value) ? value : value.notes).length }),
     (error) => done({ error: String(error) }));`;
 
-async function pageRound(binary, count) {
-  const driver = await AppDriver.start({ home: freshHome(count, 'transfer') });
+async function pageRound(binary, count, text) {
+  const driver = await AppDriver.start({ home: freshHome(count, 'transfer', text) });
   try {
     const session = await driver.newSession([], { binary, ready: false });
     await session.waitFor(pageReadyExpression, 120_000);
@@ -52,8 +57,8 @@ async function pageRound(binary, count) {
   }
 }
 
-function nativeRound(count) {
-  const home = freshHome(count, 'transfer');
+function nativeRound(count, text) {
+  const home = freshHome(count, 'transfer', text);
   const found = {};
   for (const command of commands) {
     const started = performance.now();
@@ -64,14 +69,16 @@ function nativeRound(count) {
   return found;
 }
 
-for (const size of sizes) notesHome(size);
-console.log(`transfer benchmark: sizes ${sizes.join(', ')}; ${rounds} rounds; load ${os.loadavg()[0].toFixed(1)} on ${os.cpus().length} CPUs`);
+for (const size of sizes) for (const text of texts) notesHome(size, text);
+console.log(`transfer benchmark: sizes ${sizes.join(', ')}; texts ${options.texts}; ${rounds} rounds; load ${os.loadavg()[0].toFixed(1)} on ${os.cpus().length} CPUs`);
 const results = new Map();
 const add = (key, round) => results.set(key, [...(results.get(key) ?? []), round]);
 for (let round = 0; round < rounds; round++) {
   for (const size of sizes) {
-    add(`${size} solvane-invoke`, nativeRound(size));
-    for (const app of apps) add(`${size} ${app}`, await pageRound(app, size));
+    for (const text of texts) {
+      add(`${size} ${text.name} solvane-invoke`, nativeRound(size, text));
+      for (const app of apps) add(`${size} ${text.name} ${app}`, await pageRound(app, size, text));
+    }
   }
 }
 for (const [key, runs] of results) {
