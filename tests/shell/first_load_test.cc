@@ -41,6 +41,8 @@ TEST(FirstLoad, GivesItsAnswerWhileNothingChanged) {
     bool ok;
   } cases[] = {
       {"three folders", fill, true},
+      // Its sync-base copies make the metadata folder.
+      {"notes alone", [](const testing::TempHome& home) { write_note(home.notes() / "a.md", "a"); }, true},
       {"unreadable archive",
        [](const testing::TempHome& home) { testing::write_file(home.notes() / "archived", "x"); }, false},
   };
