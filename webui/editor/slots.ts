@@ -21,11 +21,14 @@ export const searchSlot = new Compartment();
 /// window while writing.
 export const writingSpace = 84;
 
+const readOnlyExtensions = [EditorState.readOnly.of(false), EditorState.readOnly.of(true)] as const;
+
 /// A read-only view stays editable in the DOM, so that it takes the focus,
 /// its text can be selected and copied, and edit attempts reach the page's
-/// read-only guard; the state refuses the changes.
+/// read-only guard; the state refuses the changes. One value per flag, so
+/// that the slot's content tells the flag.
 export function readOnlyExtension(readOnly: boolean) {
-  return EditorState.readOnly.of(readOnly);
+  return readOnlyExtensions[readOnly ? 1 : 0];
 }
 
 export function editingModeExtension(mode: EditingMode) {
@@ -33,8 +36,10 @@ export function editingModeExtension(mode: EditingMode) {
 }
 
 /// Makes the view read-only (saved versions, archived and deleted notes)
-/// or editable again.
+/// or editable again. A view already so is left alone: reconfiguring the
+/// state costs as much as making it.
 export function setEditorReadOnly(view: EditorView, readOnly: boolean): void {
+  if (readOnlySlot.get(view.state) === readOnlyExtension(readOnly)) return;
   view.dispatch({ effects: readOnlySlot.reconfigure(readOnlyExtension(readOnly)) });
 }
 

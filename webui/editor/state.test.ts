@@ -97,6 +97,18 @@ describe('slots', () => {
     expect(showState(view.state)).toBe('a**|**');
   });
 
+  test('setting the read-only flag a view already has leaves its state alone', () => {
+    const view = viewFor('a|');
+    const editable = view.state;
+    setEditorReadOnly(view, false);
+    expect(view.state).toBe(editable);
+    setEditorReadOnly(view, true);
+    const readOnly = view.state;
+    setEditorReadOnly(view, true);
+    expect(view.state).toBe(readOnly);
+    expect(view.state.readOnly).toBe(true);
+  });
+
   test('the editing mode switches the rich-only keys', () => {
     const view = viewFor('**a|b**');
     applyEditingMode(view, 'rich');
