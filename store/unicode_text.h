@@ -23,6 +23,9 @@ bool is_valid_utf8(std::string_view text);
 // length in bytes; 0 for an ill-formed sequence (overlong, surrogate, cut).
 std::size_t decode_utf8(std::string_view text, std::size_t pos, char32_t& cp);
 
+// Appends `cp` as UTF-8; a surrogate or a value past U+10FFFF becomes U+FFFD.
+void append_utf8(std::string& out, char32_t cp);
+
 // `bytes` as UTF-8 with every ill-formed sequence replaced by U+FFFD.
 std::string to_utf8_lossy(std::string_view bytes);
 

@@ -9,30 +9,12 @@
 #include <limits>
 #include <utility>
 
+#include "store/unicode_text.h"
+
 namespace solvane::pdf {
 namespace {
 
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
-
-void append_utf8(std::string& out, char32_t c) {
-  if (c == 0 || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-    out += kReplacement;
-  } else if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
 
 struct NamedEntity {
   std::string_view name;
@@ -632,7 +614,9 @@ std::string decode_entity(std::string_view entity) {
     std::uint32_t code = 0;
     auto [end, ec] = std::from_chars(name.data(), name.data() + name.size(), code, base);
     if (name.empty() || end != name.data() + name.size()) return fallback;
-    append_utf8(out, ec == std::errc() ? static_cast<char32_t>(code) : char32_t{0});
+    // A reference to NUL or past the last code point stands for U+FFFD.
+    if (ec != std::errc() || code == 0) return std::string(kReplacement);
+    append_utf8(out, static_cast<char32_t>(code));
     return out;
   }
   for (const NamedEntity& known : kNamedEntities) {

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "shell/commands/json_records.h"
+#include "store/unicode_text.h"
 
 namespace solvane {
 namespace {
@@ -59,23 +60,7 @@ TEST(AsciiJson, KeepsTheValueOfAnyJsonText) {
                                      : static_cast<char32_t>(random() % 128);
     }
     std::string utf8;
-    for (char32_t code : text) {
-      if (code < 0x80) {
-        utf8 += static_cast<char>(code);
-      } else if (code < 0x800) {
-        utf8 += static_cast<char>(0xC0 | (code >> 6));
-        utf8 += static_cast<char>(0x80 | (code & 0x3F));
-      } else if (code < 0x10000) {
-        utf8 += static_cast<char>(0xE0 | (code >> 12));
-        utf8 += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        utf8 += static_cast<char>(0x80 | (code & 0x3F));
-      } else {
-        utf8 += static_cast<char>(0xF0 | (code >> 18));
-        utf8 += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-        utf8 += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        utf8 += static_cast<char>(0x80 | (code & 0x3F));
-      }
-    }
+    for (char32_t code : text) append_utf8(utf8, code);
     const nlohmann::ordered_json value = {{"content", utf8}, {"tags", {utf8, "x"}}};
     const std::string json = json_text(value);
     const std::string escaped = ascii_json(json);
