@@ -2,41 +2,12 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string_view>
+
+#include "store/unicode_text.h"
 
 namespace solvane {
 namespace {
-
-// One UTF-8 sequence: its length in bytes and its character; a length of 0
-// where no valid sequence starts.
-struct Sequence {
-  std::size_t length = 0;
-  char32_t code = 0;
-};
-
-bool continuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
-
-Sequence sequence_at(const unsigned char* bytes, std::size_t left) {
-  const unsigned char lead = bytes[0];
-  std::size_t length = 0;
-  char32_t code = 0;
-  char32_t least = 0;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2, code = lead & 0x1F, least = 0x80;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3, code = lead & 0x0F, least = 0x800;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4, code = lead & 0x07, least = 0x10000;
-  } else {
-    return {};
-  }
-  if (length > left) return {};
-  for (std::size_t i = 1; i < length; ++i) {
-    if (!continuation(bytes[i])) return {};
-    code = (code << 6) | (bytes[i] & 0x3F);
-  }
-  if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return {};
-  return {length, code};
-}
 
 // Length of the escapes that stand for `code`: one \uXXXX, or two beyond
 // U+FFFF.
@@ -86,15 +57,16 @@ std::string ascii_json(std::string text) {
     units += next - at;
     at = next;
     if (at == size) break;
-    const Sequence found = sequence_at(bytes + at, size - at);
-    if (found.length == 0) {
+    char32_t code = 0;
+    const std::size_t length = decode_utf8(text, at, code);
+    if (length == 0) {
       ++units;
       ++at;
       continue;
     }
-    units += found.code > 0xFFFF ? 2 : 1;
-    added += escaped_length(found.code) - found.length;
-    at += found.length;
+    units += code > 0xFFFF ? 2 : 1;
+    added += escaped_length(code) - length;
+    at += length;
   }
   if (size + added >= 2 * units) return text;
 
@@ -116,13 +88,14 @@ std::string ascii_json(std::string text) {
       at = next;
     }
     if (at == end) break;
-    const Sequence found = sequence_at(bytes + at, end - at);
-    if (found.length == 0) {
+    char32_t code = 0;
+    const std::size_t length = decode_utf8(std::string_view(buffer, end), at, code);
+    if (length == 0) {
       *out++ = buffer[at++];
       continue;
     }
-    at += found.length;
-    out = write_escaped(out, found.code);
+    at += length;
+    out = write_escaped(out, code);
   }
   return text;
 }
