@@ -1,9 +1,14 @@
 /* The floor of the scale benchmark: a GTK 3 window with a WebKitGTK web view
  * loading a trivial page. Prints "loaded" once the load has finished and
- * then stays open until it is ended. */
+ * then stays open until it is ended. With --automation it lets
+ * WebKitWebDriver drive it, as the application does, so that both can be
+ * started and watched the same way. */
 #include <gtk/gtk.h>
 #include <stdio.h>
+#include <string.h>
 #include <webkit2/webkit2.h>
+
+static WebKitWebView *the_view;
 
 static void on_load_changed(WebKitWebView *view, WebKitLoadEvent event, gpointer data) {
   (void)view;
@@ -13,16 +18,37 @@ static void on_load_changed(WebKitWebView *view, WebKitLoadEvent event, gpointer
   fflush(stdout);
 }
 
+static WebKitWebView *on_create_web_view(WebKitAutomationSession *session, gpointer data) {
+  (void)session;
+  (void)data;
+  return the_view;
+}
+
+static void on_automation_started(WebKitWebContext *context, WebKitAutomationSession *session,
+                                  gpointer data) {
+  (void)context;
+  (void)data;
+  g_signal_connect(session, "create-web-view", G_CALLBACK(on_create_web_view), NULL);
+}
+
 int main(int argc, char **argv) {
+  gboolean automation = FALSE;
+  for (int i = 1; i < argc; i++) automation |= strcmp(argv[i], "--automation") == 0;
   gtk_init(&argc, &argv);
+  WebKitWebContext *context = webkit_web_context_get_default();
+  if (automation) {
+    webkit_web_context_set_automation_allowed(context, TRUE);
+    g_signal_connect(context, "automation-started", G_CALLBACK(on_automation_started), NULL);
+  }
   GtkWidget *window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_default_size(GTK_WINDOW(window), 1200, 800);
   gtk_window_set_title(GTK_WINDOW(window), "bare");
-  GtkWidget *view = webkit_web_view_new();
-  gtk_container_add(GTK_CONTAINER(window), view);
-  g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), NULL);
+  the_view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
+                                          "is-controlled-by-automation", automation, NULL));
+  gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(the_view));
+  g_signal_connect(the_view, "load-changed", G_CALLBACK(on_load_changed), NULL);
   g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), NULL);
-  webkit_web_view_load_html(WEBKIT_WEB_VIEW(view), "<!doctype html><p>Hello</p>", NULL);
+  webkit_web_view_load_html(the_view, "<!doctype html><p>Hello</p>", NULL);
   gtk_widget_show_all(window);
   gtk_main();
   return 0;

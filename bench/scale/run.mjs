@@ -1,7 +1,9 @@
 // Scale of the real application: start-up, memory and the latency of
 // typing, palette search, switching notes and changing the filter, with
 // 0 to 30,000 generated notes, against a bare GTK 3 + WebKitGTK window that
-// loads a trivial page. Rounds are interleaved; figures are medians.
+// loads a trivial page, started and watched through WebKitWebDriver as the
+// application is (its own load-finished is printed beside). Rounds are
+// interleaved; figures are medians.
 //
 //   DISPLAY=:N node bench/scale/run.mjs [--sizes 0,1000,10000,30000]
 //       [--rounds 3] [--big-rounds 1] [--interactive 1000,10000,30000]
@@ -78,6 +80,9 @@ function buildBareWindow() {
   return binary;
 }
 
+// The bare window started on its own (load finished as it reports it) and
+// through WebKitWebDriver, as the application is: from the session's
+// request until a poll of the same kind as the application's sees the page.
 async function runBare(binary) {
   const home = path.join(work, 'bare-home');
   mkdirSync(home, { recursive: true });
@@ -91,7 +96,24 @@ async function runBare(binary) {
   const pss = treePss(child.pid);
   child.kill('SIGTERM');
   await new Promise((resolve) => (child.exitCode !== null ? resolve() : child.once('exit', resolve)));
-  return { loaded, pss };
+
+  const driver = await AppDriver.start({ home });
+  try {
+    const requested = performance.now();
+    const { sessionId } = await driver.request('POST', '/session', {
+      capabilities: { alwaysMatch: { 'webkitgtk:browserOptions': { binary, args: ['--automation'] } } }
+    });
+    const seen = 'document.readyState === "complete" && document.body.textContent.includes("Hello")';
+    while (!(await driver.request('POST', `/session/${sessionId}/execute/sync`, { script: `return ${seen};`, args: [] }).catch(() => false))) {
+      await sleep(20);
+    }
+    const driven = performance.now() - requested;
+    await sleep(2000);
+    const drivenPss = treePss(driver.child.pid, new Set([driver.child.pid]));
+    return { loaded, pss, driven, drivenPss };
+  } finally {
+    await driver.stop();
+  }
 }
 
 // ---------------------------------------------------------------- the app
@@ -259,9 +281,14 @@ for (let round = 0; round < rounds; round++) {
   }
 }
 
-const floorLoad = median(results.bare.map((each) => each.loaded));
-const floorPss = median(results.bare.map((each) => each.pss));
-console.log(`\nbare window: load finished ${floorLoad.toFixed(0)} ms, PSS ${floorPss.toFixed(0)} MB`);
+// The application is started and watched through the driver; so is the
+// floor its figures are divided by.
+const floorLoad = median(results.bare.map((each) => each.driven));
+const floorPss = median(results.bare.map((each) => each.drivenPss));
+const ownLoad = median(results.bare.map((each) => each.loaded));
+const ownPss = median(results.bare.map((each) => each.pss));
+console.log(`\nbare window through the driver: page seen ${floorLoad.toFixed(0)} ms, PSS ${floorPss.toFixed(0)} MB (the ratios' floor)`);
+console.log(`bare window on its own: load finished ${ownLoad.toFixed(0)} ms, PSS ${ownPss.toFixed(0)} MB`);
 console.log('notes    shown           first paint     PSS              elements');
 const figure = (value, floor) => `${(value / 1000).toFixed(2)} s ${(value / floor).toFixed(2)}x`.padEnd(16);
 for (const size of sizes) {
