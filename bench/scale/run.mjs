@@ -17,7 +17,7 @@ import { mkdirSync, readFileSync, readdirSync } from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
-import { AppDriver, pageReadyExpression } from '../../tests/e2e/support/app_driver.mjs';
+import { AppDriver, pageReadyExpression, waitUntil } from '../../tests/e2e/support/app_driver.mjs';
 import { XInput, xdotool } from '../../tests/e2e/support/x_input.mjs';
 import { freshHome, notesHome, scaleWork as work } from './notes-home.mjs';
 
@@ -222,6 +222,9 @@ async function interact(session) {
   return { typing, typingFromDispatch: typing.fromDispatch, palette, paletteRare, switching, filters };
 }
 
+const laterViewsShown = `return [...document.querySelectorAll('.tag-column .tag-button')]
+  .some((row) => row.querySelector('.tag-button-label')?.textContent === 'All Todos' && row.querySelector('.tag-button-count')?.textContent !== '');`;
+
 async function runApp(count, interactive) {
   const home = freshHome(count);
   const driver = await AppDriver.start({ home });
@@ -253,12 +256,16 @@ async function runApp(count, interactive) {
     });
     painted = shown + paintDelay;
     await session.waitFor(pageReadyExpression, 120_000);
+    // The todos and records of a large folder are read after the first
+    // paint; the sidebar shows the todo count once they are.
+    await waitUntil(() => session.run(laterViewsShown), { timeoutMs: 120_000, what: 'the todo count' });
+    const later = performance.now() - started;
     await sleep(3000);
     const pss = treePss(driver.child.pid, new Set([driver.child.pid]));
     const elements = await session.run('return document.getElementsByTagName("*").length;');
     const latencies = interactive ? await interact(session) : undefined;
     await session.close();
-    return { shown, painted, pss, elements, latencies };
+    return { shown, painted, later, pss, elements, latencies };
   } finally {
     await driver.stop();
   }
@@ -277,7 +284,7 @@ for (let round = 0; round < rounds; round++) {
     if (size >= 30_000 && round >= bigRounds) continue;
     results[size].push(await runApp(size, interactiveSizes.includes(size)));
     const last = results[size].at(-1);
-    console.log(`  round ${round + 1}, ${size} notes: shown ${last.shown.toFixed(0)} ms, painted ${last.painted.toFixed(0)} ms, PSS ${last.pss.toFixed(0)} MB, ${last.elements} elements`);
+    console.log(`  round ${round + 1}, ${size} notes: shown ${last.shown.toFixed(0)} ms, painted ${last.painted.toFixed(0)} ms, later views ${last.later.toFixed(0)} ms, PSS ${last.pss.toFixed(0)} MB, ${last.elements} elements`);
   }
 }
 
@@ -289,7 +296,7 @@ const ownLoad = median(results.bare.map((each) => each.loaded));
 const ownPss = median(results.bare.map((each) => each.pss));
 console.log(`\nbare window through the driver: page seen ${floorLoad.toFixed(0)} ms, PSS ${floorPss.toFixed(0)} MB (the ratios' floor)`);
 console.log(`bare window on its own: load finished ${ownLoad.toFixed(0)} ms, PSS ${ownPss.toFixed(0)} MB`);
-console.log('notes    shown           first paint     PSS              elements');
+console.log('notes    shown           first paint     later views     PSS              elements');
 const figure = (value, floor) => `${(value / 1000).toFixed(2)} s ${(value / floor).toFixed(2)}x`.padEnd(16);
 for (const size of sizes) {
   const runs = results[size];
@@ -297,7 +304,7 @@ for (const size of sizes) {
   const painted = median(runs.map((each) => each.painted));
   const pss = median(runs.map((each) => each.pss));
   console.log(
-    `${String(size).padEnd(8)} ${figure(shown, floorLoad)}${figure(painted, floorLoad)}${`${pss.toFixed(0)} MB ${(pss / floorPss).toFixed(2)}x`.padEnd(17)}${median(runs.map((each) => each.elements))}`
+    `${String(size).padEnd(8)} ${figure(shown, floorLoad)}${figure(painted, floorLoad)}${figure(median(runs.map((each) => each.later)), floorLoad)}${`${pss.toFixed(0)} MB ${(pss / floorPss).toFixed(2)}x`.padEnd(17)}${median(runs.map((each) => each.elements))}`
   );
 }
 const goals = { typing: 16, typingFromDispatch: 16, palette: 16, paletteRare: 16, switching: 50, filters: 100 };
