@@ -34,3 +34,38 @@ export function replacedSince<T>(list: readonly T[], earlier: readonly T[]): num
   }
   return null;
 }
+
+interface Exchange {
+  from: readonly unknown[];
+  removed: readonly unknown[];
+  added: readonly unknown[];
+}
+
+const exchanges = new WeakMap<readonly unknown[], Exchange>();
+
+/// Remembers `list` as `from` with the items `removed` taken out and
+/// `added` put in (each item an object of its own), wherever they stand.
+export function rememberExchange<T>(list: readonly T[], from: readonly T[], removed: readonly T[], added: readonly T[]): void {
+  exchanges.set(list, { from, removed, added });
+}
+
+/// The items taken out of `earlier` and put in since, when `list` was made
+/// from it by remembered exchanges alone (possibly through a few lists in
+/// between); null when that is not known. Equal lists answer none.
+export function exchangedSince<T>(list: readonly T[], earlier: readonly T[]): { removed: T[]; added: T[] } | null {
+  const steps: Exchange[] = [];
+  let current: readonly unknown[] = list;
+  while (current !== earlier) {
+    const exchange = exchanges.get(current);
+    if (!exchange || steps.length === reach) return null;
+    steps.push(exchange);
+    current = exchange.from;
+  }
+  const removed = new Set<unknown>();
+  const added = new Set<unknown>();
+  for (let s = steps.length - 1; s >= 0; s--) {
+    for (const item of steps[s].removed) if (!added.delete(item)) removed.add(item);
+    for (const item of steps[s].added) if (!removed.delete(item)) added.add(item);
+  }
+  return { removed: [...removed] as T[], added: [...added] as T[] };
+}

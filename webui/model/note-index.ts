@@ -16,7 +16,7 @@
 
 import { filterIds, filterTagPath } from './filters';
 import { noteBody } from './front-matter';
-import { replacedAt, replacedSince } from './list-changes';
+import { rememberExchange, replacedAt, replacedSince } from './list-changes';
 import type { PageNote } from './note';
 import { countRecordTypes, parseRecordBlocks, recordTypeTemplates, type RecordBlock, type RecordTypeSummary, type RecordTypeTemplate } from './records';
 import { noteSearchKey } from './search-text';
@@ -127,29 +127,48 @@ function lowerBound<T>(list: readonly T[], item: T, compare: (a: T, b: T) => num
 // one pass. Items of `removed` the list does not hold and items of `added`
 // also in `removed` are left out.
 function replaceSorted<T>(list: readonly T[], removed: readonly T[], added: readonly T[], compare: (a: T, b: T) => number): T[] {
-  const cuts: number[] = [];
+  const cuts = new Set<number>();
+  const taken: T[] = [];
   for (const item of removed) {
     const at = lowerBound(list, item, compare);
-    if (list[at] === item) cuts.push(at);
+    if (list[at] === item && !cuts.has(at)) {
+      cuts.add(at);
+      taken.push(item);
+    }
   }
-  cuts.sort((a, b) => a - b);
   const gone = new Set(removed);
   const adding = added.filter((item) => !gone.has(item)).sort(compare);
-  const places = adding.map((item) => lowerBound(list, item, compare));
-  const next: T[] = [];
-  let cut = 0;
-  let put = 0;
-  for (let i = 0; i <= list.length; i++) {
-    while (put < adding.length && places[put] === i) next.push(adding[put++]);
-    if (i === list.length) break;
-    if (cut < cuts.length && cuts[cut] === i) {
-      while (cut < cuts.length && cuts[cut] === i) cut++;
-      continue;
-    }
-    next.push(list[i]);
+  // Where each change goes in `list`; an item put in at a place goes before
+  // the item there, which a cut takes out.
+  const changes = new Map<number, T[]>();
+  for (const at of cuts) changes.set(at, []);
+  for (const item of adding) {
+    const at = lowerBound(list, item, compare);
+    const before = changes.get(at);
+    if (before) before.push(item);
+    else changes.set(at, [item]);
   }
+  const places = [...changes.keys()].sort((a, b) => a - b);
+  let next: T[];
+  if (places.length <= spliceLimit) {
+    // Applied from the end, so that the places before stay where they
+    // were; the copy and each splice move the items in one block.
+    next = list.slice();
+    for (let p = places.length - 1; p >= 0; p--) next.splice(places[p], cuts.has(places[p]) ? 1 : 0, ...changes.get(places[p])!);
+  } else {
+    next = [];
+    let p = 0;
+    for (let i = 0; i <= list.length; i++) {
+      if (places[p] === i) next.push(...changes.get(places[p++])!);
+      if (i < list.length && !cuts.has(i)) next.push(list[i]);
+    }
+  }
+  rememberExchange(next, list, taken, adding);
   return next;
 }
+
+// Changes at more places than this are merged in one pass over the list.
+const spliceLimit = 64;
 
 // Items taken out of and put into a sorted list since it was last read.
 interface Pending<T> {
