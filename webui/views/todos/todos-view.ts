@@ -2,6 +2,7 @@
 /// and the set of todos ticked while the view is shown.
 
 import { compareText, matchTaskLine, normalizeTagPath, todoLine, type TodoItem } from '$model';
+import { exchangedSince, replacedAt } from '$model/list-changes';
 
 /// "open" lists open todos (and those ticked in this view); "all" every one.
 export type TodoStateFilter = 'open' | 'all';
@@ -30,32 +31,98 @@ export function withoutTaskMarker(line: string): string {
   return task ? line.slice(task.contentFrom) : line;
 }
 
-function todoTagPaths(todo: TodoItem): string[] {
-  return todo.sourceNoteTags.map(normalizeTagPath).filter((path) => path !== '');
+// The normalised paths of each note's tag list, which its todos share.
+const pathsOfList = new WeakMap<readonly string[], string[]>();
+
+function todoTagPaths(tags: readonly string[]): string[] {
+  let paths = pathsOfList.get(tags);
+  if (!paths) pathsOfList.set(tags, (paths = tags.map(normalizeTagPath).filter((path) => path !== '')));
+  return paths;
+}
+
+// Each tag path of a note's tag list and each path above it, once; the
+// todos of a note share its list.
+const prefixesOfList = new WeakMap<readonly string[], string[]>();
+
+function tagPrefixes(tags: readonly string[]): string[] {
+  let prefixes = prefixesOfList.get(tags);
+  if (!prefixes) {
+    const paths = new Set<string>();
+    for (const path of todoTagPaths(tags)) {
+      const segments = path.split('/');
+      for (let i = 1; i <= segments.length; i++) paths.add(segments.slice(0, i).join('/'));
+    }
+    prefixesOfList.set(tags, (prefixes = [...paths]));
+  }
+  return prefixes;
+}
+
+/// The tag options and the number of open todos of a todos list, followed
+/// from the todos taken out and put in when the list remembers them
+/// (`exchangedSince`), else counted again.
+export class TodoTally {
+  #todos: readonly TodoItem[] | undefined;
+  #counts = new Map<string, number>();
+  #open = 0;
+  #options: TodoTagOption[] | undefined;
+
+  follow(todos: readonly TodoItem[]): this {
+    if (todos === this.#todos) return this;
+    const exchanged = this.#todos ? exchangedSince(todos, this.#todos) : null;
+    this.#todos = todos;
+    if (!exchanged) {
+      this.#counts.clear();
+      this.#open = 0;
+      this.#options = undefined;
+      this.#add(todos, 1);
+      return this;
+    }
+    this.#add(exchanged.removed, -1);
+    this.#add(exchanged.added, 1);
+    return this;
+  }
+
+  /// One option per tag path and each of its prefixes among the todos'
+  /// notes, each todo counted once per path, sorted by path.
+  get options(): TodoTagOption[] {
+    return (this.#options ??= [...this.#counts]
+      .sort(([a], [b]) => compareText(a, b))
+      .map(([id, count]) => ({ id, label: `#${id}`, count })));
+  }
+
+  get openCount(): number {
+    return this.#open;
+  }
+
+  #add(todos: readonly TodoItem[], sign: 1 | -1): void {
+    const byList = new Map<readonly string[], number>();
+    for (const todo of todos) {
+      byList.set(todo.sourceNoteTags, (byList.get(todo.sourceNoteTags) ?? 0) + 1);
+      if (!todo.checked) this.#open += sign;
+    }
+    const changes = new Map<string, number>();
+    for (const [tags, count] of byList) for (const path of tagPrefixes(tags)) changes.set(path, (changes.get(path) ?? 0) + sign * count);
+    for (const [path, change] of changes) {
+      if (change === 0) continue;
+      const count = (this.#counts.get(path) ?? 0) + change;
+      if (count > 0) this.#counts.set(path, count);
+      else this.#counts.delete(path);
+      this.#options = undefined;
+    }
+  }
 }
 
 /// One option per tag path and each of its prefixes among the todos' notes,
 /// each todo counted once per path, sorted by path.
 export function todoTagOptions(todos: readonly TodoItem[]): TodoTagOption[] {
-  const counts = new Map<string, number>();
-  for (const todo of todos) {
-    const paths = new Set<string>();
-    for (const path of todoTagPaths(todo)) {
-      const segments = path.split('/');
-      for (let i = 1; i <= segments.length; i++) paths.add(segments.slice(0, i).join('/'));
-    }
-    for (const path of paths) counts.set(path, (counts.get(path) ?? 0) + 1);
-  }
-  return [...counts]
-    .sort(([a], [b]) => compareText(a, b))
-    .map(([id, count]) => ({ id, label: `#${id}`, count }));
+  return new TodoTally().follow(todos).options;
 }
 
 /// Whether the todo's note has the tag path or one below it; "all" passes
 /// every todo.
 export function todoPassesTagFilter(todo: TodoItem, filter: string): boolean {
   if (filter === 'all') return true;
-  return todoTagPaths(todo).some((path) => path === filter || path.startsWith(`${filter}/`));
+  return todoTagPaths(todo.sourceNoteTags).some((path) => path === filter || path.startsWith(`${filter}/`));
 }
 
 /// The todos the list shows, in their order.
@@ -85,17 +152,23 @@ export function afterRowEdit(recentlyDone: ReadonlySet<string>, todo: TodoItem, 
   return recentlyDone;
 }
 
-/// One row of the list: a key that stays while the row is shown, its todo
-/// and the line its editor shows.
+/// One row of the list: a key that stays while the row is shown, its todo,
+/// the line its editor shows and the height assumed until it is measured.
 export interface TodoRow {
   key: string;
   todo: TodoItem;
   line: string;
+  estimate: number;
 }
+
+// The height of a row with one line of text and one meta line.
+const rowEstimate = 78;
+
+const rowOf = (key: string, todo: TodoItem, line = todoLine(todo)): TodoRow => ({ key, todo, line, estimate: rowEstimate });
 
 /// The rows of the todos, each keyed by its todo's id.
 export function todoRows(todos: readonly TodoItem[]): TodoRow[] {
-  return todos.map((todo) => ({ key: todo.id, todo, line: todoLine(todo) }));
+  return todos.map((todo) => rowOf(todo.id, todo));
 }
 
 /// The row that has the focus, and the line last written from it (none
@@ -105,26 +178,122 @@ export interface HeldRow {
   written?: string;
 }
 
+// The held row of a frozen list, the line it shows and how much longer that
+// line is than its todo's: the later todos of its note move by as much.
+interface Holding {
+  row: TodoRow;
+  line: string;
+  delta: number;
+}
+
+function holdingOf(frozen: readonly TodoRow[], held: HeldRow): Holding | undefined {
+  const row = frozen.find((each) => each.key === held.key);
+  if (!row) return undefined;
+  const line = held.written ?? row.line;
+  return { row, line, delta: line.length - (row.todo.sourceTo - row.todo.sourceFrom) };
+}
+
+// A frozen row with its todo as `find` knows it now (by id).
+function rowNow(row: TodoRow, holding: Holding, find: (id: string) => TodoItem | undefined): TodoRow {
+  const base = holding.row.todo;
+  if (row === holding.row) {
+    const todo = find(base.id) ?? { ...base, sourceTo: base.sourceFrom + holding.line.length };
+    return rowOf(row.key, todo, holding.line);
+  }
+  const { sourceNoteId, sourceFrom } = row.todo;
+  const moved = sourceNoteId === base.sourceNoteId && sourceFrom > base.sourceFrom;
+  const now = find(moved ? `${sourceNoteId}:${sourceFrom + holding.delta}` : row.todo.id);
+  // A row whose todo is the same object keeps its line: it is kept whole.
+  return now && now !== row.todo ? rowOf(row.key, now) : row;
+}
+
 /// The rows while one of them has the focus: the rows of `frozen` in their
 /// order, each with its todo as it is now. The held row keeps the line
 /// written from it, also when that is no task line any more; a later todo of
 /// its note is found at its offset moved by the held line's change in
 /// length. A row whose todo is gone stays as it was.
 export function heldRows(frozen: readonly TodoRow[], held: HeldRow, todos: readonly TodoItem[]): TodoRow[] {
-  const heldRow = frozen.find((row) => row.key === held.key);
-  if (!heldRow) return [...frozen];
+  const holding = holdingOf(frozen, held);
+  if (!holding) return [...frozen];
   const byId = new Map(todos.map((todo) => [todo.id, todo]));
-  const base = heldRow.todo;
-  const line = held.written ?? heldRow.line;
-  const delta = line.length - (base.sourceTo - base.sourceFrom);
-  return frozen.map((row) => {
-    if (row === heldRow) {
-      const todo = byId.get(base.id) ?? { ...base, sourceTo: base.sourceFrom + line.length };
-      return { key: row.key, todo, line };
+  return frozen.map((row) => rowNow(row, holding, (id) => byId.get(id)));
+}
+
+/// `heldRows` of one frozen list while its todos change: after the first
+/// call, only the rows of the held row's note and those whose todo was taken
+/// out or put in since the last call are worked out again, when the todos
+/// remember how they were made from the last ones (`exchangedSince`).
+export class HeldRows {
+  #last: { frozen: readonly TodoRow[]; key: string; todos: readonly TodoItem[]; rows: TodoRow[] } | undefined;
+  // Of the last frozen list and held row: the held note's todos now, the
+  // places of its rows and the places of the other rows by todo id.
+  #ofNote: Map<string, TodoItem> | undefined;
+  #notePlaces: number[] = [];
+  #placeOf = new Map<string, number>();
+
+  rows(frozen: readonly TodoRow[], held: HeldRow, todos: readonly TodoItem[]): TodoRow[] {
+    const last = this.#last;
+    const exchanged = last && last.frozen === frozen && last.key === held.key ? exchangedSince(todos, last.todos) : null;
+    const holding = exchanged ? holdingOf(frozen, held) : undefined;
+    let rows: TodoRow[];
+    if (last && exchanged && holding) {
+      rows = this.#followed(frozen, holding, todos, last.rows, exchanged);
+    } else {
+      rows = heldRows(frozen, held, todos);
+      this.#ofNote = undefined;
     }
-    const { sourceNoteId, sourceFrom } = row.todo;
-    const moved = sourceNoteId === base.sourceNoteId && sourceFrom > base.sourceFrom;
-    const now = byId.get(moved ? `${sourceNoteId}:${sourceFrom + delta}` : row.todo.id);
-    return now ? { key: row.key, todo: now, line: todoLine(now) } : row;
-  });
+    this.#last = { frozen, key: held.key, todos, rows };
+    return rows;
+  }
+
+  #followed(
+    frozen: readonly TodoRow[],
+    holding: Holding,
+    todos: readonly TodoItem[],
+    earlier: TodoRow[],
+    exchanged: { removed: readonly TodoItem[]; added: readonly TodoItem[] }
+  ): TodoRow[] {
+    const noteId = holding.row.todo.sourceNoteId;
+    let ofNote = this.#ofNote;
+    if (!ofNote) {
+      // The first time for this held row: the places of its list's rows.
+      this.#ofNote = ofNote = new Map();
+      for (const todo of todos) if (todo.sourceNoteId === noteId) ofNote.set(todo.id, todo);
+      this.#notePlaces = [];
+      this.#placeOf.clear();
+      frozen.forEach((row, at) => (row.todo.sourceNoteId === noteId ? this.#notePlaces.push(at) : this.#placeOf.set(row.todo.id, at)));
+    } else {
+      for (const todo of exchanged.removed) if (todo.sourceNoteId === noteId && ofNote.get(todo.id) === todo) ofNote.delete(todo.id);
+      for (const todo of exchanged.added) if (todo.sourceNoteId === noteId) ofNote.set(todo.id, todo);
+    }
+    const places = new Set(this.#notePlaces);
+    const added = new Map<string, TodoItem>();
+    for (const todo of [...exchanged.removed, ...exchanged.added]) {
+      if (todo.sourceNoteId === noteId) continue;
+      const at = this.#placeOf.get(todo.id);
+      if (at !== undefined) places.add(at);
+    }
+    for (const todo of exchanged.added) added.set(todo.id, todo);
+    const removed = new Set(exchanged.removed);
+    const at: number[] = [];
+    const items: TodoRow[] = [];
+    for (const place of [...places].sort((a, b) => a - b)) {
+      const row = frozen[place];
+      const next =
+        row.todo.sourceNoteId === noteId
+          ? rowNow(row, holding, (id) => ofNote.get(id))
+          : // A row of another note: its todo is the one put in with its id,
+            // else gone when taken out, else as it was.
+            added.has(row.todo.id)
+            ? rowNow(row, holding, (id) => added.get(id))
+            : removed.has(earlier[place].todo)
+              ? row
+              : earlier[place];
+      if (next !== earlier[place]) {
+        at.push(place);
+        items.push(next);
+      }
+    }
+    return at.length === 0 ? earlier : replacedAt(earlier, at, items);
+  }
 }
