@@ -219,7 +219,21 @@ async function interact(session) {
     12,
     'element.classList.contains("active")'
   );
-  return { typing, typingFromDispatch: typing.fromDispatch, palette, paletteRare, switching, filters };
+  progress('typing in a todo row');
+  const todosButton = await session.run(
+    `const row = [...document.querySelectorAll('.tag-column .tag-button')].find((each) => each.textContent.includes('All Todos'));
+     const box = row.getBoundingClientRect(); return [box.left + box.width / 2, box.top + box.height / 2];`
+  );
+  input.click(todosButton[0], todosButton[1]);
+  await session.waitFor('document.querySelectorAll(".todo-row .cm-line").length > 2');
+  const line = await session.run('const box = document.querySelectorAll(".todo-row .cm-line")[2].getBoundingClientRect(); return [box.right - 4, box.top + box.height / 2];');
+  input.click(line[0], line[1]);
+  await session.waitFor('document.activeElement?.closest(".todo-row")');
+  xdotool('key', 'End');
+  await sleep(300);
+  await session.run('window.__bench.length = 0; return true;');
+  const todoRow = await keyLatencies(session, Array.from({ length: 12 }, (_, i) => (i % 6 === 5 ? 'space' : 'b')));
+  return { typing, typingFromDispatch: typing.fromDispatch, palette, paletteRare, switching, filters, todoRow: todoRow.fromDispatch };
 }
 
 const laterViewsShown = `return [...document.querySelectorAll('.tag-column .tag-button')]
@@ -307,7 +321,7 @@ for (const size of sizes) {
     `${String(size).padEnd(8)} ${figure(shown, floorLoad)}${figure(painted, floorLoad)}${figure(median(runs.map((each) => each.later)), floorLoad)}${`${pss.toFixed(0)} MB ${(pss / floorPss).toFixed(2)}x`.padEnd(17)}${median(runs.map((each) => each.elements))}`
   );
 }
-const goals = { typing: 16, typingFromDispatch: 16, palette: 16, paletteRare: 16, switching: 50, filters: 100 };
+const goals = { typing: 16, typingFromDispatch: 16, palette: 16, paletteRare: 16, switching: 50, filters: 100, todoRow: 16 };
 for (const size of interactiveSizes) {
   const runs = (results[size] ?? []).filter((each) => each.latencies);
   if (runs.length === 0) continue;
