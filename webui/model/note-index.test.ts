@@ -8,23 +8,7 @@ import { collectRecords, countRecordTypes, recordTypeTemplates } from './records
 import { buildTagSuggestions, buildTagTree } from './tags';
 import { deriveNoteExcerpt, deriveNoteTitle } from './text';
 import { collectTodos } from './todos';
-
-// A small seeded generator, so that a failing run can be repeated.
-function randomSource(seed: number) {
-  let state = seed >>> 0;
-  const next = () => {
-    state = (state + 0x6d2b79f5) >>> 0;
-    let t = state;
-    t = Math.imul(t ^ (t >>> 15), t | 1);
-    t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
-    return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
-  };
-  const int = (below: number) => Math.floor(next() * below);
-  const pick = <T>(items: readonly T[]): T => items[int(items.length)];
-  return { next, int, pick };
-}
-
-type Random = ReturnType<typeof randomSource>;
+import { randomSource, type Random } from './testing/random-source';
 
 // Tags that share prefixes, differ only in case or spaces, or share a label.
 const tagPool = ['work', 'Work/Ideas', 'work/ideas/later', 'home', 'home/garden', 'a-b', 'a_b', 'read/books/fiction/old/rare', ' misc ', 'x/'];

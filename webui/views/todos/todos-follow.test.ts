@@ -3,23 +3,7 @@ import { normalizeNote, replacedAt, type PageNote } from '$model';
 import { exchangedSince } from '$model/list-changes';
 import { NoteIndex } from '$model/note-index';
 import { HeldRows, heldRows, todoRows, TodoTally, todoTagOptions, type HeldRow, type TodoRow } from './todos-view';
-
-// A small seeded generator, so that a failing run can be repeated.
-function randomSource(seed: number) {
-  let state = seed >>> 0;
-  const next = () => {
-    state = (state + 0x6d2b79f5) >>> 0;
-    let t = state;
-    t = Math.imul(t ^ (t >>> 15), t | 1);
-    t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
-    return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
-  };
-  const int = (below: number) => Math.floor(next() * below);
-  const pick = <T>(items: readonly T[]): T => items[int(items.length)];
-  return { next, int, pick };
-}
-
-type Random = ReturnType<typeof randomSource>;
+import { randomSource, type Random } from '$model/testing/random-source';
 
 const tagPool = ['work', 'Work/Ideas', 'work/ideas/later', 'home', ' misc ', 'x/'];
 const lines = ['- [ ] call back', '- [x] paid', '  - [ ] nested !2026-03-05', 'plain line', '* [X] done'];
