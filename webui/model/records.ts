@@ -99,6 +99,8 @@ function splitTags(value: string): string[] {
 /// The record blocks of a note body, in text order. An opening line without
 /// a closing line below it ends the search: nothing from there on is a record.
 export function parseRecordBlocks(body: string, noteId?: string, noteTitle?: string, noteTime?: number): RecordBlock[] {
+  // Every opening line starts with ":::"; most notes hold none.
+  if (!body.includes(':::')) return [];
   const lines = body.replace(/\r\n/g, '\n').split('\n');
   const starts: number[] = [];
   for (let i = 0, offset = 0; i < lines.length; offset += lines[i].length + 1, i++) starts.push(offset);
