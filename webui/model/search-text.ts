@@ -8,16 +8,25 @@
 import { noteBody } from './front-matter';
 import type { PageNote } from './note';
 
+// White space other than one space between other characters.
+const spacing = /\s\s|[^\S ]|^\s|\s$/;
+
 /// Lower case, runs of white space as one space, trimmed.
 export function normalizeSearchText(text: string): string {
+  // Most lines have nothing to fold.
+  if (!spacing.test(text)) return text.toLowerCase();
   return text.toLowerCase().replace(/\s+/g, ' ').trim();
 }
+
+const inlineMarks = /[*_`~=]/;
 
 /// A body line without its heading, task, list and quote marks and without
 /// the inline marks "*", "_", "`", "~" and "=".
 export function cleanSearchLine(line: string): string {
-  return line
-    .trim()
+  const trimmed = line.trim();
+  // Most lines start with no mark and hold none.
+  if (!/^[#*>-]/.test(trimmed) && !inlineMarks.test(trimmed)) return trimmed;
+  return trimmed
     .replace(/^#{1,6}\s+/, '')
     .replace(/^[-*]\s+\[[ xX]\](?:\s+|$)/, '')
     .replace(/^[-*]\s+/, '')

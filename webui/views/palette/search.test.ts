@@ -34,10 +34,21 @@ describe('line cleaning and markers', () => {
     ['> quoted ~~old~~', 'quoted old', 'quote'],
     ['####### seven', '####### seven', 'P'],
     ['#tag text', '#tag text', 'P'],
-    ['plain_words', 'plainwords', 'P']
+    ['plain_words', 'plainwords', 'P'],
+    ['  plain words\t', 'plain words', 'P']
   ])('%j cleans to %j and is %s', (line, cleaned, marker) => {
     expect(cleanSearchLine(line)).toBe(cleaned);
     expect(lineMarker(line)).toBe(marker);
+  });
+
+  it.each([
+    ['Plain Words', 'plain words'],
+    ['Two  Spaces\tand a Tab', 'two spaces and a tab'],
+    [' Leading and trailing ', 'leading and trailing'],
+    ['No\u00a0break', 'no break'],
+    ['Line\u2028break', 'line break']
+  ])('%j normalises to %j', (text, normalized) => {
+    expect(normalizeSearchText(text)).toBe(normalized);
   });
 });
 
