@@ -70,6 +70,8 @@ export {
   tagColor,
   tagLabelFromId,
   tagPathLabel,
+  tagPaths,
+  type TagFacts,
   type TagSuggestion,
   type TagTreeNode
 } from './tags';

@@ -20,20 +20,13 @@ import { rememberExchange, replacedAt, replacedSince } from './list-changes';
 import type { PageNote } from './note';
 import { countRecordTypes, parseRecordBlocks, recordTypeTemplates, type RecordBlock, type RecordTypeSummary, type RecordTypeTemplate } from './records';
 import { noteSearchKey } from './search-text';
-import { buildTagSuggestions, buildTagTree, normalizeTagPath, type TagSuggestion, type TagTreeNode } from './tags';
+import { buildTagSuggestions, buildTagTree, tagPaths, type TagFacts, type TagSuggestion, type TagTreeNode } from './tags';
 import { compareTodoRank, noteTodos, type TodoItem } from './todos';
 
 // More notes replaced at once than this are put together again in one go.
 const patchLimit = 32;
 // Filters whose lists are kept.
 const keptFilters = 4;
-
-interface TagFacts {
-  /// Distinct normalised tag paths.
-  readonly paths: readonly string[];
-  /// Every distinct prefix of `paths`, the paths included.
-  readonly prefixes: readonly string[];
-}
 
 interface NoteFacts extends TagFacts {
   note: PageNote;
@@ -43,19 +36,6 @@ interface NoteFacts extends TagFacts {
 
 function sameList(a: readonly string[], b: readonly string[]): boolean {
   return a.length === b.length && a.every((each, i) => each === b[i]);
-}
-
-function tagPaths(tags: readonly string[]): TagFacts {
-  const paths = new Set<string>();
-  const prefixes = new Set<string>();
-  for (const tag of tags) {
-    const path = normalizeTagPath(tag);
-    if (path === '') continue;
-    paths.add(path);
-    for (let at = path.indexOf('/'); at >= 0; at = path.indexOf('/', at + 1)) prefixes.add(path.slice(0, at));
-    prefixes.add(path);
-  }
-  return { paths: [...paths], prefixes: [...prefixes] };
 }
 
 // The tag facts of each tag list met while the index is put together, by

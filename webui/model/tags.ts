@@ -32,6 +32,28 @@ export function normalizeTagPath(tag: string): string {
     .join('/');
 }
 
+/// The paths of a note's tags.
+export interface TagFacts {
+  /// Distinct normalised tag paths.
+  readonly paths: readonly string[];
+  /// Every distinct prefix of `paths`, the paths included.
+  readonly prefixes: readonly string[];
+}
+
+/// The distinct normalised paths of `tags` and every prefix of them.
+export function tagPaths(tags: readonly string[]): TagFacts {
+  const paths = new Set<string>();
+  const prefixes = new Set<string>();
+  for (const tag of tags) {
+    const path = normalizeTagPath(tag);
+    if (path === '') continue;
+    paths.add(path);
+    for (let at = path.indexOf('/'); at >= 0; at = path.indexOf('/', at + 1)) prefixes.add(path.slice(0, at));
+    prefixes.add(path);
+  }
+  return { paths: [...paths], prefixes: [...prefixes] };
+}
+
 /// The label of a tag path's last segment: "personal/daily-log" gives
 /// "Daily Log". Tag paths only; filters have `filterLabel`.
 export function tagLabelFromId(id: string): string {

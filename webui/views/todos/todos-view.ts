@@ -1,7 +1,7 @@
 /// What the Todos view derives from the todos: the tag options, the filters
 /// and the set of todos ticked while the view is shown.
 
-import { compareText, matchTaskLine, normalizeTagPath, todoLine, type TodoItem } from '$model';
+import { compareText, matchTaskLine, tagPaths, todoLine, type TagFacts, type TodoItem } from '$model';
 import { exchangedSince, replacedAt } from '$model/list-changes';
 
 /// "open" lists open todos (and those ticked in this view); "all" every one.
@@ -31,30 +31,13 @@ export function withoutTaskMarker(line: string): string {
   return task ? line.slice(task.contentFrom) : line;
 }
 
-// The normalised paths of each note's tag list, which its todos share.
-const pathsOfList = new WeakMap<readonly string[], string[]>();
+// The paths of each note's tag list, which its todos share.
+const pathsOfList = new WeakMap<readonly string[], TagFacts>();
 
-function todoTagPaths(tags: readonly string[]): string[] {
-  let paths = pathsOfList.get(tags);
-  if (!paths) pathsOfList.set(tags, (paths = tags.map(normalizeTagPath).filter((path) => path !== '')));
-  return paths;
-}
-
-// Each tag path of a note's tag list and each path above it, once; the
-// todos of a note share its list.
-const prefixesOfList = new WeakMap<readonly string[], string[]>();
-
-function tagPrefixes(tags: readonly string[]): string[] {
-  let prefixes = prefixesOfList.get(tags);
-  if (!prefixes) {
-    const paths = new Set<string>();
-    for (const path of todoTagPaths(tags)) {
-      const segments = path.split('/');
-      for (let i = 1; i <= segments.length; i++) paths.add(segments.slice(0, i).join('/'));
-    }
-    prefixesOfList.set(tags, (prefixes = [...paths]));
-  }
-  return prefixes;
+function listPaths(tags: readonly string[]): TagFacts {
+  let facts = pathsOfList.get(tags);
+  if (!facts) pathsOfList.set(tags, (facts = tagPaths(tags)));
+  return facts;
 }
 
 /// The tag options and the number of open todos of a todos list, followed
@@ -101,7 +84,7 @@ export class TodoTally {
       if (!todo.checked) this.#open += sign;
     }
     const changes = new Map<string, number>();
-    for (const [tags, count] of byList) for (const path of tagPrefixes(tags)) changes.set(path, (changes.get(path) ?? 0) + sign * count);
+    for (const [tags, count] of byList) for (const path of listPaths(tags).prefixes) changes.set(path, (changes.get(path) ?? 0) + sign * count);
     for (const [path, change] of changes) {
       if (change === 0) continue;
       const count = (this.#counts.get(path) ?? 0) + change;
@@ -122,7 +105,7 @@ export function todoTagOptions(todos: readonly TodoItem[]): TodoTagOption[] {
 /// every todo.
 export function todoPassesTagFilter(todo: TodoItem, filter: string): boolean {
   if (filter === 'all') return true;
-  return todoTagPaths(todo.sourceNoteTags).some((path) => path === filter || path.startsWith(`${filter}/`));
+  return listPaths(todo.sourceNoteTags).paths.some((path) => path === filter || path.startsWith(`${filter}/`));
 }
 
 /// The todos the list shows, in their order.
