@@ -128,27 +128,18 @@ function replaceSorted<T>(list: readonly T[], removed: readonly T[], added: read
     if (before) before.push(item);
     else changes.set(at, [item]);
   }
-  const places = [...changes.keys()].sort((a, b) => a - b);
-  let next: T[];
-  if (places.length <= spliceLimit) {
-    // Applied from the end, so that the places before stay where they
-    // were; the copy and each splice move the items in one block.
-    next = list.slice();
-    for (let p = places.length - 1; p >= 0; p--) next.splice(places[p], cuts.has(places[p]) ? 1 : 0, ...changes.get(places[p])!);
-  } else {
-    next = [];
-    let p = 0;
-    for (let i = 0; i <= list.length; i++) {
-      if (places[p] === i) next.push(...changes.get(places[p++])!);
-      if (i < list.length && !cuts.has(i)) next.push(list[i]);
-    }
+  // The kept runs of `list` are copied in blocks between the changes.
+  const pieces: T[][] = [];
+  let from = 0;
+  for (const at of [...changes.keys()].sort((a, b) => a - b)) {
+    pieces.push(list.slice(from, at), changes.get(at)!);
+    from = cuts.has(at) ? at + 1 : at;
   }
+  pieces.push(list.slice(from));
+  const next = ([] as T[]).concat(...pieces);
   rememberExchange(next, list, taken, adding);
   return next;
 }
-
-// Changes at more places than this are merged in one pass over the list.
-const spliceLimit = 64;
 
 // Items taken out of and put into a sorted list since it was last read.
 interface Pending<T> {
