@@ -18,6 +18,7 @@ export function normalizeSearchText(text: string): string {
   return text.toLowerCase().replace(/\s+/g, ' ').trim();
 }
 
+const leadingMark = /^[#*>-]/;
 const inlineMarks = /[*_`~=]/;
 
 /// A body line without its heading, task, list and quote marks and without
@@ -25,7 +26,7 @@ const inlineMarks = /[*_`~=]/;
 export function cleanSearchLine(line: string): string {
   const trimmed = line.trim();
   // Most lines start with no mark and hold none.
-  if (!/^[#*>-]/.test(trimmed) && !inlineMarks.test(trimmed)) return trimmed;
+  if (!leadingMark.test(trimmed) && !inlineMarks.test(trimmed)) return trimmed;
   return trimmed
     .replace(/^#{1,6}\s+/, '')
     .replace(/^[-*]\s+\[[ xX]\](?:\s+|$)/, '')

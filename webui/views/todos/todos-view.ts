@@ -249,29 +249,25 @@ export class HeldRows {
       for (const todo of exchanged.removed) if (todo.sourceNoteId === noteId && ofNote.get(todo.id) === todo) ofNote.delete(todo.id);
       for (const todo of exchanged.added) if (todo.sourceNoteId === noteId) ofNote.set(todo.id, todo);
     }
+    const added = new Map(exchanged.added.map((todo) => [todo.id, todo]));
+    const removed = new Set(exchanged.removed);
+    // A row of another note: its todo is the one put in with its id, else
+    // gone when taken out (the frozen row stays), else as it was.
+    const otherRow = (place: number): TodoRow => {
+      const row = frozen[place];
+      if (added.has(row.todo.id)) return rowNow(row, holding, (id) => added.get(id));
+      return removed.has(earlier[place].todo) ? row : earlier[place];
+    };
     const places = new Set(this.#notePlaces);
-    const added = new Map<string, TodoItem>();
     for (const todo of [...exchanged.removed, ...exchanged.added]) {
-      if (todo.sourceNoteId === noteId) continue;
-      const at = this.#placeOf.get(todo.id);
+      const at = todo.sourceNoteId === noteId ? undefined : this.#placeOf.get(todo.id);
       if (at !== undefined) places.add(at);
     }
-    for (const todo of exchanged.added) added.set(todo.id, todo);
-    const removed = new Set(exchanged.removed);
     const at: number[] = [];
     const items: TodoRow[] = [];
     for (const place of [...places].sort((a, b) => a - b)) {
       const row = frozen[place];
-      const next =
-        row.todo.sourceNoteId === noteId
-          ? rowNow(row, holding, (id) => ofNote.get(id))
-          : // A row of another note: its todo is the one put in with its id,
-            // else gone when taken out, else as it was.
-            added.has(row.todo.id)
-            ? rowNow(row, holding, (id) => added.get(id))
-            : removed.has(earlier[place].todo)
-              ? row
-              : earlier[place];
+      const next = row.todo.sourceNoteId === noteId ? rowNow(row, holding, (id) => ofNote.get(id)) : otherRow(place);
       if (next !== earlier[place]) {
         at.push(place);
         items.push(next);
