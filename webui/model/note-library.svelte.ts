@@ -62,6 +62,9 @@ export class NoteLibrary {
   #expectedPlaceholders = 0;
   #demoGivesWay = false;
   #ended = false;
+  // The running look at the folder, and whether another was asked for.
+  #reconciling: Promise<void> | null = null;
+  #reconcileWanted = false;
 
   notes: PageNote[] = $state.raw([...demoNotes]);
   archivedNotes: PageNote[] = $state.raw([]);
@@ -364,8 +367,26 @@ export class NoteLibrary {
 
   /// Brings the live list in line with the notes folder: notes gone from
   /// disk leave it (unless never written or still waiting for a save), notes
-  /// the page does not know join it.
-  async reconcileLiveNotes(): Promise<void> {
+  /// the page does not know join it. Calls made while one runs are answered
+  /// by one more look at the folder after it.
+  reconcileLiveNotes(): Promise<void> {
+    this.#reconcileWanted = true;
+    this.#reconciling ??= this.#reconcileWhileWanted();
+    return this.#reconciling;
+  }
+
+  async #reconcileWhileWanted(): Promise<void> {
+    try {
+      while (this.#reconcileWanted) {
+        this.#reconcileWanted = false;
+        await this.#reconcileOnce();
+      }
+    } finally {
+      this.#reconciling = null;
+    }
+  }
+
+  async #reconcileOnce(): Promise<void> {
     let onDisk: PageNote[];
     try {
       onDisk = await this.#native.reconcileNotes();
@@ -377,7 +398,9 @@ export class NoteLibrary {
     const kept = this.notes.filter((note) => ids.has(note.id) || !this.#persistedIds.has(note.id) || this.queue.has(note.id));
     const added = onDisk.filter((note) => !known.has(note.id));
     for (const note of added) this.#persistedIds.add(note.id);
-    this.notes = [...added, ...kept];
+    // A file renamed by a save changes nothing here; the list and all that
+    // derives from it stay as they are.
+    if (added.length > 0 || kept.length !== this.notes.length) this.notes = [...added, ...kept];
     this.#parts.panes.leaveMissingNotes();
   }
 

@@ -329,6 +329,28 @@ describe('panes never stay on a missing note', () => {
   });
 });
 
+describe('files that vanish from the folder', () => {
+  it('are looked for once more after a look under way, however many vanish meanwhile', async () => {
+    const idC = '0190a000-0000-7000-8000-00000000000c';
+    const { store, bridge, disk, wait } = await workspaceHarness({
+      seed: (disk) => {
+        seedTwo(disk);
+        disk.seed('Gamma', noteText(idC, [], '# Gamma', '', 'c body'), { mtime: 500 });
+      }
+    });
+    const held = bridge.hold('reconcile_notes');
+    disk.removeOutside(idA);
+    await held.arrived;
+    disk.removeOutside(idB);
+    const settled = store.reconcileLiveNotes();
+    held.release();
+    await wait();
+    await settled;
+    expect(bridge.callsOf('reconcile_notes')).toHaveLength(2);
+    expect(store.notes.map((note) => note.id)).toEqual([idC]);
+  });
+});
+
 describe('first load', () => {
   it.each([
     ['fails', { fail: true }],
