@@ -21,6 +21,7 @@ Result<int> run_shell(const AppContext& context, const ShellOptions& options, Se
   if (!window.ok()) return error("setting up the application failed: " + window.error());
   setup(main_window_handle());
   gtk_main();
+  finish_page_commands();  // a save under way is written to its end
   return main_window_exit_status();
 }
 

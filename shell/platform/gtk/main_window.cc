@@ -3,11 +3,15 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <exception>
 #include <set>
+#include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "shell/commands/ascii_json.h"
+#include "shell/commands/command_lane.h"
 #include "shell/commands/command_router.h"
 #include "shell/commands/json_records.h"
 #include "shell/platform/gtk/app_menu.h"
@@ -287,6 +291,44 @@ void release_free_memory_when_idle() {
 // A reply value would first become a string of the application's own
 // JavaScript engine: one more copy of a first load's 20 MB answer, kept until
 // that engine collects its garbage.
+void send_reply(WebKitScriptMessageReply* reply, const std::string& envelope) {
+  webkit_script_message_reply_return_error_message(reply, envelope.c_str());
+  if (envelope.size() >= kLargeAnswerBytes) release_free_memory_when_idle();
+}
+
+std::string envelope_text(CommandAnswer answer) {
+  return ascii_json(answer_envelope(std::move(answer)));
+}
+
+// The page's store commands, in the order the page sent them.
+CommandLane& command_lane() {
+  static CommandLane lane;
+  return lane;
+}
+
+// Commands that show a dialog of their own and wait for it: they keep the
+// window waiting with them, as a modal dialog does.
+bool shows_dialog(const std::string& name) {
+  return name == "export_note" || name == "print_note_pdf";
+}
+
+// Runs on the command lane; the reply is sent from the main thread.
+void answer_on_lane(CommandMessage message, WebKitScriptMessageReply* reply) {
+  webkit_script_message_reply_ref(reply);
+  command_lane().post([message = std::move(message), reply]() mutable {
+    std::string envelope;
+    try {
+      envelope = envelope_text(route_command(std::move(message)));
+    } catch (const std::exception& e) {
+      envelope = envelope_text(answer_error(e.what()));
+    }
+    run_on_main([reply, envelope = std::move(envelope)] {
+      send_reply(reply, envelope);
+      webkit_script_message_reply_unref(reply);
+    });
+  });
+}
+
 gboolean on_script_message(WebKitUserContentManager*, JSCValue* value,
                            WebKitScriptMessageReply* reply, gpointer) {
   CommandAnswer answer;
@@ -301,13 +343,15 @@ gboolean on_script_message(WebKitUserContentManager*, JSCValue* value,
       answer = answer_error(std::string(command_refused_error()));
     } else if (auto op = window_operation(message.name, message.payload)) {
       answer = *op;
+    } else if (!shows_dialog(message.name)) {
+      answer_on_lane(std::move(message), reply);
+      return TRUE;
     } else {
+      command_lane().drain();  // the commands before it first, as sent
       answer = route_command(std::move(message));
     }
   }
-  const std::string envelope = ascii_json(answer_envelope(std::move(answer)));
-  webkit_script_message_reply_return_error_message(reply, envelope.c_str());
-  if (envelope.size() >= kLargeAnswerBytes) release_free_memory_when_idle();
+  send_reply(reply, envelope_text(std::move(answer)));
   return TRUE;
 }
 
@@ -498,5 +542,7 @@ Result<GtkWindow*> create_main_window(const WindowConfig& config,
 std::shared_ptr<AppHandle> main_window_handle() { return std::make_shared<MainWindowHandle>(); }
 
 int main_window_exit_status() { return g_main.exit_status; }
+
+void finish_page_commands() { command_lane().drain(); }
 
 }  // namespace solvane

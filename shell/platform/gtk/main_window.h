@@ -31,4 +31,8 @@ std::shared_ptr<AppHandle> main_window_handle();
 // Exit status to return once the main loop has ended.
 int main_window_exit_status();
 
+// Returns once every command the page sent has run; their answers are not
+// sent any more once the main loop has ended.
+void finish_page_commands();
+
 }  // namespace solvane
