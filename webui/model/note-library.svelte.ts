@@ -31,6 +31,8 @@ export const icloudWaitMs = 6000;
 // the first paint.
 const eagerNoteCount = 500;
 const preparationSliceMs = 8;
+// The time of one frame at 60 Hz.
+const frameMs = 16;
 
 /// What the library needs of the other parts.
 export interface LibraryParts {
@@ -272,16 +274,27 @@ export class NoteLibrary {
   }
 
   // Reads the notes' todos and records after the next paint, a few
-  // milliseconds at a time, so that input is never held up for a frame.
+  // milliseconds at a time. After each paint, slices follow one another for
+  // a frame's time; the next then waits for a paint, which a run of timers
+  // would otherwise hold back, typed text included.
   #prepareLaterViews(): void {
     this.laterViewsReady = false;
+    let runStart = 0;
+    const afterPaint = () =>
+      this.#frame(() =>
+        setTimeout(() => {
+          runStart = performance.now();
+          slice();
+        }, 0)
+      );
     const slice = () => {
       if (this.#ended) return;
       const until = performance.now() + preparationSliceMs;
       if (this.#indexed().prepare(() => performance.now() < until)) this.laterViewsReady = true;
-      else setTimeout(slice, 0);
+      else if (performance.now() - runStart < frameMs) setTimeout(slice, 0);
+      else afterPaint();
     };
-    this.#frame(() => setTimeout(slice, 0));
+    afterPaint();
   }
 
   #endLoading(): void {
