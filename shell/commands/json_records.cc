@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <limits>
 
+#include "shell/commands/json_string.h"
+
 namespace solvane {
 namespace {
 
@@ -12,23 +14,46 @@ json optional_string(const std::optional<std::string>& value) {
   return value ? json(*value) : json(nullptr);
 }
 
-// Room for the text of `notes`: their strings and a little for keys and
+// Room for the text of a record: its strings and a little for keys and
 // escapes.
+std::size_t text_estimate(const NoteRecord& r) {
+  std::size_t size = r.id.size() + r.title.size() + r.excerpt.size() + r.updated_at.size() +
+                     r.content.size() + r.content.size() / 16 + 96;
+  for (const auto& tag : r.tags) size += tag.size() + 3;
+  return size;
+}
+
 std::size_t text_estimate(const std::vector<NoteRecord>& notes) {
   std::size_t size = 2;
-  for (const auto& r : notes) {
-    size += r.id.size() + r.title.size() + r.excerpt.size() + r.updated_at.size() +
-            r.content.size() + r.content.size() / 16 + 96;
-    for (const auto& tag : r.tags) size += tag.size() + 3;
-  }
+  for (const auto& r : notes) size += text_estimate(r) + 1;
   return size;
+}
+
+// The text of to_json(r), written straight into `out`.
+void append_note_record(std::string& out, const NoteRecord& r) {
+  out += "{\"id\":";
+  append_json_string(out, r.id);
+  out += ",\"title\":";
+  append_json_string(out, r.title);
+  out += ",\"excerpt\":";
+  append_json_string(out, r.excerpt);
+  out += ",\"updatedAt\":";
+  append_json_string(out, r.updated_at);
+  out += ",\"tags\":[";
+  for (std::size_t i = 0; i < r.tags.size(); ++i) {
+    if (i > 0) out += ',';
+    append_json_string(out, r.tags[i]);
+  }
+  out += "],\"content\":";
+  append_json_string(out, r.content);
+  out += '}';
 }
 
 void append_note_list(std::string& out, const std::vector<NoteRecord>& notes) {
   out += '[';
   for (std::size_t i = 0; i < notes.size(); ++i) {
     if (i > 0) out += ',';
-    out += note_record_json(notes[i]);
+    append_note_record(out, notes[i]);
   }
   out += ']';
 }
@@ -102,6 +127,13 @@ std::string json_text(const json& value) {
   return value.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
+std::string note_record_json(const NoteRecord& record) {
+  std::string out;
+  out.reserve(text_estimate(record));
+  append_note_record(out, record);
+  return out;
+}
+
 std::string note_list_json(const std::vector<NoteRecord>& notes) {
   std::string out;
   out.reserve(text_estimate(notes));
@@ -114,7 +146,7 @@ std::string snapshot_json(const StoreSnapshot& s) {
   out.reserve(s.path.size() + text_estimate(s.notes) + text_estimate(s.archived_notes) +
               text_estimate(s.recently_deleted_notes) + 128);
   out += "{\"path\":";
-  out += json_text(json(s.path));
+  append_json_string(out, s.path);
   out += ",\"notes\":";
   append_note_list(out, s.notes);
   out += ",\"archivedNotes\":";

@@ -31,12 +31,10 @@ nlohmann::ordered_json to_json(const std::vector<T>& list) {
 // as UTF-8, invalid UTF-8 replaced by U+FFFD.
 std::string json_text(const nlohmann::ordered_json& value);
 
-// The payload of "solvane:note-changed".
-inline std::string note_record_json(const NoteRecord& record) { return json_text(to_json(record)); }
-
-// The text of a list of records and of a StoreSnapshot, written record by
-// record into one buffer: the text json_text gives for the tree, without
-// building a tree of every note first.
+// The text of a record (the payload of "solvane:note-changed"), of a list
+// of records and of a StoreSnapshot, written straight into one buffer: the
+// text json_text gives for their tree, without building the tree.
+std::string note_record_json(const NoteRecord& record);
 std::string note_list_json(const std::vector<NoteRecord>& notes);
 std::string snapshot_json(const StoreSnapshot& snapshot);
 
