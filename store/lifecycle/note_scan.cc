@@ -11,6 +11,7 @@
 #include "store/lifecycle/folder_listing.h"
 #include "store/note/front_matter.h"
 #include "store/note/note_record.h"
+#include "store/parallel_for.h"
 #include "store/store_log.h"
 #include "store/versions/versions.h"
 #include "store/watch/self_write_registry.h"
@@ -43,13 +44,20 @@ Result<FolderScan> scan_folder(const fs::path& folder) {
   if (!entries.ok()) return std::move(entries).take_error();
   FolderScan scan;
   scan.entries = std::move(*entries);
-  scan.notes.reserve(scan.entries.size());
-  for (const auto& path : scan.entries) {
-    ScannedNote note{path, {}, std::nullopt};
-    if (Status read = rescan_note(note); read) {
-      scan.notes.push_back(std::move(note));
-    } else if (regular_file_identity(path)) {
-      log_skipped_note(path, read.error());
+  // The files are read side by side; the notes and the log keep the listing
+  // order.
+  std::vector<ScannedNote> read(scan.entries.size());
+  std::vector<Status> outcomes(scan.entries.size());
+  parallel_for(scan.entries.size(), [&](std::size_t i) {
+    read[i].path = scan.entries[i];
+    outcomes[i] = rescan_note(read[i]);
+  });
+  scan.notes.reserve(read.size());
+  for (std::size_t i = 0; i < read.size(); ++i) {
+    if (outcomes[i]) {
+      scan.notes.push_back(std::move(read[i]));
+    } else if (regular_file_identity(scan.entries[i])) {
+      log_skipped_note(scan.entries[i], outcomes[i].error());
     }
   }
   return scan;

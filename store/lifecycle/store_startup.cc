@@ -22,6 +22,7 @@
 #include "store/note/front_matter.h"
 #include "store/note/note_record.h"
 #include "store/note/save.h"
+#include "store/parallel_for.h"
 #include "store/store_commands.h"
 #include "store/store_errors.h"
 #include "store/unicode_text.h"
@@ -156,13 +157,15 @@ void remove_stale_temp_files(const fs::path& folder) {
   ::closedir(dir);
 }
 
-// Rewrites the sync-base copy of each note whose copy differs from its text.
+// Rewrites the sync-base copy of each note whose copy differs from its text;
+// each note has a file of its own, so the notes are taken side by side.
 void seed_sync_base(const fs::path& notes, const std::vector<NoteRecord>& records) {
-  for (const auto& record : records) {
-    if (!sync_base_key(record.id)) continue;
-    if (read_sync_base(notes, record.id) == record.content) continue;
+  parallel_for(records.size(), [&](std::size_t i) {
+    const NoteRecord& record = records[i];
+    if (!sync_base_key(record.id)) return;
+    if (read_sync_base(notes, record.id) == record.content) return;
     write_sync_base(notes, record.id, record.content);
-  }
+  });
 }
 
 std::vector<NoteRecord> take_records(std::vector<ScannedNote>& notes, bool move_time) {

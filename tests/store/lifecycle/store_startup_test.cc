@@ -11,6 +11,7 @@
 #include "store/layout/atomic_write.h"
 #include "store/layout/notes_layout.h"
 #include "store/note/front_matter.h"
+#include "store/note/save.h"
 #include "store/store_commands.h"
 #include "store/uuid.h"
 #include "store/watch/self_write_registry.h"
@@ -290,6 +291,40 @@ TEST_F(StoreStartup, FailuresAnswerTheirTexts) {
     ASSERT_FALSE(snapshot.ok()) << c.blocker;
     EXPECT_EQ(snapshot.error().rfind(c.prefix, 0), 0u) << snapshot.error();
   }
+}
+
+// Enough notes that they are read by several threads at once.
+TEST_F(StoreStartup, AFolderOfManyNotesIsReadWholeAndInOrder) {
+  constexpr int kCount = 3000;
+  std::map<std::string, std::string> texts;
+  for (int i = 0; i < kCount; ++i) {
+    const std::string id = "n" + std::to_string(i);
+    texts[id] = note_text(id, "# Note " + std::to_string(i) + "\n" + std::string(i % 700, 'x') + "\n");
+    write_file(notes() / (id + ".md"), texts[id]);
+    set_mtime(notes() / (id + ".md"), 1'700'000'000 + i);
+  }
+  std::vector<fs::path> bad;
+  for (int i = 0; i < 40; ++i) {
+    bad.push_back(notes() / ("Bad " + std::to_string(i) + ".md"));
+    write_file(bad.back(), "\xff");
+  }
+
+  ::testing::internal::CaptureStderr();
+  const StoreSnapshot snapshot = start();
+  const std::string log = ::testing::internal::GetCapturedStderr();
+
+  ASSERT_EQ(snapshot.notes.size(), static_cast<std::size_t>(kCount));
+  for (int i = 0; i < kCount; ++i) {
+    // Newest first.
+    const NoteRecord& note = snapshot.notes[kCount - 1 - i];
+    ASSERT_EQ(note.id, "n" + std::to_string(i));
+    ASSERT_EQ(note.content, texts[note.id]);
+    ASSERT_EQ(read_sync_base(notes(), note.id), texts[note.id]);
+  }
+  for (const fs::path& path : bad) {
+    EXPECT_NE(log.find("skipped note " + path.string() + ": "), std::string::npos) << path;
+  }
+  EXPECT_EQ(start().notes.size(), static_cast<std::size_t>(kCount));
 }
 
 }  // namespace
