@@ -2,8 +2,9 @@
 // typing, palette search, switching notes and changing the filter, with
 // 0 to 30,000 generated notes, against a bare GTK 3 + WebKitGTK window that
 // loads a trivial page, started and watched through WebKitWebDriver as the
-// application is (its own load-finished is printed beside). Rounds are
-// interleaved; figures are medians.
+// application is (its own load-finished is printed beside). Each round
+// starts the application on a fresh copy of each folder and then once more
+// on the same folder. Rounds are interleaved; figures are medians.
 //
 //   DISPLAY=:N node bench/scale/run.mjs [--sizes 0,1000,10000,30000]
 //       [--rounds 3] [--big-rounds 1] [--interactive 1000,10000,30000]
@@ -239,8 +240,8 @@ async function interact(session) {
 const laterViewsShown = `return [...document.querySelectorAll('.tag-column .tag-button')]
   .some((row) => row.querySelector('.tag-button-label')?.textContent === 'All Todos' && row.querySelector('.tag-button-count')?.textContent !== '');`;
 
-async function runApp(count, interactive) {
-  const home = freshHome(count);
+// One start of the application on `home`.
+async function startApp(home, count, interactive) {
   const driver = await AppDriver.start({ home });
   try {
     const started = performance.now();
@@ -285,6 +286,15 @@ async function runApp(count, interactive) {
   }
 }
 
+// The first start on a fresh copy of the folder, then a second start on the
+// same folder, as on every later day: the store then finds its sync-base
+// copies in place.
+async function runApp(count, interactive) {
+  const home = freshHome(count);
+  const first = await startApp(home, count, interactive);
+  return { ...first, again: await startApp(home, count, false) };
+}
+
 // ------------------------------------------------------------------- main
 
 mkdirSync(work, { recursive: true });
@@ -298,7 +308,7 @@ for (let round = 0; round < rounds; round++) {
     if (size >= 30_000 && round >= bigRounds) continue;
     results[size].push(await runApp(size, interactiveSizes.includes(size)));
     const last = results[size].at(-1);
-    console.log(`  round ${round + 1}, ${size} notes: shown ${last.shown.toFixed(0)} ms, painted ${last.painted.toFixed(0)} ms, later views ${last.later.toFixed(0)} ms, PSS ${last.pss.toFixed(0)} MB, ${last.elements} elements`);
+    console.log(`  round ${round + 1}, ${size} notes: shown ${last.shown.toFixed(0)} ms, painted ${last.painted.toFixed(0)} ms, later views ${last.later.toFixed(0)} ms, PSS ${last.pss.toFixed(0)} MB, ${last.elements} elements; started again: shown ${last.again.shown.toFixed(0)} ms, painted ${last.again.painted.toFixed(0)} ms`);
   }
 }
 
@@ -310,17 +320,19 @@ const ownLoad = median(results.bare.map((each) => each.loaded));
 const ownPss = median(results.bare.map((each) => each.pss));
 console.log(`\nbare window through the driver: page seen ${floorLoad.toFixed(0)} ms, PSS ${floorPss.toFixed(0)} MB (the ratios' floor)`);
 console.log(`bare window on its own: load finished ${ownLoad.toFixed(0)} ms, PSS ${ownPss.toFixed(0)} MB`);
-console.log('notes    shown           first paint     later views     PSS              elements');
 const figure = (value, floor) => `${(value / 1000).toFixed(2)} s ${(value / floor).toFixed(2)}x`.padEnd(16);
-for (const size of sizes) {
-  const runs = results[size];
-  const shown = median(runs.map((each) => each.shown));
-  const painted = median(runs.map((each) => each.painted));
-  const pss = median(runs.map((each) => each.pss));
-  console.log(
-    `${String(size).padEnd(8)} ${figure(shown, floorLoad)}${figure(painted, floorLoad)}${figure(median(runs.map((each) => each.later)), floorLoad)}${`${pss.toFixed(0)} MB ${(pss / floorPss).toFixed(2)}x`.padEnd(17)}${median(runs.map((each) => each.elements))}`
-  );
-}
+const table = (title, pick) => {
+  console.log(`\n${title}\nnotes    shown           first paint     later views     PSS              elements`);
+  for (const size of sizes) {
+    const runs = results[size].map(pick);
+    const pss = median(runs.map((each) => each.pss));
+    console.log(
+      `${String(size).padEnd(8)} ${figure(median(runs.map((each) => each.shown)), floorLoad)}${figure(median(runs.map((each) => each.painted)), floorLoad)}${figure(median(runs.map((each) => each.later)), floorLoad)}${`${pss.toFixed(0)} MB ${(pss / floorPss).toFixed(2)}x`.padEnd(17)}${median(runs.map((each) => each.elements))}`
+    );
+  }
+};
+table('first start on the folder:', (each) => each);
+table('started again on the same folder:', (each) => each.again);
 const goals = { typing: 16, typingFromDispatch: 16, palette: 16, paletteRare: 16, switching: 50, filters: 100, todoRow: 16 };
 for (const size of interactiveSizes) {
   const runs = (results[size] ?? []).filter((each) => each.latencies);
