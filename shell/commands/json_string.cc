@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "store/unicode_text.h"
+
 namespace solvane {
 namespace {
 
@@ -37,38 +39,28 @@ std::size_t plain_run(const unsigned char* bytes, std::size_t at, std::size_t en
   return at;
 }
 
-// The bytes the second byte of a sequence led by `lead` may take.
-void second_byte_range(unsigned char lead, unsigned char& low, unsigned char& high) {
-  low = 0x80;
-  high = 0xBF;
-  if (lead == 0xE0) low = 0xA0;
-  if (lead == 0xED) high = 0x9F;
-  if (lead == 0xF0) low = 0x90;
-  if (lead == 0xF4) high = 0x8F;
-}
-
-// The length of the well-formed sequence that starts at `at`, or 0; then
-// `prefix` is how many of its first bytes could still have begun one (at
-// least 1), which become one U+FFFD.
-std::size_t sequence_length(const unsigned char* bytes, std::size_t at, std::size_t end,
-                            std::size_t& prefix) {
-  const unsigned char lead = bytes[at];
+// How many bytes from `at` begin a sequence that goes wrong after them (at
+// least the lead): the library writes one U+FFFD for them and reads on from
+// the first byte that does not fit.
+std::size_t ill_formed_prefix(std::string_view text, std::size_t at) {
+  const auto lead = static_cast<unsigned char>(text[at]);
   const std::size_t length = lead >= 0xC2 && lead <= 0xDF   ? 2
                              : lead >= 0xE0 && lead <= 0xEF ? 3
                              : lead >= 0xF0 && lead <= 0xF4 ? 4
-                                                            : 0;
-  prefix = 1;
-  if (length == 0) return 0;
-  unsigned char low;
-  unsigned char high;
-  second_byte_range(lead, low, high);
-  for (std::size_t i = 1; i < length; ++i) {
-    if (at + i >= end || bytes[at + i] < low || bytes[at + i] > high) return 0;
-    prefix = i + 1;
+                                                            : 1;
+  // The second byte's range shuts out overlongs, surrogates and code points
+  // past U+10FFFF.
+  unsigned char low = lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : 0x80;
+  unsigned char high = lead == 0xED ? 0x9F : lead == 0xF4 ? 0x8F : 0xBF;
+  std::size_t prefix = 1;
+  while (prefix < length && at + prefix < text.size()) {
+    const auto byte = static_cast<unsigned char>(text[at + prefix]);
+    if (byte < low || byte > high) break;
+    ++prefix;
     low = 0x80;
     high = 0xBF;
   }
-  return length;
+  return prefix;
 }
 
 void append_escape(std::string& out, unsigned char byte) {
@@ -104,13 +96,13 @@ void append_json_string(std::string& out, std::string_view text) {
       append_escape(out, bytes[at++]);
       continue;
     }
-    std::size_t prefix;
-    if (std::size_t length = sequence_length(bytes, at, end, prefix)) {
+    char32_t code;
+    if (const std::size_t length = decode_utf8(text, at, code)) {
       out.append(text.data() + at, length);
       at += length;
     } else {
       out += kReplacement;
-      at += prefix;
+      at += ill_formed_prefix(text, at);
     }
   }
   out += '"';
