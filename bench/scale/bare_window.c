@@ -1,8 +1,8 @@
 /* The floor of the scale benchmark: a GTK 3 window with a WebKitGTK web view
- * loading a trivial page. Prints "loaded" once the load has finished and
- * then stays open until it is ended. With --automation it lets
- * WebKitWebDriver drive it, as the application does, so that both can be
- * started and watched the same way. */
+ * loading a trivial page, or the page of `--uri URI`. Prints "loaded" once
+ * the load has finished and then stays open until it is ended. With
+ * --automation it lets WebKitWebDriver drive it, as the application does,
+ * so that both can be started and watched the same way. */
 #include <gtk/gtk.h>
 #include <stdio.h>
 #include <string.h>
@@ -33,7 +33,11 @@ static void on_automation_started(WebKitWebContext *context, WebKitAutomationSes
 
 int main(int argc, char **argv) {
   gboolean automation = FALSE;
-  for (int i = 1; i < argc; i++) automation |= strcmp(argv[i], "--automation") == 0;
+  const char *uri = NULL;
+  for (int i = 1; i < argc; i++) {
+    automation |= strcmp(argv[i], "--automation") == 0;
+    if (strcmp(argv[i], "--uri") == 0 && i + 1 < argc) uri = argv[++i];
+  }
   gtk_init(&argc, &argv);
   WebKitWebContext *context = webkit_web_context_get_default();
   if (automation) {
@@ -48,7 +52,10 @@ int main(int argc, char **argv) {
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(the_view));
   g_signal_connect(the_view, "load-changed", G_CALLBACK(on_load_changed), NULL);
   g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), NULL);
-  webkit_web_view_load_html(the_view, "<!doctype html><p>Hello</p>", NULL);
+  if (uri)
+    webkit_web_view_load_uri(the_view, uri);
+  else
+    webkit_web_view_load_html(the_view, "<!doctype html><p>Hello</p>", NULL);
   gtk_widget_show_all(window);
   gtk_main();
   return 0;

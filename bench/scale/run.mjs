@@ -2,7 +2,9 @@
 // typing, palette search, switching notes and changing the filter, with
 // 0 to 30,000 generated notes, against a bare GTK 3 + WebKitGTK window that
 // loads a trivial page, started and watched through WebKitWebDriver as the
-// application is (its own load-finished is printed beside). Each round
+// application is (its own load-finished is printed beside). The same window
+// gives the floors of typing: key to paint in a text area and in the editor
+// alone, without the workspace around it. Each round
 // starts the application on a fresh copy of each folder and then once more
 // on the same folder. Rounds are interleaved; figures are medians.
 //
@@ -18,9 +20,11 @@ import { mkdirSync, readFileSync, readdirSync } from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
-import { AppDriver, pageReadyExpression, waitUntil } from '../../tests/e2e/support/app_driver.mjs';
+import { buildEditorFixture } from '../../webui/editor/fixtures/build.mjs';
+import { AppDriver, AppSession, pageReadyExpression, waitUntil } from '../../tests/e2e/support/app_driver.mjs';
+import { startPageServer } from '../../tests/e2e/support/server.mjs';
 import { XInput, xdotool } from '../../tests/e2e/support/x_input.mjs';
-import { freshHome, notesHome, scaleWork as work } from './notes-home.mjs';
+import { freshHome, noteText, notesHome, scaleWork as work } from './notes-home.mjs';
 
 const here = import.meta.dirname;
 const options = { sizes: '0,1000,10000,30000', rounds: '3', 'big-rounds': '1', interactive: '1000,10000,30000', build: 'build' };
@@ -115,6 +119,43 @@ async function runBare(binary) {
   } finally {
     await driver.stop();
   }
+}
+
+// The floors of key to paint, in the bare window through the driver and
+// timed as the application's typing is: real keys into a plain text area,
+// and into the editor alone (the page's editor with all its extensions and
+// a note of the folder's kind, without the workspace around it).
+const textAreaPage = `data:text/html,${encodeURIComponent('<!doctype html><textarea style="width:600px;height:300px"></textarea>')}`;
+
+async function typingFloor(binary, uri, setUp) {
+  const driver = await AppDriver.start({ home: path.join(work, 'bare-home') });
+  try {
+    const { sessionId } = await driver.request('POST', '/session', {
+      capabilities: { alwaysMatch: { 'webkitgtk:browserOptions': { binary, args: ['--automation', '--uri', uri] } } }
+    });
+    const session = new AppSession(driver, sessionId);
+    await session.waitFor('document.readyState === "complete"');
+    await XInput.attach(session, 'bare');
+    await session.run(probeScript);
+    await session.run(setUp);
+    await sleep(300);
+    await session.run('window.__bench.length = 0; return true;');
+    const keys = await keyLatencies(session, Array.from({ length: 30 }, (_, i) => (i % 6 === 5 ? 'space' : 'a')));
+    return keys.fromDispatch;
+  } finally {
+    await driver.stop();
+  }
+}
+
+async function typingFloors(binary, editorUrl) {
+  const textArea = await typingFloor(binary, textAreaPage, 'document.querySelector("textarea").focus(); return true;');
+  const editor = await typingFloor(
+    binary,
+    editorUrl,
+    `const { view } = window.editorFixture; window.editorFixture.load(arguments[0]);
+     view.focus(); view.dispatch({ selection: { anchor: view.state.doc.length } }); return true;`.replace('arguments[0]', JSON.stringify(noteText(1).replace(/^---\n[\s\S]*?\n---\n/, '')))
+  );
+  return { textArea, editor };
 }
 
 // ---------------------------------------------------------------- the app
@@ -299,11 +340,13 @@ async function runApp(count, interactive) {
 
 mkdirSync(work, { recursive: true });
 const bare = buildBareWindow();
+const editorPage = await startPageServer(await buildEditorFixture(path.join(work, 'editor-page')));
 for (const size of sizes) notesHome(size);
-const results = { bare: [], ...Object.fromEntries(sizes.map((size) => [size, []])) };
+const results = { bare: [], floors: [], ...Object.fromEntries(sizes.map((size) => [size, []])) };
 console.log(`scale benchmark: sizes ${sizes.join(', ')}; ${rounds} rounds; load ${os.loadavg()[0].toFixed(1)} on ${os.cpus().length} CPUs`);
 for (let round = 0; round < rounds; round++) {
   results.bare.push(await runBare(bare));
+  results.floors.push(await typingFloors(bare, editorPage.url));
   for (const size of sizes) {
     if (size >= 30_000 && round >= bigRounds) continue;
     results[size].push(await runApp(size, interactiveSizes.includes(size)));
@@ -333,6 +376,13 @@ const table = (title, pick) => {
 };
 table('first start on the folder:', (each) => each);
 table('started again on the same folder:', (each) => each.again);
+const floorLine = (name, pick) => {
+  const all = results.floors.flatMap(pick);
+  console.log(`  ${name.padEnd(18)} median ${median(all).toFixed(1)} ms, p95 ${percentile(all, 0.95).toFixed(1)} ms (${all.length} samples)`);
+};
+console.log('\nkey to paint in the bare window, from dispatch (the floors of typing):');
+floorLine('a text area', (each) => each.textArea);
+floorLine('the editor alone', (each) => each.editor);
 const goals = { typing: 16, typingFromDispatch: 16, palette: 16, paletteRare: 16, switching: 50, filters: 100, todoRow: 16 };
 for (const size of interactiveSizes) {
   const runs = (results[size] ?? []).filter((each) => each.latencies);
@@ -343,3 +393,4 @@ for (const size of interactiveSizes) {
     console.log(`  ${kind.padEnd(18)} median ${median(all).toFixed(1)} ms, p95 ${percentile(all, 0.95).toFixed(1)} ms (${all.length} samples; goal ${goal} ms)`);
   }
 }
+await editorPage.close();

@@ -12,10 +12,10 @@ export function xdotool(...args) {
 }
 
 export class XInput {
-  /// Activates the application's window and measures where the page's
-  /// origin lies on the screen.
-  static async attach(app) {
-    const [window] = visibleWindows();
+  /// Activates the application's window (or the window titled `name`) and
+  /// measures where the page's origin lies on the screen.
+  static async attach(app, name = undefined) {
+    const [window] = visibleWindows(name);
     if (!window) throw new Error('no visible application window');
     const input = new XInput(app, window.id);
     await input.measure();
