@@ -67,6 +67,10 @@ export class NoteLibrary {
   // The running look at the folder, and whether another was asked for.
   #reconciling: Promise<void> | null = null;
   #reconcileWanted = false;
+  // Notes edited in an editor that wait for the frame after their paint to
+  // take their place in the live list (see `putEdited`), by id.
+  readonly #edited = new Map<string, PageNote>();
+  #editedQueued = false;
 
   notes: PageNote[] = $state.raw([...demoNotes]);
   archivedNotes: PageNote[] = $state.raw([]);
@@ -142,6 +146,8 @@ export class NoteLibrary {
   }
 
   liveNote(id: string): PageNote | undefined {
+    const edited = this.#edited.get(id);
+    if (edited) return edited;
     const at = this.#liveIndex(id);
     return at >= 0 ? this.notes[at] : undefined;
   }
@@ -187,15 +193,50 @@ export class NoteLibrary {
 
   /// Replaces the live note with the same id in place, or puts it first.
   putLive(note: PageNote, insert = false): void {
+    this.publishEdits();
     const at = this.#liveIndex(note.id);
     if (at >= 0) this.notes = replacedAt(this.notes, [at], [note]);
     else if (insert) this.notes = [note, ...this.notes];
+  }
+
+  /// Replaces a live note edited in an editor in the frame after the one
+  /// that paints the edit: the lists, counts and rows built on the live
+  /// list follow a frame later, so that the frame of a key press holds the
+  /// editor's work alone. `liveNote` answers the note at once, and every
+  /// other change of the live list puts it in place first.
+  putEdited(note: PageNote): void {
+    if (!this.isLive(note.id)) return;
+    this.#edited.set(note.id, note);
+    if (this.#editedQueued) return;
+    this.#editedQueued = true;
+    this.#frame(() =>
+      this.#frame(() => {
+        this.#editedQueued = false;
+        if (!this.#ended) this.publishEdits();
+      })
+    );
+  }
+
+  /// Puts the edited notes that wait for their frame in place now.
+  publishEdits(): void {
+    if (this.#edited.size === 0) return;
+    const places: number[] = [];
+    const notes: PageNote[] = [];
+    for (const note of this.#edited.values()) {
+      const at = this.#liveIndex(note.id);
+      if (at < 0) continue;
+      places.push(at);
+      notes.push(note);
+    }
+    this.#edited.clear();
+    this.notes = replacedAt(this.notes, places, notes);
   }
 
   /// Puts a note the store answered first in the live list, without any
   /// other note of its id or of `replacing`; it counts as on disk, and with
   /// `written` as stored by the page.
   putStoredFirst(note: PageNote, replacing = note.id, written = false): void {
+    this.publishEdits();
     this.notes = [note, ...this.notes.filter((each) => each.id !== replacing && each.id !== note.id)];
     this.#persistedIds.add(note.id);
     if (written) this.#stored.add(note.id);
@@ -209,12 +250,14 @@ export class NoteLibrary {
     const id = newNoteId();
     const content = `---\nid: ${id}\n${formatTagsLine(tags)}\n---\n${newNoteBody}`;
     const note = normalizeNote({ id, title: 'Untitled', excerpt: 'No additional text', updatedAt: Date.now(), tags, content });
+    this.publishEdits();
     this.notes = [note, ...this.notes];
     return note;
   }
 
   /// Takes a note out of the live list; it no longer counts as on disk.
   dropLive(id: string): void {
+    this.publishEdits();
     this.notes = this.notes.filter((note) => note.id !== id);
     this.#persistedIds.delete(id);
   }
@@ -251,6 +294,7 @@ export class NoteLibrary {
       if (snapshot.notes.length + snapshot.archivedNotes.length + snapshot.recentlyDeletedNotes.length === 0) {
         if (placeholders > 0) this.#demoGivesWay = true;
       } else {
+        this.publishEdits();
         this.notes = snapshot.notes;
         if (snapshot.notes.length > eagerNoteCount) this.#prepareLaterViews();
         this.archivedNotes = snapshot.archivedNotes;
@@ -308,6 +352,7 @@ export class NoteLibrary {
   // disk or has a save waiting for.
   #dropDemoNotes(): void {
     const keep = (id: string) => this.#stored.has(id) || this.queue.has(id);
+    this.publishEdits();
     this.notes = this.notes.filter((note) => keep(note.id));
     this.#persistedIds = new Set([...this.#persistedIds].filter(keep));
   }
@@ -406,6 +451,7 @@ export class NoteLibrary {
     } catch {
       return;
     }
+    this.publishEdits();
     const ids = new Set(onDisk.map((note) => note.id));
     const known = new Set([...this.notes, ...this.archivedNotes, ...this.recentlyDeletedNotes].map((note) => note.id));
     const kept = this.notes.filter((note) => ids.has(note.id) || !this.#persistedIds.has(note.id) || this.queue.has(note.id));

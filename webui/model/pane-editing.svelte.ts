@@ -21,7 +21,7 @@ import type { VersionHistory } from './version-history.svelte';
 
 /// What the editing needs of the other parts.
 export interface EditingParts {
-  readonly library: LibraryReads & Pick<NoteLibrary, 'putLive' | 'textWithBody'>;
+  readonly library: LibraryReads & Pick<NoteLibrary, 'putLive' | 'putEdited' | 'textWithBody'>;
   readonly panes: Pick<Panes, 'activeEditorPane' | 'paneIds' | 'paneNote' | 'paneNoteId' | 'showsVersion' | 'isReadOnlyPane'>;
   readonly search: Pick<PaneSearch, 'noteSearch'>;
   readonly history: Pick<VersionHistory, 'selectedVersion'>;
@@ -122,14 +122,17 @@ export class PaneEditing {
   /// Puts an edited body into the live note with the id (title, excerpt,
   /// tags and time derived again) and, with a source pane, into every other
   /// pane showing it. Answers the note's new text, or null when the note is
-  /// not live.
-  rebuildEditedNote(id: string, body: string, source?: PaneId): string | null {
+  /// not live. A key press's edit (`afterPaint`) reaches the live list in
+  /// the frame after its paint (`NoteLibrary.putEdited`).
+  rebuildEditedNote(id: string, body: string, source?: PaneId, { afterPaint = false } = {}): string | null {
     const { library } = this.#parts;
     const note = library.liveNote(id);
     if (!note) return null;
     // A note stored with CR LF line ends keeps them.
     const text = library.textWithBody(note, body);
-    library.putLive(rebuiltNote(note, text));
+    const rebuilt = rebuiltNote(note, text);
+    if (afterPaint) library.putEdited(rebuilt);
+    else library.putLive(rebuilt);
     if (source !== undefined) this.propagateBody(id, body, source);
     return text;
   }
@@ -143,7 +146,7 @@ export class PaneEditing {
     if (this.#changingByPage.has(pane)) return;
     const id = panes.paneNoteId(pane);
     if (id === undefined || !library.isLive(id) || panes.isReadOnlyPane(pane)) return;
-    const text = this.rebuildEditedNote(id, editor.getText(), pane);
+    const text = this.rebuildEditedNote(id, editor.getText(), pane, { afterPaint: true });
     if (text !== null) library.queue.schedule(id, text);
   }
 

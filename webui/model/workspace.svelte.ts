@@ -83,7 +83,8 @@ type LibraryMembers =
   | 'applyChangedNote'
   | 'reconcileLiveNotes'
   | 'handleSyncedNote'
-  | 'isLive';
+  | 'isLive'
+  | 'publishEdits';
 
 type PaneMembers =
   | 'activeEditorPane'

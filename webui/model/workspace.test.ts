@@ -2,6 +2,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { demoNotes } from './demo-notes';
 import { tagFilter } from './filters';
 import { noteBody, readNotePinned, readNoteTags } from './front-matter';
+import { normalizeNote } from './note';
 import { saveDelayMs } from './save-queue';
 import { tagCustomizationKey } from './tag-customization.svelte';
 import { MemoryStorage, noteText, workspaceHarness } from './testing/workspace-harness';
@@ -20,6 +21,9 @@ function seedTwo(disk: import('./testing/fake-native-store').FakeNativeStore) {
 }
 
 const withLine = (text: string, from: string, to: string) => text.replace(`\n${from}`, `\n${to}`);
+// Two of the harness's frames: an edit reaches the live list in the frame
+// after the one that paints it.
+const frameMs = 32;
 
 beforeEach(() => {
   vi.useFakeTimers();
@@ -84,6 +88,27 @@ describe('typing reaches the disk through the queue', () => {
     expect(readNoteTags(disk.text(kept)!)).toEqual(['work']);
     expect(disk.text(kept)).toContain('tags: [work]');
     expect(store.filteredNotes.map((note) => note.id)).toContain(kept);
+  });
+
+  it("puts a typed edit in the lists after its frame, and in the lookups and the save queue at once", async () => {
+    const { store, primary, wait } = await workspaceHarness({ seed: seedTwo });
+    const listed = () => store.notes.find((note) => note.id === idA)!;
+    primary.type('# Typed', { replace: true });
+    expect(store.selectedNote.title).toBe('Typed');
+    expect(noteBody(store.pendingSaves.get(idA)!)).toBe('# Typed');
+    expect(listed().title).toBe('Alpha');
+    await wait(frameMs);
+    expect(listed().title).toBe('Typed');
+    expect(store.notesForFilter(tagFilter('work'))[0].title).toBe('Typed');
+  });
+
+  it('keeps a typed edit that waits for its frame when the live list changes first', async () => {
+    const { store, primary } = await workspaceHarness({ seed: seedTwo });
+    primary.type('# Typed', { replace: true });
+    store.applyChangedNote(normalizeNote({ id: idB, title: 'Beta', excerpt: '', updatedAt: 3000, tags: [], content: withLine(textB, 'b body', 'from outside') }));
+    const titles = new Map(store.notes.map((note) => [note.id, note.title]));
+    expect(titles.get(idA)).toBe('Typed');
+    expect(store.notes.find((note) => note.id === idB)!.content).toContain('from outside');
   });
 
   it('does not write an untouched new note on close', async () => {
@@ -494,7 +519,7 @@ describe('store lifecycle', () => {
     await wait();
     expect(store.selectedRecordType).toBe('book');
     primary.type('# Books', { replace: true });
-    await wait();
+    await wait(frameMs);
     expect(store.selectedRecordType).toBe('all');
   });
 });

@@ -67,6 +67,20 @@ describe('pane editors', () => {
     for (const pane of panes()) expect(stored.some((text) => text.endsWith(` in ${pane}`)), pane).toBe(true);
   });
 
+  it("put a typed edit in the lists before the next key press or click is handled, even ahead of the edit's paint", async () => {
+    const { workspace: store, type } = await boot();
+    const listed = () => store.notes.find((note) => note.id === idA)!.content;
+    for (const [typed, event] of [
+      ['!', new KeyboardEvent('keydown', { key: 'Shift', bubbles: true })],
+      ['?', new MouseEvent('pointerdown', { bubbles: true })]
+    ] as const) {
+      await type('primary', typed);
+      expect(listed().endsWith(typed)).toBe(false);
+      document.body.dispatchEvent(event);
+      expect(listed().endsWith(typed)).toBe(true);
+    }
+  });
+
   it('keep the second pane editor when a note from the list opens there', async () => {
     const { workspace: store, view, type } = await boot();
     await store.splitRight();
@@ -78,6 +92,7 @@ describe('pane editors', () => {
     expect(view('secondary')!.state.doc.toString()).toBe('# Beta\n\nsecond');
     await type('secondary', '!');
     expect(view('secondary')).toBe(secondary);
+    await settle(40);
     expect(store.notes.find((note) => note.id === idB)!.content.endsWith('second!')).toBe(true);
   });
 });
