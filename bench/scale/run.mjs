@@ -4,9 +4,9 @@
 // loads a trivial page, started and watched through WebKitWebDriver as the
 // application is (its own load-finished is printed beside). The same window
 // gives the floors of typing: key to paint in a text area and in the editor
-// alone, without the workspace around it. Each round
-// starts the application on a fresh copy of each folder and then once more
-// on the same folder. Rounds are interleaved; figures are medians.
+// alone, without the workspace around it. Each round starts the application
+// on a fresh copy of each folder and then once more on the same folder.
+// Rounds are interleaved; figures are medians.
 //
 //   DISPLAY=:N node bench/scale/run.mjs [--sizes 0,1000,10000,30000]
 //       [--rounds 3] [--big-rounds 1] [--interactive 1000,10000,30000]
@@ -85,6 +85,15 @@ function buildBareWindow() {
   return binary;
 }
 
+// A session of the bare window through `driver`, with `args` after
+// --automation; answers its id.
+async function bareSession(driver, binary, args = []) {
+  const { sessionId } = await driver.request('POST', '/session', {
+    capabilities: { alwaysMatch: { 'webkitgtk:browserOptions': { binary, args: ['--automation', ...args] } } }
+  });
+  return sessionId;
+}
+
 // The bare window started on its own (load finished as it reports it) and
 // through WebKitWebDriver, as the application is: from the session's
 // request until a poll of the same kind as the application's sees the page.
@@ -105,9 +114,7 @@ async function runBare(binary) {
   const driver = await AppDriver.start({ home });
   try {
     const requested = performance.now();
-    const { sessionId } = await driver.request('POST', '/session', {
-      capabilities: { alwaysMatch: { 'webkitgtk:browserOptions': { binary, args: ['--automation'] } } }
-    });
+    const sessionId = await bareSession(driver, binary);
     const seen = 'document.readyState === "complete" && document.body.textContent.includes("Hello")';
     while (!(await driver.request('POST', `/session/${sessionId}/execute/sync`, { script: `return ${seen};`, args: [] }).catch(() => false))) {
       await sleep(20);
@@ -127,17 +134,15 @@ async function runBare(binary) {
 // a note of the folder's kind, without the workspace around it).
 const textAreaPage = `data:text/html,${encodeURIComponent('<!doctype html><textarea style="width:600px;height:300px"></textarea>')}`;
 
-async function typingFloor(binary, uri, setUp) {
+// `setUp` is a script run with `args` that gives the keys their target.
+async function typingFloor(binary, uri, setUp, ...args) {
   const driver = await AppDriver.start({ home: path.join(work, 'bare-home') });
   try {
-    const { sessionId } = await driver.request('POST', '/session', {
-      capabilities: { alwaysMatch: { 'webkitgtk:browserOptions': { binary, args: ['--automation', '--uri', uri] } } }
-    });
-    const session = new AppSession(driver, sessionId);
+    const session = new AppSession(driver, await bareSession(driver, binary, ['--uri', uri]));
     await session.waitFor('document.readyState === "complete"');
     await XInput.attach(session, 'bare');
     await session.run(probeScript);
-    await session.run(setUp);
+    await session.run(setUp, ...args);
     await sleep(300);
     await session.run('window.__bench.length = 0; return true;');
     const keys = await keyLatencies(session, Array.from({ length: 30 }, (_, i) => (i % 6 === 5 ? 'space' : 'a')));
@@ -153,7 +158,8 @@ async function typingFloors(binary, editorUrl) {
     binary,
     editorUrl,
     `const { view } = window.editorFixture; window.editorFixture.load(arguments[0]);
-     view.focus(); view.dispatch({ selection: { anchor: view.state.doc.length } }); return true;`.replace('arguments[0]', JSON.stringify(noteText(1).replace(/^---\n[\s\S]*?\n---\n/, '')))
+     view.focus(); view.dispatch({ selection: { anchor: view.state.doc.length } }); return true;`,
+    noteText(1).replace(/^---\n[\s\S]*?\n---\n/, '')
   );
   return { textArea, editor };
 }
