@@ -50,23 +50,46 @@ const mix = (hash: number) => {
 };
 
 // Calls `visit` with the hash of every piece of one, two and three
-// characters of `text`.
-function eachPiece(text: string, visit: (hash: number) => void): void {
+// characters of `text` from `from` to `to`; with `foldAscii`, "A" to "Z"
+// count as "a" to "z".
+function eachPiece(text: string, visit: (hash: number) => void, from = 0, to = text.length, foldAscii = false): void {
   let before = 0;
   let last = 0;
-  for (let at = 0; at < text.length; at++) {
-    const code = text.charCodeAt(at);
+  for (let at = from; at < to; at++) {
+    let code = text.charCodeAt(at);
+    if (foldAscii && code >= 65 && code <= 90) code += 32;
     visit(mix(code));
-    if (at >= 1) visit(mix(Math.imul(last, 0x10001) + code + 0x1000000));
-    if (at >= 2) visit(mix(Math.imul(Math.imul(before, 0x9e3779b1) ^ last, 0x10001) + code));
+    if (at >= from + 1) visit(mix(Math.imul(last, 0x10001) + code + 0x1000000));
+    if (at >= from + 2) visit(mix(Math.imul(Math.imul(before, 0x9e3779b1) ^ last, 0x10001) + code));
     before = last;
     last = code;
   }
 }
 
+// Whether the line of `text` from `from` to `to` is ASCII that cleaning and
+// normalising leave as it is but for the case of "A" to "Z": no white space
+// at its ends, no white space but single spaces, no leading or inline mark.
+function isPlainAsciiLine(text: string, from: number, to: number): boolean {
+  if (from === to) return true;
+  const first = text.charCodeAt(from);
+  // "#", "*", ">", "-" and a space
+  if (first === 35 || first === 42 || first === 62 || first === 45 || first === 32) return false;
+  if (text.charCodeAt(to - 1) === 32) return false;
+  let last = 0;
+  for (let at = from; at < to; at++) {
+    const code = text.charCodeAt(at);
+    if (code >= 128 || code < 32 || code === 127) return false;
+    // two spaces, "*", "_", "`", "~" and "="
+    if ((code === 32 && last === 32) || code === 42 || code === 95 || code === 96 || code === 126 || code === 61) return false;
+    last = code;
+  }
+  return true;
+}
+
 const searchKeys = new WeakMap<PageNote, NoteSearchKey>();
 
-/// The note's search key, worked out on first use.
+/// The note's search key, worked out on first use. Plain ASCII lines, most
+/// of a note, are read in place without a copy.
 export function noteSearchKey(note: PageNote): NoteSearchKey {
   let key = searchKeys.get(note);
   if (key === undefined) {
@@ -78,8 +101,13 @@ export function noteSearchKey(note: PageNote): NoteSearchKey {
       const bit = hash & (bits - 1);
       pieces[bit >>> 5] |= 1 << (bit & 31);
     };
-    for (const line of body.split('\n')) {
-      eachPiece(normalizeSearchText(cleanSearchLine(line.endsWith('\r') ? line.slice(0, -1) : line)), add);
+    for (let from = 0; from <= body.length; ) {
+      const found = body.indexOf('\n', from);
+      const end = found === -1 ? body.length : found;
+      const to = end > from && body.charCodeAt(end - 1) === 13 ? end - 1 : end;
+      if (isPlainAsciiLine(body, from, to)) eachPiece(body, add, from, to, true);
+      else eachPiece(normalizeSearchText(cleanSearchLine(body.slice(from, to))), add);
+      from = end + 1;
     }
     key = { title: normalizeSearchText(note.title), pieces };
     searchKeys.set(note, key);

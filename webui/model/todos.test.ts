@@ -71,6 +71,28 @@ describe('collectTodos', () => {
     });
   });
 
+  it('lists only whole task lines, whatever stands before and after them', () => {
+    const lines = [
+      '-[ ] no space before the box',
+      '- [ ]glued text',
+      '- [y] another mark',
+      '1234567890. [ ] ten digits',
+      'text - [ ] not at the start',
+      '\u00a0- [ ] after a no-break space',
+      '\t* [x]',
+      '- [ ] one\u2028+ [ ] two',
+      '12) [X] numbered'
+    ];
+    const todos = collectTodos([note('n', 1, lines.join('\n'))]);
+    expect(todos.map((todo) => [todo.text, todo.lineNumber, todo.checked])).toEqual([
+      ['after a no-break space', 6, false],
+      ['one', 8, false],
+      ['two', 8, false],
+      ['', 7, true],
+      ['numbered', 9, true]
+    ]);
+  });
+
   it('counts offsets as record blocks do', () => {
     const body = ['intro', ':::task', '- [ ] inside', ':::', '- [ ] after'].join('\r\n');
     const [record] = parseRecordBlocks(body);

@@ -42,38 +42,46 @@ export interface TodoSource {
 // "\n" and "\r".
 const lineBreak = /[\n\r\u2028\u2029]/g;
 
-/// The todos of one note, in line order.
+// The start of every line that may be a task line: white space within the
+// line, a bullet or a number, spaces or tabs and a box. `matchTaskLine`
+// decides on the whole line.
+const taskLineStart = /^[^\S\n\r\u2028\u2029]*(?:[-*+]|\d{1,9}[.)])[ \t]+\[[ xX]\]/gm;
+
+/// The todos of one note, in line order. Only the lines that may be task
+/// lines are cut out and matched, so a note of prose makes no garbage.
 export function noteTodos(note: TodoSource): TodoItem[] {
   const body = noteBody(note.content).replace(/\r\n/g, '\n');
   const todos: TodoItem[] = [];
   let lineNumber = 1;
-  let from = 0;
-  const visit = (to: number) => {
+  let counted = 0;
+  taskLineStart.lastIndex = 0;
+  for (let match = taskLineStart.exec(body); match; match = taskLineStart.exec(body)) {
+    const from = match.index;
+    for (; counted < from; counted++) {
+      const code = body.charCodeAt(counted);
+      if (code === 10 || code === 13) lineNumber++;
+    }
+    lineBreak.lastIndex = from;
+    const to = lineBreak.exec(body)?.index ?? body.length;
+    taskLineStart.lastIndex = to;
     const line = body.slice(from, to);
     const parts = matchTaskLine(line);
-    if (parts) {
-      todos.push({
-        id: `${note.id}:${from}`,
-        sourceNoteId: note.id,
-        sourceNoteTitle: note.title,
-        sourceNoteTags: note.tags,
-        sourceFrom: from,
-        sourceTo: to,
-        lineNumber,
-        prefixBeforeStatus: line.slice(0, parts.markerFrom + 1),
-        markerSuffix: line.slice(parts.markerTo - 1, parts.contentFrom),
-        checked: parts.checked,
-        text: line.slice(parts.contentFrom),
-        updatedAt: note.updatedAt
-      });
-    }
-  };
-  for (const match of body.matchAll(lineBreak)) {
-    visit(match.index);
-    if (match[0] === '\n' || match[0] === '\r') lineNumber++;
-    from = match.index + 1;
+    if (!parts) continue;
+    todos.push({
+      id: `${note.id}:${from}`,
+      sourceNoteId: note.id,
+      sourceNoteTitle: note.title,
+      sourceNoteTags: note.tags,
+      sourceFrom: from,
+      sourceTo: to,
+      lineNumber,
+      prefixBeforeStatus: line.slice(0, parts.markerFrom + 1),
+      markerSuffix: line.slice(parts.markerTo - 1, parts.contentFrom),
+      checked: parts.checked,
+      text: line.slice(parts.contentFrom),
+      updatedAt: note.updatedAt
+    });
   }
-  visit(body.length);
   return todos;
 }
 
