@@ -43,8 +43,13 @@ const skippedStarts = ['#', '---', 'tags:', 'pinned:', 'id:'];
 /// The first body line that is no heading, rule or key line, without list and
 /// quote marks and backticks; "No additional text" when there is none.
 export function deriveNoteExcerpt(text: string): string {
-  for (const raw of noteBody(text).split('\n')) {
-    const line = raw.trim();
+  const body = noteBody(text);
+  // Lines are cut out one at a time: the excerpt is mostly in the first few.
+  for (let from = 0; from <= body.length; ) {
+    const found = body.indexOf('\n', from);
+    const end = found === -1 ? body.length : found;
+    const line = body.slice(from, end).trim();
+    from = end + 1;
     if (line === '' || skippedStarts.some((start) => line.startsWith(start))) continue;
     return line.replace(/^[-*> ]+/, '').replace(/`/g, '').trim() || noExcerpt;
   }
