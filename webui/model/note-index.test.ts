@@ -133,6 +133,21 @@ describe('NoteIndex', () => {
     expectSameAsRebuild(index, notes, filtersOf(notes));
   });
 
+  it('keeps the todo count right over edits while the todo list is never made', () => {
+    const random = randomSource(11);
+    let notes = Array.from({ length: 30 }, (_, i) => noteOf(`c${i}`, randomText(random, `c${i}`), i));
+    const index = new NoteIndex().sync(notes);
+    expect(index.todoCount).toBe(collectTodos(notes).length);
+    for (let step = 0; step < 300; step++) {
+      const at = random.int(notes.length);
+      const text = `# Note ${step}\n${Array.from({ length: random.int(4) }, () => random.pick(taskLines)).join('\n')}`;
+      notes = replacedAt(notes, [at], [noteOf(notes[at].id, text, 100 + step)]);
+      index.sync(notes);
+      if (step % 25 === 0) expect(index.todoCount, `todos at ${step}`).toBe(collectTodos(notes).length);
+    }
+    expectSameAsRebuild(index, notes, filtersOf(notes));
+  });
+
   it('tells apart tag lists that a joined text would confuse', () => {
     const lists = [['a,b'], ['a', 'b'], ['a', 'b'], ['1:a'], ['a:1'], ['a\n', 'b'], ['a', '\nb'], [], ['a', 'b', '']];
     const notes = lists.map((tags, i) => ({ ...noteOf(`t${i}`, `# T${i}`, i), tags }));

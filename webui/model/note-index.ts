@@ -11,8 +11,10 @@
 /// (`buildTagTree`, `buildTagSuggestions`, `collectTodos`, `collectRecords`,
 /// `countRecordTypes`, `recordTypeTemplates`, `noteMatchesFilter` with a
 /// stable sort by time), and a result that did not change keeps its array.
-/// Todos and records are read only once something asks for them, or ahead
-/// by `prepare`, which also works out each note's palette search key.
+/// Todos and records are read only once something asks for them. Ahead of
+/// that, `prepare` counts each note's todos without making them, reads its
+/// records and works out its palette search key; the todo items themselves
+/// are made when the todo list is first asked for.
 
 import { filterIds, filterTagPath } from './filters';
 import { noteBody } from './front-matter';
@@ -21,7 +23,7 @@ import type { PageNote } from './note';
 import { countRecordTypes, parseRecordBlocks, recordTypeTemplates, type RecordBlock, type RecordTypeSummary, type RecordTypeTemplate } from './records';
 import { noteSearchKey } from './search-text';
 import { buildTagSuggestions, buildTagTree, tagPaths, type TagFacts, type TagSuggestion, type TagTreeNode } from './tags';
-import { compareTodoRank, noteTodos, type TodoItem } from './todos';
+import { compareTodoRank, countTodos, noteTodos, type TodoItem } from './todos';
 
 // More notes replaced at once than this are put together again in one go.
 const patchLimit = 32;
@@ -31,6 +33,8 @@ const keptFilters = 4;
 interface NoteFacts extends TagFacts {
   note: PageNote;
   todos?: readonly TodoItem[];
+  // How many todos the note holds, counted without making the items.
+  todoCount?: number;
   records?: readonly RecordBlock[];
 }
 
@@ -66,6 +70,7 @@ function factsOf(note: PageNote, kept: NoteFacts | undefined, known?: TagFactsBy
     sameTags && kept.note.content === note.content && kept.note.title === note.title && kept.note.updatedAt === note.updatedAt && kept.note.id === note.id;
   if (sameSource) {
     facts.todos = kept.todos;
+    facts.todoCount = kept.todoCount;
     facts.records = kept.records;
   }
   return facts;
@@ -73,6 +78,10 @@ function factsOf(note: PageNote, kept: NoteFacts | undefined, known?: TagFactsBy
 
 function todosOf(facts: NoteFacts): readonly TodoItem[] {
   return (facts.todos ??= noteTodos(facts.note));
+}
+
+function todoCountOf(facts: NoteFacts): number {
+  return facts.todos?.length ?? (facts.todoCount ??= countTodos(facts.note));
 }
 
 function recordsOf(facts: NoteFacts): readonly RecordBlock[] {
@@ -238,7 +247,7 @@ export class NoteIndex {
 
   /// How many todos the live notes hold.
   get todoCount(): number {
-    return (this.#todoCount ??= this.#facts.reduce((sum, facts) => sum + todosOf(facts).length, 0));
+    return (this.#todoCount ??= this.#facts.reduce((sum, facts) => sum + todoCountOf(facts), 0));
   }
 
   /// The record blocks of the live notes, in list order.
@@ -283,7 +292,7 @@ export class NoteIndex {
   prepare(more: () => boolean): boolean {
     for (; this.#prepared < this.#facts.length; this.#prepared++) {
       if (!more()) return false;
-      todosOf(this.#facts[this.#prepared]);
+      todoCountOf(this.#facts[this.#prepared]);
       recordsOf(this.#facts[this.#prepared]);
       noteSearchKey(this.#facts[this.#prepared].note);
     }
@@ -325,11 +334,11 @@ export class NoteIndex {
       add(this.#prefixCounts, facts.prefixes, 1);
       if (removedPath || addedPath) this.#tagTree = this.#tagSuggestions = undefined;
     }
-    if (this.#todos || this.#todoCount !== undefined) {
+    if (this.#todoCount !== undefined) this.#todoCount += todoCountOf(facts) - todoCountOf(old);
+    if (this.#todos) {
       const before = todosOf(old);
       const after = todosOf(facts);
-      if (this.#todoCount !== undefined) this.#todoCount += after.length - before.length;
-      if (this.#todos && before !== after && before.length + after.length > 0 && !pend(this.#todoChanges, before, after)) {
+      if (before !== after && before.length + after.length > 0 && !pend(this.#todoChanges, before, after)) {
         this.#todos = undefined;
         this.#todoChanges = { removed: [], added: [] };
       }

@@ -317,8 +317,8 @@ export class NoteLibrary {
     }
   }
 
-  // Reads the notes' todos and records after the next paint, a few
-  // milliseconds at a time. After each paint, slices follow one another for
+  // Counts the notes' todos and reads their records after the next paint,
+  // a few milliseconds at a time. After each paint, slices follow one another for
   // a frame's time; the next then waits for a paint, which a run of timers
   // would otherwise hold back, typed text included.
   #prepareLaterViews(): void {

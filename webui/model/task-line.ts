@@ -4,7 +4,12 @@
 /// nine digits and "." or ")", spaces or tabs, "[ ]", "[x]" or "[X]", then a
 /// space, a tab or the line end.
 
-const taskLine = /^(\s*)([-*+]|\d{1,9}[.)])[ \t]+\[([ xX])\](?:[ \t]+|$)/;
+// After the leading white space: the marker, the box and what follows it.
+const markerAndBox = String.raw`([-*+]|\d{1,9}[.)])[ \t]+\[([ xX])\](?:[ \t]+|$)`;
+const taskLine = new RegExp(String.raw`^(\s*)${markerAndBox}`);
+// The same within a text of many lines: white space stays within its line.
+const taskLines = new RegExp(String.raw`^([^\S\n\r\u2028\u2029]*)${markerAndBox}`, 'gm');
+const lineBreak = /[\n\r\u2028\u2029]/g;
 
 /// The parts of a task line, as offsets in the line.
 export interface TaskLineParts {
@@ -24,9 +29,12 @@ export interface TaskLineParts {
 /// line; null otherwise.
 export function matchTaskLine(line: string): TaskLineParts | null {
   const match = taskLine.exec(line);
-  if (!match) return null;
+  return match && partsOf(line, match, 0);
+}
+
+function partsOf(text: string, match: RegExpExecArray, from: number): TaskLineParts {
   const contentFrom = match[0].length;
-  const markerTo = line.lastIndexOf(']', contentFrom - 1) + 1;
+  const markerTo = text.lastIndexOf(']', from + contentFrom - 1) + 1 - from;
   return {
     checked: match[3] !== ' ',
     from: match[1].length,
@@ -34,4 +42,18 @@ export function matchTaskLine(line: string): TaskLineParts | null {
     markerTo,
     contentFrom
   };
+}
+
+/// Calls `visit` for each task line of `text`, in order, with the offsets
+/// of the line (lines end at "\n", "\r", "\u2028" and "\u2029") and its
+/// parts as `matchTaskLine` reads them from the line alone.
+export function forEachTaskLine(text: string, visit: (from: number, to: number, parts: TaskLineParts) => void): void {
+  taskLines.lastIndex = 0;
+  for (let match = taskLines.exec(text); match; match = taskLines.exec(text)) {
+    const from = match.index;
+    lineBreak.lastIndex = from + match[0].length;
+    const to = lineBreak.exec(text)?.index ?? text.length;
+    taskLines.lastIndex = to;
+    visit(from, to, partsOf(text, match, from));
+  }
 }

@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { noteBody } from './front-matter';
 import { parseRecordBlocks } from './records';
-import { collectTodos, todoLine, type TodoItem } from './todos';
+import { collectTodos, countTodos, todoLine, type TodoItem } from './todos';
 
 const note = (id: string, updatedAt: number, body: string, tags: string[] = []) => ({
   id,
@@ -83,7 +83,10 @@ describe('collectTodos', () => {
       '- [ ] one\u2028+ [ ] two',
       '12) [X] numbered'
     ];
-    const todos = collectTodos([note('n', 1, lines.join('\n'))]);
+    const source = note('n', 1, lines.join('\n'));
+    const todos = collectTodos([source]);
+    expect(countTodos(source)).toBe(5);
+    expect(countTodos({ ...source, content: source.content.replace(/\n/g, '\r\n') })).toBe(5);
     expect(todos.map((todo) => [todo.text, todo.lineNumber, todo.checked])).toEqual([
       ['after a no-break space', 6, false],
       ['one', 8, false],

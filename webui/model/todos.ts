@@ -3,7 +3,7 @@
 /// `sourceFrom`..`sourceTo` covers exactly its line, whatever break ends it.
 
 import { noteBody } from './front-matter';
-import { matchTaskLine } from './task-line';
+import { forEachTaskLine, matchTaskLine } from './task-line';
 
 /// One task line of a note.
 export interface TodoItem {
@@ -38,35 +38,18 @@ export interface TodoSource {
   readonly updatedAt: number;
 }
 
-// Lines of a todo end at any of these; the editor starts a new line only at
-// "\n" and "\r".
-const lineBreak = /[\n\r\u2028\u2029]/g;
-
-// The start of every line that may be a task line: white space within the
-// line, a bullet or a number, spaces or tabs and a box. `matchTaskLine`
-// decides on the whole line.
-const taskLineStart = /^[^\S\n\r\u2028\u2029]*(?:[-*+]|\d{1,9}[.)])[ \t]+\[[ xX]\]/gm;
-
-/// The todos of one note, in line order. Only the lines that may be task
-/// lines are cut out and matched, so a note of prose makes no garbage.
+/// The todos of one note, in line order.
 export function noteTodos(note: TodoSource): TodoItem[] {
   const body = noteBody(note.content).replace(/\r\n/g, '\n');
   const todos: TodoItem[] = [];
   let lineNumber = 1;
   let counted = 0;
-  taskLineStart.lastIndex = 0;
-  for (let match = taskLineStart.exec(body); match; match = taskLineStart.exec(body)) {
-    const from = match.index;
+  forEachTaskLine(body, (from, to, parts) => {
+    // The editor starts a new line only at "\n" and "\r".
     for (; counted < from; counted++) {
       const code = body.charCodeAt(counted);
       if (code === 10 || code === 13) lineNumber++;
     }
-    lineBreak.lastIndex = from;
-    const to = lineBreak.exec(body)?.index ?? body.length;
-    taskLineStart.lastIndex = to;
-    const line = body.slice(from, to);
-    const parts = matchTaskLine(line);
-    if (!parts) continue;
     todos.push({
       id: `${note.id}:${from}`,
       sourceNoteId: note.id,
@@ -75,14 +58,21 @@ export function noteTodos(note: TodoSource): TodoItem[] {
       sourceFrom: from,
       sourceTo: to,
       lineNumber,
-      prefixBeforeStatus: line.slice(0, parts.markerFrom + 1),
-      markerSuffix: line.slice(parts.markerTo - 1, parts.contentFrom),
+      prefixBeforeStatus: body.slice(from, from + parts.markerFrom + 1),
+      markerSuffix: body.slice(from + parts.markerTo - 1, from + parts.contentFrom),
       checked: parts.checked,
-      text: line.slice(parts.contentFrom),
+      text: body.slice(from + parts.contentFrom, to),
       updatedAt: note.updatedAt
     });
-  }
+  });
   return todos;
+}
+
+/// How many todos `noteTodos` finds in the note, without making them.
+export function countTodos(note: TodoSource): number {
+  let count = 0;
+  forEachTaskLine(noteBody(note.content), () => count++);
+  return count;
 }
 
 /// The todos of the given notes (the store passes its live notes): open ones
