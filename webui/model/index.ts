@@ -70,8 +70,10 @@ export {
   tagColor,
   tagLabelFromId,
   tagPathLabel,
+  sharedTagPaths,
   tagPaths,
   type TagFacts,
+  type TagFactsByList,
   type TagSuggestion,
   type TagTreeNode
 } from './tags';

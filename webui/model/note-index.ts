@@ -22,7 +22,7 @@ import { rememberExchange, replacedAt, replacedSince } from './list-changes';
 import type { PageNote } from './note';
 import { countRecordTypes, parseRecordBlocks, recordTypeTemplates, type RecordBlock, type RecordTypeSummary, type RecordTypeTemplate } from './records';
 import { noteSearchKey } from './search-text';
-import { buildTagSuggestions, buildTagTree, tagPaths, type TagFacts, type TagSuggestion, type TagTreeNode } from './tags';
+import { buildTagSuggestions, buildTagTree, sharedTagPaths, tagPaths, type TagFacts, type TagFactsByList, type TagSuggestion, type TagTreeNode } from './tags';
 import { compareTodoRank, countTodos, noteTodos, type TodoItem } from './todos';
 
 // More notes replaced at once than this are put together again in one go.
@@ -40,24 +40,6 @@ interface NoteFacts extends TagFacts {
 
 function sameList(a: readonly string[], b: readonly string[]): boolean {
   return a.length === b.length && a.every((each, i) => each === b[i]);
-}
-
-// The tag facts of each tag list met while the index is put together, by
-// the list's key: most notes of a folder share their tags with others.
-type TagFactsByList = Map<string, TagFacts>;
-
-// One key per list of tags, their lengths told, so no two lists share one.
-function tagListKey(tags: readonly string[]): string {
-  let key = '';
-  for (const tag of tags) key += `${tag.length}:${tag}`;
-  return key;
-}
-
-function sharedTagPaths(tags: readonly string[], known: TagFactsByList): TagFacts {
-  const key = tagListKey(tags);
-  let facts = known.get(key);
-  if (!facts) known.set(key, (facts = tagPaths(tags)));
-  return facts;
 }
 
 // The facts of a note, reusing what `kept` read from the same text.
@@ -302,6 +284,7 @@ export class NoteIndex {
   #rebuild(): void {
     const kept = new Map<string, NoteFacts>();
     for (const facts of this.#facts) if (!kept.has(facts.note.id)) kept.set(facts.note.id, facts);
+    // Most notes of a folder share their tags with others.
     const known: TagFactsByList = new Map();
     this.#position.clear();
     this.#prefixCounts.clear();

@@ -54,6 +54,24 @@ export function tagPaths(tags: readonly string[]): TagFacts {
   return { paths: [...paths], prefixes: [...prefixes] };
 }
 
+/// The tag facts of the tag lists met so far, by the lists' contents.
+export type TagFactsByList = Map<string, TagFacts>;
+
+// One key per list of tags, their lengths told, so no two lists share one.
+function tagListKey(tags: readonly string[]): string {
+  let key = '';
+  for (const tag of tags) key += `${tag.length}:${tag}`;
+  return key;
+}
+
+/// `tagPaths` of `tags`, shared with an equal list met before in `known`.
+export function sharedTagPaths(tags: readonly string[], known: TagFactsByList): TagFacts {
+  const key = tagListKey(tags);
+  let facts = known.get(key);
+  if (!facts) known.set(key, (facts = tagPaths(tags)));
+  return facts;
+}
+
 /// The label of a tag path's last segment: "personal/daily-log" gives
 /// "Daily Log". Tag paths only; filters have `filterLabel`.
 export function tagLabelFromId(id: string): string {

@@ -1,7 +1,7 @@
 /// What the Todos view derives from the todos: the tag options, the filters
 /// and the set of todos ticked while the view is shown.
 
-import { compareText, matchTaskLine, tagPaths, todoLine, type TagFacts, type TodoItem } from '$model';
+import { compareText, matchTaskLine, sharedTagPaths, tagPaths, todoLine, type TagFacts, type TagFactsByList, type TodoItem } from '$model';
 import { exchangedSince, replacedAt } from '$model/list-changes';
 
 /// "open" lists open todos (and those ticked in this view); "all" every one.
@@ -34,9 +34,10 @@ export function withoutTaskMarker(line: string): string {
 // The paths of each note's tag list, which its todos share.
 const pathsOfList = new WeakMap<readonly string[], TagFacts>();
 
-function listPaths(tags: readonly string[]): TagFacts {
+// `known` shares the facts of equal lists of different notes.
+function listPaths(tags: readonly string[], known?: TagFactsByList): TagFacts {
   let facts = pathsOfList.get(tags);
-  if (!facts) pathsOfList.set(tags, (facts = tagPaths(tags)));
+  if (!facts) pathsOfList.set(tags, (facts = known ? sharedTagPaths(tags, known) : tagPaths(tags)));
   return facts;
 }
 
@@ -84,7 +85,8 @@ export class TodoTally {
       if (!todo.checked) this.#open += sign;
     }
     const changes = new Map<string, number>();
-    for (const [tags, count] of byList) for (const path of listPaths(tags).prefixes) changes.set(path, (changes.get(path) ?? 0) + sign * count);
+    const known: TagFactsByList = new Map();
+    for (const [tags, count] of byList) for (const path of listPaths(tags, known).prefixes) changes.set(path, (changes.get(path) ?? 0) + sign * count);
     for (const [path, change] of changes) {
       if (change === 0) continue;
       const count = (this.#counts.get(path) ?? 0) + change;
