@@ -26,6 +26,22 @@ describe('todo helpers', () => {
     ]);
   });
 
+  it('counts notes with equal tag lists together and lists that join alike apart', () => {
+    const todos = collectTodos([
+      note('x', '- [ ] one', ['work', 'home']),
+      note('y', '- [ ] two\n- [ ] three', ['work', 'home']),
+      note('z', '- [ ] four', ['work,home']),
+      note('w', '- [ ] five', ['wor', 'khome'])
+    ]);
+    expect(todoTagOptions(todos).map((option) => [option.id, option.count])).toEqual([
+      ['home', 3],
+      ['khome', 1],
+      ['wor', 1],
+      ['work', 3],
+      ['work,home', 1]
+    ]);
+  });
+
   it('filters by tag path and state, keeping ticked-in-view todos under Open', () => {
     const todos = collectTodos([note('a', '- [ ] one\n- [x] two', ['work/acme']), note('b', '- [x] three', ['workshop'])]);
     const ids = (list: TodoItem[]) => list.map((todo) => todo.text);
