@@ -7,9 +7,9 @@
 // After the leading white space: the marker, the box and what follows it.
 const markerAndBox = String.raw`([-*+]|\d{1,9}[.)])[ \t]+\[([ xX])\](?:[ \t]+|$)`;
 const taskLine = new RegExp(String.raw`^(\s*)${markerAndBox}`);
-// The same within a text of many lines: white space stays within its line.
-const taskLines = new RegExp(String.raw`^([^\S\n\r\u2028\u2029]*)${markerAndBox}`, 'gm');
-const lineBreak = /[\n\r\u2028\u2029]/g;
+// The same at a line's start within a text of many lines: white space stays
+// within its line, and "$" is any line's end.
+const taskLineAt = new RegExp(String.raw`([^\S\n\r\u2028\u2029]*)${markerAndBox}`, 'my');
 
 /// The parts of a task line, as offsets in the line.
 export interface TaskLineParts {
@@ -48,12 +48,15 @@ function partsOf(text: string, match: RegExpExecArray, from: number): TaskLinePa
 /// of the line (lines end at "\n", "\r", "\u2028" and "\u2029") and its
 /// parts as `matchTaskLine` reads them from the line alone.
 export function forEachTaskLine(text: string, visit: (from: number, to: number, parts: TaskLineParts) => void): void {
-  taskLines.lastIndex = 0;
-  for (let match = taskLines.exec(text); match; match = taskLines.exec(text)) {
-    const from = match.index;
-    lineBreak.lastIndex = from + match[0].length;
-    const to = lineBreak.exec(text)?.index ?? text.length;
-    taskLines.lastIndex = to;
-    visit(from, to, partsOf(text, match, from));
+  for (let from = 0; from <= text.length; ) {
+    let to = from;
+    for (; to < text.length; to++) {
+      const code = text.charCodeAt(to);
+      if (code === 10 || code === 13 || code === 0x2028 || code === 0x2029) break;
+    }
+    taskLineAt.lastIndex = from;
+    const match = taskLineAt.exec(text);
+    if (match) visit(from, to, partsOf(text, match, from));
+    from = to + 1;
   }
 }
