@@ -8,6 +8,13 @@
 
 import { noteBody, withNoteBody } from './front-matter';
 
+/// Where the line that starts at `from` ends: at its line feed, or at the end
+/// of `text`. A loop goes on from one past it, while that is not past the end.
+export function lineEnd(text: string, from: number): number {
+  const found = text.indexOf('\n', from);
+  return found === -1 ? text.length : found;
+}
+
 /// The text with every CR LF and lone CR turned into a line feed.
 export function withLineFeeds(text: string): string {
   return text.replace(/\r\n?/g, '\n');

@@ -6,6 +6,7 @@
 /// replaced whole, never changed), so it is worked out once per text.
 
 import { noteBody } from './front-matter';
+import { lineEnd } from './line-ends';
 import type { PageNote } from './note';
 
 // White space other than one space between other characters.
@@ -102,8 +103,7 @@ export function noteSearchKey(note: PageNote): NoteSearchKey {
       pieces[bit >>> 5] |= 1 << (bit & 31);
     };
     for (let from = 0; from <= body.length; ) {
-      const found = body.indexOf('\n', from);
-      const end = found === -1 ? body.length : found;
+      const end = lineEnd(body, from);
       const to = end > from && body.charCodeAt(end - 1) === 13 ? end - 1 : end;
       if (isPlainAsciiLine(body, from, to)) eachPiece(body, add, from, to, true);
       else eachPiece(normalizeSearchText(cleanSearchLine(body.slice(from, to))), add);

@@ -2,6 +2,7 @@
 /// keystroke; the native side derives its own whenever it stores a note.
 
 import { noteBody } from './front-matter';
+import { lineEnd } from './line-ends';
 
 /// Excerpt of a note without a line that qualifies.
 export const noExcerpt = 'No additional text';
@@ -46,8 +47,7 @@ export function deriveNoteExcerpt(text: string): string {
   const body = noteBody(text);
   // Lines are cut out one at a time: the excerpt is mostly in the first few.
   for (let from = 0; from <= body.length; ) {
-    const found = body.indexOf('\n', from);
-    const end = found === -1 ? body.length : found;
+    const end = lineEnd(body, from);
     const line = body.slice(from, end).trim();
     from = end + 1;
     if (line === '' || skippedStarts.some((start) => line.startsWith(start))) continue;
