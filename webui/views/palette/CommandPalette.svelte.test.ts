@@ -117,6 +117,29 @@ describe('CommandPalette', () => {
     expect(calls.tag).toHaveBeenCalledWith('garden');
   });
 
+  it('marks the matched pieces as the query grows and leaves unchanged rows alone', () => {
+    const commands = [{ id: 'prefs', title: 'Open Settings', subtitle: 'Apple preferences', run: vi.fn() }];
+    const { type } = open(commands, [note('a', '# Fruit\n\nan apple pie & <b>tart</b>', 1)]);
+    const marks = (selector: string) => [...document.querySelectorAll(`${selector} mark.palette-highlight`)].map((mark) => mark.textContent);
+    const snippet = () => document.querySelector('.palette-line-snippet')!;
+    const commandTitle = () => document.querySelector('.command-palette-row .command-palette-row-title')!;
+
+    type('apple');
+    expect(snippet().textContent).toBe('an apple pie & <b>tart</b>');
+    expect(marks('.palette-line-snippet')).toEqual(['apple']);
+    expect(commandTitle().textContent).toBe('Open Settings');
+    const titleText = commandTitle().firstChild;
+
+    type('apple p');
+    expect(marks('.palette-line-snippet')).toEqual(['apple p']);
+    expect(snippet().querySelector('b')).toBeNull();
+    expect(commandTitle().firstChild).toBe(titleText);
+
+    type('pie');
+    expect(marks('.palette-line-snippet')).toEqual(['pie']);
+    expect(snippet().childNodes.length).toBe(3);
+  });
+
   it('shows a hidden-match line and the empty text', () => {
     const body = ['# Fruit', ...Array.from({ length: 6 }, (_, i) => `kiwi ${i}`)].join('\n');
     const { type } = open([], [note('a', body, 1)]);
