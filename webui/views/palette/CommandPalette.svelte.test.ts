@@ -130,14 +130,23 @@ describe('CommandPalette', () => {
     expect(commandTitle().textContent).toBe('Open Settings');
     const titleText = commandTitle().firstChild;
 
+    const mark = snippet().querySelector('mark');
+
     type('apple p');
     expect(marks('.palette-line-snippet')).toEqual(['apple p']);
+    expect(snippet().querySelector('mark')).toBe(mark);
     expect(snippet().querySelector('b')).toBeNull();
     expect(commandTitle().firstChild).toBe(titleText);
 
     type('pie');
     expect(marks('.palette-line-snippet')).toEqual(['pie']);
-    expect(snippet().childNodes.length).toBe(3);
+    expect(snippet().textContent).toBe('an apple pie & <b>tart</b>');
+
+    type('ta');
+    expect(marks('.palette-line-snippet')).toEqual(['ta']);
+    type('a');
+    expect(marks('.palette-line-snippet')).toEqual(['a', 'a', 'a']);
+    expect(snippet().textContent).toBe('an apple pie & <b>tart</b>');
   });
 
   it('shows a hidden-match line and the empty text', () => {
