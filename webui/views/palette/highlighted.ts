@@ -1,15 +1,11 @@
 /// Shows a text's pieces in an element: plain pieces as text, matched
-/// pieces in a mark. An element that already shows the same pieces is left
-/// as it is, so a key that leaves a row's text alone does not touch the row.
+/// pieces in a mark. Pieces of the kinds the element already shows, in the
+/// same order, go into its nodes in place, and an unchanged text is not
+/// written: the engine lays out a changed text again more cheaply than new
+/// nodes, and a row whose pieces did not change is not touched at all.
 
 import type { Attachment } from 'svelte/attachments';
 import type { TextPart } from './search';
-
-const shown = new WeakMap<Element, readonly TextPart[]>();
-
-function samePieces(a: readonly TextPart[], b: readonly TextPart[]): boolean {
-  return a.length === b.length && a.every((part, i) => part.text === b[i].text && part.matched === b[i].matched);
-}
 
 function pieceNode(part: TextPart): Node | string {
   if (!part.matched) return part.text;
@@ -19,26 +15,24 @@ function pieceNode(part: TextPart): Node | string {
   return mark;
 }
 
-// Pieces of the same kinds in the same order: their nodes can take the new
-// texts in place, which the engine lays out again more cheaply than new nodes.
-function sameKinds(a: readonly TextPart[], b: readonly TextPart[]): boolean {
-  return a.length === b.length && a.every((part, i) => part.matched === b[i].matched);
+// Whether the element shows one node a piece, text for a plain piece and a
+// mark for a matched one.
+function showsKinds(element: HTMLElement, parts: readonly TextPart[]): boolean {
+  const nodes = element.childNodes;
+  return nodes.length === parts.length && parts.every((part, i) => (nodes[i].nodeType === Node.TEXT_NODE) !== part.matched);
 }
 
 export function highlighted(parts: readonly TextPart[]): Attachment<HTMLElement> {
   return (element) => {
-    const before = shown.get(element);
-    if (before && samePieces(before, parts)) return;
-    shown.set(element, parts);
-    const nodes = element.childNodes;
-    if (before && sameKinds(before, parts) && nodes.length === parts.length) {
-      parts.forEach((part, i) => {
-        const text = nodes[i].nodeType === Node.TEXT_NODE ? nodes[i] : nodes[i].firstChild;
-        if (text instanceof Text) text.data = part.text;
-        else nodes[i].textContent = part.text;
-      });
+    if (!showsKinds(element, parts)) {
+      element.replaceChildren(...parts.map(pieceNode));
       return;
     }
-    element.replaceChildren(...parts.map(pieceNode));
+    parts.forEach((part, i) => {
+      const node = element.childNodes[i];
+      // A mark's text node, so that it too keeps its node.
+      const text = node.nodeType === Node.TEXT_NODE ? node : (node.firstChild ?? node);
+      if (text.textContent !== part.text) text.textContent = part.text;
+    });
   };
 }
