@@ -30,6 +30,7 @@ describe('noteSearchKey', () => {
     ['Tab And Space', 'tab\tand space'],
     ['Two Spaces', 'two  spaces'],
     ['Bold marks', '**bold** marks'],
+    ['Some bold code', 'some **bold** `code`'],
     ['line one\nLine Two', 'line one\r\nline two'],
     ['A Heading', '## a heading']
   ])('reads %j as %j', (first, second) => {

@@ -67,24 +67,18 @@ function eachPiece(text: string, visit: (hash: number) => void, from = 0, to = t
   }
 }
 
+// The first character of a line's text that cleaning or normalising would
+// change, but for the case of "A" to "Z": one beyond printable ASCII, a
+// space before another, or an inline mark. Every match is one character.
+const changedInLine = new RegExp(String.raw`[^ -~]| (?= )|${inlineMarks.source}`, 'g');
+
 // Whether the line of `text` from `from` to `to` is ASCII that cleaning and
-// normalising leave as it is but for the case of "A" to "Z": no white space
-// at its ends, no white space but single spaces, no leading or inline mark.
+// normalising leave as it is but for the case of "A" to "Z".
 function isPlainAsciiLine(text: string, from: number, to: number): boolean {
   if (from === to) return true;
-  const first = text.charCodeAt(from);
-  // "#", "*", ">", "-" and a space
-  if (first === 35 || first === 42 || first === 62 || first === 45 || first === 32) return false;
-  if (text.charCodeAt(to - 1) === 32) return false;
-  let last = 0;
-  for (let at = from; at < to; at++) {
-    const code = text.charCodeAt(at);
-    if (code >= 128 || code < 32 || code === 127) return false;
-    // two spaces, "*", "_", "`", "~" and "="
-    if ((code === 32 && last === 32) || code === 42 || code === 95 || code === 96 || code === 126 || code === 61) return false;
-    last = code;
-  }
-  return true;
+  if (text.charCodeAt(from) === 32 || text.charCodeAt(to - 1) === 32 || leadingMark.test(text[from])) return false;
+  changedInLine.lastIndex = from;
+  return !changedInLine.test(text) || changedInLine.lastIndex > to;
 }
 
 const searchKeys = new WeakMap<PageNote, NoteSearchKey>();
