@@ -317,10 +317,11 @@ export class NoteLibrary {
     }
   }
 
-  // Counts the notes' todos and reads their records after the next paint,
-  // a few milliseconds at a time. After each paint, slices follow one another for
-  // a frame's time; the next then waits for a paint, which a run of timers
-  // would otherwise hold back, typed text included.
+  // Counts the notes' todos, reads their records and works out their palette
+  // search keys after the next paint, a few milliseconds at a time. After
+  // each paint, slices follow one another for a frame's time; the next then
+  // waits for a paint, which a run of timers would otherwise hold back,
+  // typed text included.
   #prepareLaterViews(): void {
     this.laterViewsReady = false;
     let runStart = 0;
