@@ -15,7 +15,9 @@
 /// - `moves` (`NoteMoves`): archive, delete, restore and their dialogs;
 /// - `chrome` (`PageChrome`): the views, the settings dialog, the sidebars,
 ///   focus mode and the mobile panes;
-/// - `history` (`VersionHistory`): the version history panel.
+/// - `history` (`VersionHistory`): the version history panel;
+/// - `notices` (`Notices`): what the page tells the user of that no view
+///   shows, failures above all.
 ///
 /// The store itself subscribes to the native events, starts and ends the
 /// parts, and answers every part's members under their own names, so that
@@ -28,6 +30,7 @@ import { NativeApi, Subscriptions } from './native-bridge';
 import { NoteActions } from './note-actions.svelte';
 import { NoteLibrary } from './note-library.svelte';
 import { NoteMoves } from './note-moves.svelte';
+import { Notices } from './notices.svelte';
 import { PageChrome } from './page-chrome.svelte';
 import { PaneEditing } from './pane-editing.svelte';
 import { PaneSearch } from './pane-search.svelte';
@@ -259,6 +262,8 @@ export class Workspace {
   readonly tagCustomization: TagCustomization;
   /// The version history panel's state and operations.
   readonly history: VersionHistory;
+  /// The notices the page shows.
+  readonly notices = new Notices();
   readonly library: NoteLibrary;
   readonly panes: Panes;
   readonly editing: PaneEditing;
@@ -335,6 +340,7 @@ export class Workspace {
     this.#subscriptions.close();
     this.#endEffects();
     this.history.destroy();
+    this.notices.destroy();
     this.library.destroy();
     this.editing.destroy();
   }

@@ -3,6 +3,7 @@
 
 export { default as WorkspacePage } from './WorkspacePage.svelte';
 export { default as LoadingVeil } from './LoadingVeil.svelte';
+export { default as NoticeStack } from './NoticeStack.svelte';
 export { darkSchemeQuery, resolveTheme, SystemColorScheme, type ColorScheme } from './theme.svelte';
 export { rootClasses, rootStyle, type MobilePane, type RootClassState, type RootStyleState } from './root-classes';
 export {
