@@ -118,6 +118,11 @@ function object(value: unknown): Record<string, unknown> {
   return value !== null && typeof value === 'object' ? (value as Record<string, unknown>) : {};
 }
 
+/// The text of a failed command or window operation.
+export function errorText(error: unknown): string {
+  return error instanceof Error ? error.message : String(error);
+}
+
 function swallow(promise: Promise<unknown>): Promise<void> {
   return promise.then(
     () => undefined,

@@ -9,7 +9,8 @@
 
 import { filterIds, filterTagPath, noteMatchesFilter, tagFilter } from './filters';
 import { noteBody, readNoteTags, withNoteBody, writeNotePinned, writeNoteTags } from './front-matter';
-import type { NativeApi } from './native-bridge';
+import { errorText, type NativeApi } from './native-bridge';
+import type { Notices } from './notices.svelte';
 import { rebuiltNote, type PageNote } from './note';
 import type { LibraryReads, NoteLibrary } from './note-library.svelte';
 import type { PageChrome } from './page-chrome.svelte';
@@ -38,6 +39,7 @@ export interface ActionParts {
   readonly editing: Pick<PaneEditing, 'editor' | 'queueChangedText' | 'propagateBody'>;
   readonly chrome: Pick<PageChrome, 'workspaceMode' | 'mobilePane'>;
   readonly tagCustomization: Pick<TagCustomization, 'setIcon' | 'renamePrefix'>;
+  readonly notices: Pick<Notices, 'show'>;
 }
 
 // Maps every tag at or below `from` to the same place below `to`; null when
@@ -312,8 +314,8 @@ export class NoteActions {
     if (library.isLive(note.id)) await library.queue.flush(note.id);
     try {
       await this.#native.showNoteInFileManager(note.id);
-    } catch {
-      // Not shown on the desktop layout.
+    } catch (error) {
+      this.#failed(error);
     }
   }
 
@@ -345,7 +347,7 @@ export class NoteActions {
   }
 
   // Hands the pane's text as shown to `output` once the note's edits are
-  // stored; a failure is not shown on the desktop layout.
+  // stored; a failure is a notice.
   async #outputPane(pane: PaneId, output: (id: string, text: string) => Promise<unknown>): Promise<void> {
     const { library, panes, editing } = this.#parts;
     const note = panes.paneNote(pane);
@@ -359,8 +361,13 @@ export class NoteActions {
     const current = library.findNote(note.id) ?? note;
     try {
       await output(note.id, editor ? withNoteBody(current.content, editor.getText()) : current.content);
-    } catch {
-      // Not shown on the desktop layout.
+    } catch (error) {
+      this.#failed(error);
     }
+  }
+
+  // A failed reveal, export or print: its error text, for a short while.
+  #failed(error: unknown): void {
+    this.#parts.notices.show(errorText(error), { key: 'note-output-failure' });
   }
 }

@@ -18,6 +18,8 @@ import { replacedAt } from './list-changes';
 import type { NativeApi, StoreSnapshot } from './native-bridge';
 import { normalizeNote, rebuiltNote, type PageNote } from './note';
 import { NoteIndex } from './note-index';
+import type { Notices } from './notices.svelte';
+import { SaveFailureNotices } from './save-failure-notices';
 import { SaveQueue } from './save-queue';
 import { formatTagInput } from './tags';
 import type { PaneEditing } from './pane-editing.svelte';
@@ -39,6 +41,7 @@ export interface LibraryParts {
   readonly panes: Pick<Panes, 'setTagInput' | 'openNoteInPrimary' | 'leaveMissingNotes'>;
   readonly editing: Pick<PaneEditing, 'panesShowing' | 'editor' | 'showBody' | 'rebuildEditedNote'>;
   readonly history: Pick<VersionHistory, 'noteSaved'>;
+  readonly notices: Pick<Notices, 'show' | 'clear' | 'has'>;
 }
 
 /// What the other parts read of the library: the lists, the filter, the
@@ -54,6 +57,8 @@ export class NoteLibrary {
   readonly #frame: (callback: () => void) => void;
   /// The pending saves; every edit goes through it.
   readonly queue: SaveQueue;
+  /// The notices of saves that keep failing.
+  readonly saveNotices: SaveFailureNotices;
   readonly #lastSavedText = new Map<string, string>();
   readonly #lineEnds = new StoredLineEnds();
   // Ids the page stored itself during this run.
@@ -100,7 +105,8 @@ export class NoteLibrary {
     this.#parts = parts;
     this.#native = native;
     this.#frame = frame;
-    this.queue = new SaveQueue((id, text) => this.persistNote(id, text));
+    this.saveNotices = new SaveFailureNotices(parts.notices, (id) => this.findNote(id)?.title, () => this.queue.failingIds);
+    this.queue = new SaveQueue((id, text) => this.persistNote(id, text), this.saveNotices);
   }
 
   /// The save queue's pending texts by note id.
@@ -360,17 +366,12 @@ export class NoteLibrary {
 
   // ------------------------------------------------ saving and outside changes
 
-  /// Writes one note; the save operation of the queue. Answers whether the
-  /// text was stored.
+  /// Writes one note; the save operation of the queue. Answers true once
+  /// the text was stored; a failed write rejects with its error text.
   async persistNote(id: string, text: string): Promise<boolean> {
     this.#lastSavedText.set(id, text);
     const wasLive = this.isLive(id);
-    let answer: PageNote;
-    try {
-      answer = await this.#native.writeNoteFile(id, text);
-    } catch {
-      return false;
-    }
+    const answer = await this.#native.writeNoteFile(id, text);
     this.#lastSavedText.set(answer.id, answer.content);
     // A note archived, deleted or dropped while its save ran stays out of
     // the live list.

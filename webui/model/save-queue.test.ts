@@ -167,3 +167,62 @@ describe('SaveQueue flush', () => {
     expect(order).toEqual(['work start', 'work end', 'save typed+fixed']);
   });
 });
+
+describe('SaveQueue failures', () => {
+  // A queue whose saves fail while their id is in `failing`, with what the
+  // failure reporter was told.
+  function reportingQueue() {
+    const failing = new Map<string, string>();
+    const told: string[] = [];
+    const queue = new SaveQueue(
+      async (id) => {
+        const error = failing.get(id);
+        if (error !== undefined) throw error;
+        return true;
+      },
+      {
+        failed: (id, error) => told.push(`failed ${id}: ${String(error)}`),
+        cleared: (id) => told.push(`cleared ${id}`)
+      }
+    );
+    return { queue, failing, told };
+  }
+
+  it('tells of every failed try with its error and once of the success that follows', async () => {
+    const { queue, failing, told } = reportingQueue();
+    failing.set('a', 'Is a directory');
+    queue.schedule('a', 'text');
+    queue.schedule('b', 'other');
+    await vi.advanceTimersByTimeAsync(saveDelayMs * 2);
+    expect(told).toEqual(['failed a: Is a directory', 'failed a: Is a directory']);
+    expect([...queue.failingIds]).toEqual(['a']);
+    failing.delete('a');
+    await vi.advanceTimersByTimeAsync(saveDelayMs * 2);
+    expect(told.slice(2)).toEqual(['cleared a']);
+    expect([...queue.failingIds]).toEqual([]);
+  });
+
+  it('clears a failing id that leaves the queue without being stored', async () => {
+    const { queue, failing, told } = reportingQueue();
+    failing.set('a', 'No space left on device');
+    queue.schedule('a', 'text');
+    await queue.flush();
+    queue.cancel('a');
+    expect(told).toEqual(['failed a: No space left on device', 'cleared a']);
+    queue.cancel('a');
+    expect(told).toHaveLength(2);
+  });
+
+  it('tells nothing of a failed save whose id was cancelled while it ran', async () => {
+    const told: string[] = [];
+    const { saves, save } = manualSaves();
+    const queue = new SaveQueue(save, { failed: (id) => told.push(id), cleared: (id) => told.push(`cleared ${id}`) });
+    queue.schedule('a', 'text');
+    const flushed = queue.flush();
+    await vi.advanceTimersByTimeAsync(0);
+    queue.cancel('a');
+    saves[0].finish(false);
+    expect(await flushed).toBe(false);
+    expect(told).toEqual([]);
+  });
+});

@@ -10,19 +10,36 @@
 /// Writes one note; answers whether the text was stored.
 export type SaveNote = (id: string, text: string) => Promise<boolean>;
 
+/// Told of an id whose save failed (with what the save threw, undefined
+/// when it answered false), and of a failing id whose save succeeded again
+/// or that left the queue.
+export interface SaveFailures {
+  failed(id: string, error: unknown): void;
+  cleared(id: string): void;
+}
+
 /// Delay between the last change and the flush, in milliseconds.
 export const saveDelayMs = 450;
 
 export class SaveQueue {
   readonly #save: SaveNote;
+  readonly #failures: SaveFailures | undefined;
+  // The ids whose last save failed.
+  readonly #failing = new Set<string>();
   readonly #pending = new Map<string, string>();
   // The tail of each id's chain of saves and exclusive work.
   readonly #locks = new Map<string, Promise<unknown>>();
   #timer: ReturnType<typeof setTimeout> | undefined;
   #destroyed = false;
 
-  constructor(save: SaveNote) {
+  constructor(save: SaveNote, failures?: SaveFailures) {
     this.#save = save;
+    this.#failures = failures;
+  }
+
+  /// The ids whose last save failed, in the order they first failed.
+  get failingIds(): ReadonlySet<string> {
+    return this.#failing;
   }
 
   /// The pending saves by id, in the order the ids were first scheduled.
@@ -49,6 +66,7 @@ export class SaveQueue {
   /// Drops the pending save of `id`; stops the timer when nothing is left.
   cancel(id: string): void {
     this.#pending.delete(id);
+    this.#clearFailure(id);
     if (this.#pending.size === 0) this.#stop();
   }
 
@@ -101,17 +119,31 @@ export class SaveQueue {
       const text = this.#pending.get(id);
       if (text === undefined) return true;
       let stored = false;
+      let error: unknown;
       try {
         stored = await this.#save(id, text);
-      } catch {
-        stored = false;
+      } catch (thrown) {
+        error = thrown;
       }
-      if (stored && this.#pending.get(id) === text) {
+      if (!stored) {
+        // A save of a text no longer queued is no failure to show.
+        if (this.#pending.has(id)) {
+          this.#failing.add(id);
+          this.#failures?.failed(id, error);
+        }
+        return false;
+      }
+      this.#clearFailure(id);
+      if (this.#pending.get(id) === text) {
         this.#pending.delete(id);
         return true;
       }
       return false;
     });
+  }
+
+  #clearFailure(id: string): void {
+    if (this.#failing.delete(id)) this.#failures?.cleared(id);
   }
 
   #restart(): void {

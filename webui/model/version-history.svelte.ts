@@ -12,7 +12,8 @@
 
 import { noteBody, writeNoteId } from './front-matter';
 import type { PageNote, VersionDetail, VersionSummary } from './note';
-import type { NoteStats, SaveVersionResult } from './native-bridge';
+import type { Notices } from './notices.svelte';
+import { errorText, type NoteStats, type SaveVersionResult } from './native-bridge';
 import { lineDiff, type DiffLine } from './text-diff';
 import { countWords, deriveNoteExcerpt, untitled } from './text';
 
@@ -46,6 +47,8 @@ export interface VersionHistoryHost {
   readonly native: VersionHistoryNative;
   /// Waits until every pending save was tried.
   flush(): Promise<boolean>;
+  /// Shows what failed while the panel, which shows it otherwise, is closed.
+  readonly notices: Pick<Notices, 'show'>;
   /// The pane that has focus ("primary", "secondary" or an extra pane's id).
   activePane(): string;
   /// The note a pane shows, when there is one.
@@ -80,10 +83,6 @@ export interface HistoryCurrent {
   wordCount: number;
   /// Against the newest listed version; absent when there is none.
   wordDelta?: number;
-}
-
-function errorText(error: unknown): string {
-  return error instanceof Error ? error.message : String(error);
 }
 
 function isHistoryPane(pane: string): pane is HistoryPane {
@@ -184,7 +183,7 @@ export class VersionHistory {
       const keep = versions.some((version) => version.id === this.selectedVersionId);
       await this.loadVersion(keep ? this.selectedVersionId : '', noteId, pane);
     } catch (error) {
-      if (load === this.#listLoads) this.historyError = errorText(error);
+      if (load === this.#listLoads) this.#failed(error);
     } finally {
       if (load === this.#listLoads) this.historyLoading = false;
     }
@@ -200,7 +199,7 @@ export class VersionHistory {
       const versions = await this.#host.native.listNoteVersions(noteId);
       if (current()) this.noteVersions = versions;
     } catch (error) {
-      if (current()) this.historyError = errorText(error);
+      if (current()) this.#failed(error);
     }
   }
 
@@ -228,7 +227,7 @@ export class VersionHistory {
     try {
       version = await this.#host.native.readNoteVersion(id, versionId);
     } catch (error) {
-      if (current()) this.historyError = errorText(error);
+      if (current()) this.#failed(error);
       return;
     }
     if (!current()) return;
@@ -251,7 +250,7 @@ export class VersionHistory {
     try {
       result = await this.#host.native.saveNoteVersion(note.id, note.content);
     } catch (error) {
-      this.historyError = errorText(error);
+      this.#failed(error);
       return;
     }
     this.historyMessage = result.skipped ? historyTexts.unchanged : historyTexts.saved;
@@ -272,7 +271,7 @@ export class VersionHistory {
     try {
       restored = await this.#host.native.restoreNoteVersion(note.id, versionId, note.content);
     } catch (error) {
-      this.historyError = errorText(error);
+      this.#failed(error);
       return;
     }
     this.historyMessage = historyTexts.restored;
@@ -306,7 +305,7 @@ export class VersionHistory {
       this.historyError = '';
       this.#host.adoptCopiedNote(copy, pane);
     } catch (error) {
-      this.historyError = errorText(error);
+      this.#failed(error);
     }
   }
 
@@ -430,6 +429,12 @@ export class VersionHistory {
     } catch {
       return undefined;
     }
+  }
+
+  // The panel shows the error; a closed panel leaves it to a notice.
+  #failed(error: unknown): void {
+    this.historyError = errorText(error);
+    if (!this.historyOpen) this.#host.notices.show(this.historyError, { key: 'version-failure' });
   }
 
   #showToast(message: string, pane: string): void {

@@ -3,6 +3,7 @@ import { FakeBridge } from '$bridge/fake';
 import { noteBody } from './front-matter';
 import { NativeApi } from './native-bridge';
 import { normalizeNote, type PageNote, type VersionDetail } from './note';
+import { Notices } from './notices.svelte';
 import { historyTexts, VersionHistory, versionToastMs, type HistoryPane, type VersionHistoryHost } from './version-history.svelte';
 
 const noteA = 'note-a';
@@ -87,6 +88,7 @@ class FakeHost implements VersionHistoryHost {
   active = 'primary';
   flushes = 0;
   history!: VersionHistory;
+  readonly notices = new Notices();
 
   constructor(bridge: FakeBridge) {
     this.native = new NativeApi({ bridge });
@@ -388,12 +390,17 @@ describe('saving a version by hand', () => {
     expect(history.historyOpen).toBe(false);
   });
 
-  it('shows the error text and no notice when the save fails', async () => {
-    const { history, bridge } = setup();
+  it.each<[string, boolean, string[]]>([
+    ['with the panel closed the failure is a notice', false, ['Could not save note version: No space left on device']],
+    ['with the panel open the panel shows it alone', true, []]
+  ])('shows the error text and no success toast when the save fails: %s', async (_name, open, notices) => {
+    const { history, host, bridge } = setup();
+    if (open) await history.toggleHistory();
     bridge.fail('save_note_version', 'Could not save note version: No space left on device');
     await history.saveCurrentVersion();
     expect(history.historyError).toBe('Could not save note version: No space left on device');
     expect(history.versionToastMessage).toBe('');
+    expect(host.notices.shown.map((notice) => notice.text)).toEqual(notices);
   });
 });
 

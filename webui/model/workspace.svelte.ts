@@ -26,7 +26,7 @@
 /// reached only through `NativeApi`, and every edit through the save queue.
 
 import { forwardMembers } from './forward-members';
-import { NativeApi, Subscriptions } from './native-bridge';
+import { errorText, NativeApi, Subscriptions } from './native-bridge';
 import { NoteActions } from './note-actions.svelte';
 import { NoteLibrary } from './note-library.svelte';
 import { NoteMoves } from './note-moves.svelte';
@@ -346,7 +346,7 @@ export class Workspace {
   }
 
   /// Closes the window once every edit is stored; stays open when a save
-  /// fails (the queue keeps retrying). The window asks only once every key
+  /// fails (the queue keeps retrying), and says why. The window asks only once every key
   /// it handed to the page was dispatched; the editors are read a task
   /// later, when what those keys typed is in them. One close at a time.
   async closeWindow(): Promise<boolean> {
@@ -354,10 +354,14 @@ export class Workspace {
     this.#closing = true;
     try {
       await new Promise((resolve) => setTimeout(resolve, 0));
-      if (!(await this.editing.flushOpenEditors())) return false;
+      if (!(await this.editing.flushOpenEditors())) {
+        this.library.saveNotices.closeRefused();
+        return false;
+      }
       await this.native.destroyWindow();
       return true;
-    } catch {
+    } catch (error) {
+      this.notices.show(`The window stays open: ${errorText(error)}`);
       return false;
     } finally {
       this.#closing = false;
