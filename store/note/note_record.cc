@@ -82,11 +82,12 @@ bool file_head_has_id(const fs::path& path, std::string_view id,
   return head_has_id(head, id, found_id);
 }
 
-// Whether a file named after `id` whose head is `head` is that note: its id
-// line names `id`, or it has none (its id is then its stem).
-bool head_confirms_id(std::string_view head, std::string_view id) {
+// Whether `head` carries no id line at all: a file named after an id whose
+// head has none is that note only when no file carries the id.
+bool head_lacks_id(std::string_view head) {
   std::string seen;
-  return head_has_id(head, id, &seen) || seen.empty();
+  head_has_id(head, "", &seen);
+  return seen.empty();
 }
 
 // Where each note id was last seen, per folder, so that a lookup of a note
@@ -188,14 +189,6 @@ std::optional<fs::path> direct_note_candidate(const fs::path& folder, std::strin
   return direct;
 }
 
-std::optional<fs::path> direct_note_file(const fs::path& folder, std::string_view id) {
-  auto direct = direct_note_candidate(folder, id);
-  if (!direct) return std::nullopt;
-  std::string head;
-  if (!read_file_head(*direct, head) || !head_confirms_id(head, id)) return std::nullopt;
-  return direct;
-}
-
 // Scans `folder` in listing order for the first regular *.md file whose head
 // carries `id`. Every id seen on the way is remembered at its first file, so
 // the index answers what a scan answers.
@@ -224,41 +217,49 @@ std::optional<fs::path> scan_for_note_file(const fs::path& folder, std::string_v
 }  // namespace
 
 std::optional<fs::path> find_note_file(const fs::path& folder, std::string_view id) {
-  if (auto direct = direct_note_file(folder, id)) return direct;
+  auto direct = direct_note_candidate(folder, id);
+  std::string direct_head;
+  if (direct && read_file_head(*direct, direct_head) && head_has_id(direct_head, id, nullptr)) {
+    return direct;
+  }
   if (auto known = IdIndex::instance().get(folder, id); known && file_head_has_id(*known, id)) {
     return known;
   }
-  return scan_for_note_file(folder, id);
+  if (auto path = scan_for_note_file(folder, id)) return path;
+  if (direct && head_lacks_id(direct_head)) return direct;
+  return std::nullopt;
 }
 
 std::optional<NoteFile> find_and_read_note_file(const fs::path& folder, std::string_view id) {
-  // A candidate is read whole once; its head confirms the hit.
-  auto read_confirmed = [&](const fs::path& path, bool named_after_id) -> std::optional<NoteFile> {
+  auto read_file = [](fs::path path) {
     struct stat st;
     Result<std::string> text = read_text_file(path, &st);
-    if (text) {
-      const bool confirmed =
-          named_after_id ? head_confirms_id(*text, id) : head_has_id(*text, id, nullptr);
-      if (!confirmed) return std::nullopt;
-      return NoteFile{path, std::move(*text), file_identity(st)};
-    }
-    std::string head;
-    if (!read_file_head(path, head)) return std::nullopt;
-    const bool confirmed = named_after_id ? head_confirms_id(head, id) : head_has_id(head, id, nullptr);
-    if (!confirmed) return std::nullopt;
-    return NoteFile{path, std::nullopt, std::nullopt};
+    if (text) return NoteFile{std::move(path), std::move(*text), file_identity(st)};
+    return NoteFile{std::move(path), std::nullopt, std::nullopt};
   };
-  if (auto direct = direct_note_candidate(folder, id)) {
-    if (auto file = read_confirmed(*direct, true)) return file;
+  // A candidate is read whole once; its head confirms the hit.
+  auto read_confirmed = [&](const fs::path& path) -> std::optional<NoteFile> {
+    NoteFile file = read_file(path);
+    std::string head;
+    if (file.text) {
+      head = *file.text;
+    } else if (!read_file_head(path, head)) {
+      return std::nullopt;
+    }
+    if (!head_has_id(head, id, nullptr)) return std::nullopt;
+    return file;
+  };
+  auto direct = direct_note_candidate(folder, id);
+  if (direct) {
+    if (auto file = read_confirmed(*direct)) return file;
   }
   if (auto known = IdIndex::instance().get(folder, id)) {
-    if (auto file = read_confirmed(*known, false)) return file;
+    if (auto file = read_confirmed(*known)) return file;
   }
-  if (auto path = scan_for_note_file(folder, id)) {
-    struct stat st;
-    Result<std::string> text = read_text_file(*path, &st);
-    if (text) return NoteFile{std::move(*path), std::move(*text), file_identity(st)};
-    return NoteFile{std::move(*path), std::nullopt, std::nullopt};
+  if (auto path = scan_for_note_file(folder, id)) return read_file(std::move(*path));
+  std::string head;
+  if (direct && read_file_head(*direct, head) && head_lacks_id(head)) {
+    return read_file(std::move(*direct));
   }
   return std::nullopt;
 }

@@ -33,11 +33,12 @@ Result<NoteRecord> read_note_record(const std::filesystem::path& path);
 NoteRecord note_record_from_text(const std::filesystem::path& path, std::string text);
 
 // The regular file in `folder` (not its sub-folders; links, folders and
-// devices are never a note's file) whose note id is `id`: when
-// id_can_name_file(id), "<id>.md" when its first kIdScanBytes name `id` or no
-// id at all; else the first "*.md" (any case) in listing order whose first
-// kIdScanBytes carry a front matter whose first non-empty "id:" line equals
-// `id` exactly. None when nothing matches or the folder cannot be listed.
+// devices are never a note's file) whose front matter carries `id`: when
+// id_can_name_file(id), "<id>.md" when its first kIdScanBytes name `id`; else
+// the first "*.md" (any case) in listing order whose first kIdScanBytes carry
+// a front matter whose first non-empty "id:" line equals `id` exactly. When no
+// file carries `id`, an "<id>.md" without any id line (its record's id is its
+// stem). None when nothing matches or the folder cannot be listed.
 std::optional<std::filesystem::path> find_note_file(const std::filesystem::path& folder,
                                                     std::string_view id);
 

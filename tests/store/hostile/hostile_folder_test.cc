@@ -75,6 +75,8 @@ struct Case {
   std::vector<std::string> gone = {};
   // Every command must succeed (nothing here is hostile, only unusual).
   bool all_ok = false;
+  // Entries that must keep holding this text (start-up may give them an id).
+  std::vector<std::pair<std::string, std::string>> holds = {};
 };
 
 const std::string kOutsideText = "outside text\n";
@@ -112,6 +114,15 @@ std::vector<Case> cases() {
          testing::write_file(f.notes / "Mine.md", note("plans", "# Plans\nold\n"));
        },
        {"plans.md"}},
+      {"a <id>.md without an id line", "plans",
+       [](const Folder& f) {
+         testing::write_file(f.notes / "plans.md", "someone's plain file\n");
+         testing::write_file(f.notes / "Mine.md", note("plans", "# Plans\nold\n"));
+       },
+       {},
+       {},
+       false,
+       {{"plans.md", "someone's plain file\n"}}},
       {"a folder named <id>.md", "plans",
        [](const Folder& f) {
          fs::create_directories(f.notes / "plans.md");
@@ -239,6 +250,9 @@ TEST_P(HostileFolder, EveryCommandStaysInsideTheFolderAndLeavesOtherFilesAlone) 
       };
       for (const std::string& kept : c.kept) {
         EXPECT_EQ(at(notes_now, kept), at(notes_before, kept)) << kept;
+      }
+      for (const auto& [entry, text] : c.holds) {
+        EXPECT_NE(at(notes_now, entry).find(text), std::string::npos) << entry;
       }
       EXPECT_EQ(at(notes_now, "Bystander.md"), at(notes_before, "Bystander.md"));
     }

@@ -128,6 +128,11 @@ TEST_F(NoteRecordTest, FindNoteFile) {
       {"Case.MD", "---\n  id:   Mixed  \n---\n"},
       {"Crlf.md", "---\r\nid: crlf-id\r\n---\r\n"},
       {"text.txt", "---\nid: txt\n---\n"},
+      {"plain.md", "plain text named after a note's id\n"},
+      {"Plain note.md", "---\nid: plain\n---\n"},
+      {"tagged.md", "---\ntags: a\n---\ntagged\n"},
+      {"Tagged note.md", "---\nid: tagged\n---\n"},
+      {"loose.md", "no note carries this id\n"},
   };
   for (const auto& [name, text] : files) testing::write_file(m_notes / name, text);
   testing::write_file(m_notes / "sub" / "Deep.md", "---\nid: deep\n---\n");
@@ -151,12 +156,24 @@ TEST_F(NoteRecordTest, FindNoteFile) {
       {"crlf-id", std::nullopt},
       {"txt", std::nullopt},
       {"deep", std::nullopt},
+      // A file named after an id without an id line is that note only when
+      // no file carries the id.
+      {"plain", "Plain note.md"},
+      {"tagged", "Tagged note.md"},
+      {"loose", "loose.md"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
     auto found = find_note_file(m_notes, c.id);
     ASSERT_EQ(found.has_value(), c.file.has_value());
-    if (found) EXPECT_EQ(*found, m_notes / *c.file);
+    if (found) {
+      EXPECT_EQ(*found, m_notes / *c.file);
+    }
+    auto read = find_and_read_note_file(m_notes, c.id);
+    ASSERT_EQ(read.has_value(), c.file.has_value());
+    if (read) {
+      EXPECT_EQ(read->path, m_notes / *c.file);
+    }
   }
   EXPECT_EQ(find_note_file(m_home.home() / "missing", "short"), std::nullopt);
 }

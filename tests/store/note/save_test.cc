@@ -99,6 +99,31 @@ TEST_F(SaveTest, ATitleChangeRenamesTheFile) {
   EXPECT_EQ(record.content, testing::read_file(m_notes / "New title.md"));
 }
 
+TEST_F(SaveTest, AFileNamedAfterTheIdWithoutItsIdLineIsNotTheNote) {
+  const std::vector<std::string> strangers = {
+      "someone's plain file\nline two\n",
+      "---\ntags: [x]\n---\nsomeone's file with tags\n",
+      "---\nid:\n---\nan empty id line\n",
+  };
+  for (const std::string& stranger : strangers) {
+    SCOPED_TRACE(stranger);
+    testing::TempHome home;
+    const fs::path notes = home.notes();
+    testing::write_file(notes / "Mine.md", note_text("n1", "Mine"));
+    testing::write_file(notes / "n1.md", stranger);
+    ASSERT_TRUE(write_note_file("n1", note_text("n1", "Mine")).ok());
+    ASSERT_TRUE(set_sync_base("n1", note_text("n1", "Mine")).ok());
+    for (const std::string title : {"Mine", "Renamed"}) {
+      auto record = write_note_file("n1", note_text("n1", title, {{2, "typed"}}));
+      ASSERT_TRUE(record.ok()) << record.error();
+      EXPECT_EQ(record->content, note_text("n1", title, {{2, "typed"}}));
+      EXPECT_EQ(testing::read_file(notes / (title + ".md")), record->content);
+    }
+    EXPECT_EQ(testing::read_file(notes / "n1.md"), stranger);
+    EXPECT_EQ(note_files(notes), (std::vector<std::string>{"Renamed.md", "n1.md"}));
+  }
+}
+
 TEST_F(SaveTest, OutsideChangeOnAnotherLineIsMerged) {
   save("n1", note_text("n1", "T"));
   const std::string theirs = note_text("n1", "T", {{10, "line 10 from outside"}});
