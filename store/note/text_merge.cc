@@ -2,8 +2,12 @@
 
 #include <git2.h>
 
+#include <algorithm>
+#include <initializer_list>
 #include <mutex>
 #include <vector>
+
+#include "store/unicode_text.h"
 
 namespace solvane {
 
@@ -69,14 +73,36 @@ std::optional<std::string> run_merge(std::string_view ancestor, std::string_view
   return merged;
 }
 
+// Both sides' insertions at one place: the lines both begin with, theirs'
+// own lines, ours' own lines, then the lines both end with; what both
+// inserted alike comes once.
+std::string join_insertions(const std::vector<std::string_view>& ours,
+                            const std::vector<std::string_view>& theirs) {
+  const std::size_t shorter = std::min(ours.size(), theirs.size());
+  std::size_t head = 0;
+  while (head < shorter && ours[head] == theirs[head]) ++head;
+  std::size_t tail = 0;
+  while (tail < shorter - head &&
+         ours[ours.size() - 1 - tail] == theirs[theirs.size() - 1 - tail]) {
+    ++tail;
+  }
+  std::string out;
+  for (std::size_t i = 0; i < head; ++i) out += ours[i];
+  for (std::size_t i = head; i < theirs.size() - tail; ++i) out += theirs[i];
+  for (std::size_t i = head; i < ours.size() - tail; ++i) out += ours[i];
+  for (std::size_t i = ours.size() - tail; i < ours.size(); ++i) out += ours[i];
+  return out;
+}
+
 // Resolves a diff3 merge whose every conflict hunk has an empty ancestor
-// side: the hunk becomes its theirs lines followed by its ours lines. None
-// when a hunk changed ancestor lines.
+// side: the hunk becomes both sides' insertions (join_insertions). None when
+// a hunk changed ancestor lines.
 std::optional<std::string> resolve_insertions(std::string_view conflicted) {
   enum class Part { kShared, kOurs, kAncestor, kTheirs };
   Part part = Part::kShared;
   std::string out;
-  std::string ours;
+  std::vector<std::string_view> ours;
+  std::vector<std::string_view> theirs;
   for (std::string_view line : lines_with_ends(conflicted)) {
     // Marker lines carry a label after the marker; no input line begins
     // with a marker (checked before the merge).
@@ -84,17 +110,20 @@ std::optional<std::string> resolve_insertions(std::string_view conflicted) {
     if (part == Part::kShared && is_marker('<')) {
       part = Part::kOurs;
       ours.clear();
+      theirs.clear();
     } else if (part == Part::kOurs && is_marker('|')) {
       part = Part::kAncestor;
     } else if (part == Part::kAncestor && is_marker('=')) {
       part = Part::kTheirs;
     } else if (part == Part::kTheirs && is_marker('>')) {
-      out += ours;
+      out += join_insertions(ours, theirs);
       part = Part::kShared;
     } else if (part == Part::kAncestor) {
       return std::nullopt;  // an ancestor line changed on both sides
     } else if (part == Part::kOurs) {
-      ours += line;
+      ours.push_back(line);
+    } else if (part == Part::kTheirs) {
+      theirs.push_back(line);
     } else {
       out += line;
     }
@@ -105,9 +134,31 @@ std::optional<std::string> resolve_insertions(std::string_view conflicted) {
 
 bool ends_in_line_feed(std::string_view text) { return text.empty() || text.ends_with('\n'); }
 
-}  // namespace
+// A character that none of `texts` holds (a private-use one).
+std::string absent_character(std::initializer_list<std::string_view> texts) {
+  for (char32_t cp = 0xE000;; ++cp) {
+    std::string candidate;
+    append_utf8(candidate, cp);
+    if (std::none_of(texts.begin(), texts.end(), [&](std::string_view t) {
+          return t.find(candidate) != std::string_view::npos;
+        })) {
+      return candidate;
+    }
+  }
+}
 
-std::optional<std::string> merge_texts(std::string_view ancestor, std::string_view ours,
+std::string replace_all(std::string_view text, std::string_view from, std::string_view to) {
+  std::string out;
+  for (std::size_t pos = 0;;) {
+    const std::size_t at = text.find(from, pos);
+    out += text.substr(pos, at - pos);
+    if (at == std::string_view::npos) return out;
+    out += to;
+    pos = at + from.size();
+  }
+}
+
+std::optional<std::string> merge_lines(std::string_view ancestor, std::string_view ours,
                                        std::string_view theirs) {
   bool clean = false;
   std::optional<std::string> merged = run_merge(ancestor, ours, theirs, false, clean);
@@ -134,6 +185,25 @@ std::optional<std::string> merge_texts(std::string_view ancestor, std::string_vi
     resolved->pop_back();
   }
   return resolved;
+}
+
+}  // namespace
+
+std::optional<std::string> merge_texts(std::string_view ancestor, std::string_view ours,
+                                       std::string_view theirs) {
+  const std::string_view nul("\0", 1);
+  auto has_nul = [&](std::string_view t) { return t.find(nul) != std::string_view::npos; };
+  if (!has_nul(ancestor) && !has_nul(ours) && !has_nul(theirs)) {
+    return merge_lines(ancestor, ours, theirs);
+  }
+  // libgit2 takes a text with a NUL for binary and never merges it: during
+  // the merge a character that no text holds stands in for the NUL.
+  const std::string stand_in = absent_character({ancestor, ours, theirs});
+  std::optional<std::string> merged =
+      merge_lines(replace_all(ancestor, nul, stand_in), replace_all(ours, nul, stand_in),
+                  replace_all(theirs, nul, stand_in));
+  if (!merged) return std::nullopt;
+  return replace_all(*merged, stand_in, nul);
 }
 
 }  // namespace solvane

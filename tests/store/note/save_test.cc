@@ -140,6 +140,15 @@ TEST_F(SaveTest, OutsideChangeOnAnotherLineIsMerged) {
   EXPECT_EQ(note_files(m_notes), std::vector<std::string>{"T.md"});
 }
 
+TEST_F(SaveTest, ANoteHoldingANulMergesOutsideChanges) {
+  const std::string nul_line("a NUL \0 in the text", 19);
+  save("n1", note_text("n1", "T", {{5, nul_line}}));
+  testing::write_file(m_notes / "T.md", note_text("n1", "T", {{5, nul_line}, {10, "outside"}}));
+  NoteRecord record = save("n1", note_text("n1", "T", {{5, nul_line}, {2, "page"}}));
+  EXPECT_EQ(record.content, note_text("n1", "T", {{5, nul_line}, {2, "page"}, {10, "outside"}}));
+  EXPECT_EQ(note_files(m_notes), std::vector<std::string>{"T.md"});
+}
+
 TEST_F(SaveTest, LinesWrittenIntoTheOldFileAfterTheRenameAreKept) {
   save("n1", note_text("n1", "T"));
   const fs::path note = m_notes / "T.md";
