@@ -6,11 +6,17 @@
 #include <algorithm>
 #include <string_view>
 
+#include <unordered_map>
+
+#include "store/layout/checked_change.h"
 #include "store/layout/file_identity.h"
+#include "store/layout/sync_names.h"
 #include "store/layout/file_stem.h"
 #include "store/lifecycle/folder_listing.h"
+#include "store/note/copy_absorb.h"
 #include "store/note/front_matter.h"
 #include "store/note/note_record.h"
+#include "store/note/save.h"
 #include "store/parallel_for.h"
 #include "store/store_log.h"
 #include "store/versions/versions.h"
@@ -21,20 +27,19 @@ namespace fs = std::filesystem;
 
 namespace {
 
-timespec modification_time(const fs::path& path) {
-  struct stat st;
-  if (::stat(path.c_str(), &st) != 0) return timespec{};
-  return st.st_mtim;
-}
-
 bool later(const timespec& a, const timespec& b) {
   return a.tv_sec != b.tv_sec ? a.tv_sec > b.tv_sec : a.tv_nsec > b.tv_nsec;
 }
 
-// Announces the removal of a duplicate and removes it; true when it is gone.
+// Announces the removal of a duplicate and removes it while it is as
+// scanned; true when it is gone.
 bool remove_duplicate(const ScannedNote& note) {
   record_self_write(note.path, note.record.content);
-  return ::unlink(note.path.c_str()) == 0;
+  return remove_file_if_unchanged(note.path, note.identity) == CheckedChange::kDone;
+}
+
+bool is_conflict_file(const fs::path& path) {
+  return sync_file_kind(path.filename().native()) == SyncFileKind::kConflict;
 }
 
 }  // namespace
@@ -64,48 +69,84 @@ Result<FolderScan> scan_folder(const fs::path& folder) {
 }
 
 Status rescan_note(ScannedNote& note) {
-  auto record = read_note_record(note.path);
+  struct stat st;
+  auto record = read_note_record(note.path, &st);
   if (!record.ok()) return std::move(record).take_error();
   note.id = front_matter_id(record->content);
+  note.identity = file_identity(st);
   note.record = std::move(*record);
   return {};
 }
 
 void repair_scanned_duplicates(const fs::path& notes_root, std::vector<ScannedNote>& notes,
-                               bool keep_versions) {
-  // Indices with an id, sorted by id (stable: listing order within a group).
+                               bool absorb) {
+  std::vector<bool> conflict(notes.size(), false);
+  std::vector<std::optional<std::string>> keys(notes.size());
+  bool idless_conflicts = false;
+  for (std::size_t i = 0; i < notes.size(); ++i) {
+    conflict[i] = is_conflict_file(notes[i].path);
+    keys[i] = notes[i].id;
+    idless_conflicts = idless_conflicts || (conflict[i] && !notes[i].id);
+  }
+  if (idless_conflicts) {
+    std::unordered_map<std::string, std::size_t> by_name;
+    for (std::size_t i = 0; i < notes.size(); ++i) by_name.emplace(notes[i].path.filename().native(), i);
+    for (std::size_t i = 0; i < notes.size(); ++i) {
+      if (!conflict[i] || notes[i].id) continue;
+      auto original = conflicted_file_name(notes[i].path.filename().native());
+      auto it = original ? by_name.find(*original) : by_name.end();
+      if (it != by_name.end() && !conflict[it->second]) keys[i] = notes[it->second].id;
+    }
+  }
+
+  // Indices with a key, sorted by key (stable: listing order within a group).
   std::vector<std::size_t> order;
   order.reserve(notes.size());
   for (std::size_t i = 0; i < notes.size(); ++i) {
-    if (notes[i].id) order.push_back(i);
+    if (keys[i]) order.push_back(i);
   }
   std::stable_sort(order.begin(), order.end(),
-                   [&](std::size_t a, std::size_t b) { return *notes[a].id < *notes[b].id; });
+                   [&](std::size_t a, std::size_t b) { return *keys[a] < *keys[b]; });
   std::vector<bool> removed(notes.size(), false);
+  std::vector<ScannedNote> copies;
   for (std::size_t first = 0, last = 0; first < order.size(); first = last) {
-    const std::string& id = *notes[order[first]].id;
+    const std::string id = *keys[order[first]];
     last = first + 1;
-    while (last < order.size() && *notes[order[last]].id == id) ++last;
-    if (last - first < 2) continue;
-    std::vector<std::pair<timespec, std::size_t>> timed;
-    for (std::size_t k = first; k < last; ++k) {
-      timed.emplace_back(modification_time(notes[order[k]].path), order[k]);
-    }
-    std::stable_sort(timed.begin(), timed.end(),
-                     [](const auto& a, const auto& b) { return later(a.first, b.first); });
-    std::vector<std::size_t> members;
-    for (const auto& t : timed) members.push_back(t.second);
-    const std::string_view keeper_body = strip_front_matter(notes[members.front()].record.content);
+    while (last < order.size() && *keys[order[last]] == id) ++last;
+    if (last - first < 2 && !(absorb && conflict[order[first]])) continue;
+    std::vector<std::size_t> members(order.begin() + first, order.begin() + last);
+    // The file holding the note's sync-base text is the one the store last
+    // wrote or showed: an old file that came back beside it does not win.
+    std::optional<std::string> base;
+    if (absorb) base = read_sync_base(notes_root, id);
+    auto is_base = [&](std::size_t i) { return base && notes[i].record.content == *base; };
+    std::stable_sort(members.begin(), members.end(), [&](std::size_t a, std::size_t b) {
+      if (conflict[a] != conflict[b]) return !conflict[a];
+      if (is_base(a) != is_base(b)) return is_base(a);
+      return later(notes[a].identity.modified, notes[b].identity.modified);
+    });
+    // A note whose only files are conflict files has no file of its own.
+    const bool has_keeper = !conflict[members.front()];
+    const std::size_t keeper = members.front();
     const auto key = sanitize_file_stem(id);
-    for (std::size_t k = 1; k < members.size(); ++k) {
+    for (std::size_t k = has_keeper ? 1 : 0; k < members.size(); ++k) {
       const ScannedNote& member = notes[members[k]];
-      if (strip_front_matter(member.record.content) == keeper_body) {
-        removed[members[k]] = remove_duplicate(member);
-      } else if (keep_versions && key) {
-        // Written, or skipped because the newest version holds this text.
-        if (save_version(notes_root, *key, member.record.content).ok()) {
-          removed[members[k]] = remove_duplicate(member);
-        }
+      const bool within = has_keeper && lines_within(member.record.content, notes[keeper].record.content);
+      if (!absorb) {
+        if (within) removed[members[k]] = remove_duplicate(member);
+        continue;
+      }
+      if (!within && key) (void)save_version(notes_root, *key, member.record.content);
+      const std::optional<fs::path> note_file =
+          has_keeper ? std::optional<fs::path>(notes[keeper].path) : std::nullopt;
+      Result<Absorbed> taken = absorb_note_copy(notes_root, id, note_file, member.path);
+      if (!taken || taken->outcome == AbsorbOutcome::kLeft) continue;
+      removed[members[k]] = true;
+      if (taken->outcome == AbsorbOutcome::kMerged) (void)rescan_note(notes[keeper]);
+      if (taken->copy) {
+        ScannedNote copy;
+        copy.path = *taken->copy;
+        if (rescan_note(copy)) copies.push_back(std::move(copy));
       }
     }
   }
@@ -117,6 +158,7 @@ void repair_scanned_duplicates(const fs::path& notes_root, std::vector<ScannedNo
     }
   }
   notes.resize(kept);
+  for (auto& copy : copies) notes.push_back(std::move(copy));
 }
 
 }  // namespace solvane

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "store/layout/file_identity.h"
 #include "store/records.h"
 #include "store/result.h"
 
@@ -17,6 +18,7 @@ struct ScannedNote {
   std::filesystem::path path;
   NoteRecord record;              // read_note_record of the file
   std::optional<std::string> id;  // front_matter_id of its text
+  FileIdentity identity;          // of the file that text was read from
 };
 
 struct FolderScan {
@@ -35,16 +37,22 @@ Result<FolderScan> scan_folder(const std::filesystem::path& folder);
 // the file cannot be read as a note.
 Status rescan_note(ScannedNote& note);
 
-// The duplicate repair over the readable notes of one folder: in every group
-// of notes with the same front-matter id the newest (latest modification
-// time at full resolution, the epoch when unknown; the first listed between
-// equal times) is kept untouched. Another member with the
-// keeper's body is announced to the own-write registry and removed; one with
-// another body is, when `keep_versions`, first saved as a version of the note
-// (versions folder: sanitize_file_stem of the id) and then announced and
-// removed, else left. Removed members are erased from `notes`; failures leave
-// the member in place and in `notes`.
+// The duplicate repair over the readable notes of one folder. A group is
+// the notes with one front-matter id; a sync program's conflict file without
+// an id joins the group of the file it is a conflict of. The note's file is
+// a member that is no conflict file: with `absorb`, one holding the note's
+// sync-base text; else the newest (latest modification time at full
+// resolution, the epoch when unknown; the first listed between equal times).
+// It is never removed. With `absorb` (the notes folder) every other
+// member is taken into it by absorb_note_copy (when its text differs, a copy
+// is also saved as a version of the note, versions folder sanitize_file_stem
+// of the id), and so is a conflict file whose note has no file (it becomes a
+// conflict copy); without (`archived`, Recently Deleted) only a member whose
+// every line is in the note's file is removed. Every removal is announced to
+// the own-write registry and made only while the file is as scanned. Removed
+// members leave `notes`; merged notes are read again, and conflict copies
+// join `notes`.
 void repair_scanned_duplicates(const std::filesystem::path& notes_root,
-                               std::vector<ScannedNote>& notes, bool keep_versions);
+                               std::vector<ScannedNote>& notes, bool absorb);
 
 }  // namespace solvane

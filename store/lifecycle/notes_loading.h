@@ -15,7 +15,8 @@ namespace solvane {
 
 // repair_scanned_duplicates (note_scan.h) over `folder`. Reports nothing: a
 // missing or unlistable folder, unreadable files and failed removals are
-// passed over. `keep_versions` is on for the notes folder, off for
+// passed over. `keep_versions` is on for the notes folder (duplicates are
+// absorbed into their note, with a version of each differing text), off for
 // `archived` and Recently Deleted.
 void repair_duplicate_ids(const std::filesystem::path& notes, const std::filesystem::path& folder,
                           bool keep_versions);

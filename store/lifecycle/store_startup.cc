@@ -13,7 +13,9 @@
 
 #include "store/clock.h"
 #include "store/layout/atomic_write.h"
+#include "store/layout/checked_change.h"
 #include "store/layout/notes_layout.h"
+#include "store/layout/sync_names.h"
 #include "store/lifecycle/folder_listing.h"
 #include "store/lifecycle/moved_notes.h"
 #include "store/lifecycle/note_scan.h"
@@ -64,23 +66,33 @@ Result<FolderScan> scan_if_present(const fs::path& folder) {
 }
 
 // Gives `note` (a file without an id) the id `id`, keeping its modification
-// time. Failures leave the file as far as the repair got.
+// time. The file is rewritten only while it is as scanned; one that changed
+// meanwhile is read again and repaired from its new text, unless it carries
+// an id now. Failures leave the file as far as the repair got.
 void write_repaired_id(ScannedNote& note, const std::string& id) {
-  const std::string text = ensure_front_matter_id(note.record.content, id);
-  struct stat st;
-  const bool have_time = ::stat(note.path.c_str(), &st) == 0;
-  record_self_write(note.path, text);
-  if (!write_file_atomic(note.path, text, Durability::kFlush, note_created_ms(note.path)).ok()) {
-    return;
+  constexpr int kMaxRepairAttempts = 8;
+  for (int attempt = 0; attempt < kMaxRepairAttempts; ++attempt) {
+    const std::string text = ensure_front_matter_id(note.record.content, id);
+    record_self_write(note.path, text);
+    Result<CheckedChange> written = replace_file_if_unchanged(
+        note.path, text, note.identity, note_created_ms(note.path), note.identity.modified);
+    if (!written) return;
+    if (*written == CheckedChange::kDone) {
+      if (!rescan_note(note)) {
+        note.record.content = text;
+        note.id = id;
+      }
+      return;
+    }
+    if (!rescan_note(note) || note.id) return;
   }
-  if (have_time) {
-    const timespec times[2] = {{0, UTIME_OMIT}, st.st_mtim};
-    ::utimensat(AT_FDCWD, note.path.c_str(), times, 0);
-  }
-  if (!rescan_note(note)) {
-    note.record.content = text;
-    note.id = id;
-  }
+}
+
+// True for a sync program's conflict file whose original lies beside it: the
+// duplicate repair takes it into that note instead of giving it an id.
+bool conflict_of_present_file(const fs::path& path) {
+  auto original = conflicted_file_name(path.filename().native());
+  return original && entry_exists(path.parent_path() / *original);
 }
 
 // Every readable note without an id gets the name-based id of its stem ("note"
@@ -95,7 +107,7 @@ void repair_missing_ids(std::initializer_list<std::vector<ScannedNote>*> folders
   }
   for (auto* notes : folders) {
     for (auto& note : *notes) {
-      if (note.id) continue;
+      if (note.id || conflict_of_present_file(note.path)) continue;
       const std::string stem = note.path.stem().native();
       std::string id = uuid_v5(!stem.empty() && is_valid_utf8(stem) ? stem : "note");
       while (taken.count(id) != 0) id = uuid_v7();
@@ -138,8 +150,10 @@ std::uint64_t count_cloud_placeholders(const fs::path& notes) {
 }
 
 // Removes the store's own temporary files in `folder` that a killed write
-// left: only names write_temp_file makes, only regular files, only those
-// last changed kStaleTempFileMs or more ago (a write may be under way).
+// left: only names write_temp_file makes (never a sync program's own
+// temporary file, such as ".syncthing.Plans.md.tmp"), only regular files,
+// only those last changed kStaleTempFileMs or more ago (a write may be under
+// way).
 void remove_stale_temp_files(const fs::path& folder) {
   constexpr std::int64_t kStaleTempFileMs = 60'000;
   DIR* dir = ::opendir(folder.c_str());
@@ -147,6 +161,7 @@ void remove_stale_temp_files(const fs::path& folder) {
   const std::int64_t now = now_ms();
   while (const dirent* entry = ::readdir(dir)) {
     if (!is_temp_file_name(entry->d_name)) continue;
+    if (sync_file_kind(entry->d_name) == SyncFileKind::kTemporary) continue;
     struct stat st;
     if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
     if (!S_ISREG(st.st_mode)) continue;

@@ -162,11 +162,12 @@ NoteRecord note_record_at(const fs::path& path, std::string text,
 
 }  // namespace
 
-Result<NoteRecord> read_note_record(const fs::path& path) {
+Result<NoteRecord> read_note_record(const fs::path& path, struct stat* stat_out) {
   // The modification time comes from the metadata the read took.
   struct stat st;
   Result<std::string> text = read_text_file(path, &st);
   if (!text) return std::move(text).take_error();
+  if (stat_out != nullptr) *stat_out = st;
   return note_record_at(path, std::move(*text), modified_time_ms(st));
 }
 

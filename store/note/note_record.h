@@ -6,6 +6,8 @@
 // thread and the watcher thread at once.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstddef>
 #include <filesystem>
 #include <optional>
@@ -25,7 +27,9 @@ inline constexpr std::size_t kIdScanBytes = 2048;
 // file stem (valid UTF-8), else "untitled"; title (kUntitled for none),
 // excerpt, updatedAt (modification ms, "0" when unknown), tags and the whole
 // text. Fails with the OS error text, or EILSEQ's text for invalid UTF-8.
-Result<NoteRecord> read_note_record(const std::filesystem::path& path);
+// `stat_out`, when given, receives the fstat of the file that was read.
+Result<NoteRecord> read_note_record(const std::filesystem::path& path,
+                                    struct stat* stat_out = nullptr);
 
 // The record read_note_record builds for the file at `path` when its whole
 // text is already known to be `text` (the store has just written it); only the

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "store/layout/atomic_write.h"
+#include "store/layout/checked_change.h"
 #include "store/layout/file_descriptor.h"
 #include "store/layout/file_identity.h"
 #include "store/layout/file_stem.h"
@@ -48,28 +49,6 @@ std::optional<fs::path> sync_base_file(const fs::path& notes, std::string_view i
 
 fs::path note_path(const fs::path& notes, const std::string& stem) {
   return notes / (stem + ".md");
-}
-
-// Writes the conflict copy of `text` (which carries `id`) beside the note,
-// with a sync-base copy of its own; the error of the copy's write.
-Status write_conflict_copy(const fs::path& notes, std::string_view text, std::string_view id) {
-  std::string without_ids(text);
-  if (auto fm = split_front_matter(text)) {
-    without_ids = "---\n" + drop_id_lines(fm->inner);
-    without_ids += fm->rest;
-  }
-  const std::string copy_id = uuid_v7();
-  std::string lines = "id: " + copy_id + "\nconflict_of: ";
-  lines += id;
-  const std::string copy = prepend_front_matter_lines(without_ids, lines);
-
-  std::string stem = note_file_stem(copy).value_or(std::string(kUntitled));
-  stem += kConflictSuffix;
-  const fs::path path = note_path(notes, free_file_stem(notes, stem, ""));
-  record_self_write(path, copy);
-  if (Status s = write_file_atomic(path, copy, Durability::kFlush); !s) return s;
-  write_sync_base(notes, copy_id, copy);
-  return {};
 }
 
 // The stem a note is stored under: its title, else the stem of the file it
@@ -119,16 +98,6 @@ ReadState read_note_state(const fs::path& notes, std::string_view id) {
   state.identity = found->identity;
   state.path = std::move(found->path);
   return state;
-}
-
-// Moves the regular file `from` to a fresh temporary name beside it; that
-// name, or none when it is gone or is no regular file.
-std::optional<fs::path> set_aside(const fs::path& from) {
-  Result<TempFile> slot = write_temp_file(from, "", Durability::kNoFlush, std::nullopt);
-  if (!slot) return std::nullopt;
-  if (::rename(from.c_str(), slot->path.c_str()) == 0) return slot->path;
-  ::unlink(slot->path.c_str());
-  return std::nullopt;
 }
 
 // What another program wrote into the note's file between the save's read
@@ -233,6 +202,27 @@ void write_sync_base(const fs::path& notes, std::string_view id, std::string_vie
   }
 }
 
+Result<fs::path> write_conflict_copy(const fs::path& notes, std::string_view text,
+                                     std::string_view id) {
+  std::string without_ids(text);
+  if (auto fm = split_front_matter(text)) {
+    without_ids = "---\n" + drop_id_lines(fm->inner);
+    without_ids += fm->rest;
+  }
+  const std::string copy_id = uuid_v7();
+  std::string lines = "id: " + copy_id + "\nconflict_of: ";
+  lines += id;
+  const std::string copy = prepend_front_matter_lines(without_ids, lines);
+
+  std::string stem = note_file_stem(copy).value_or(std::string(kUntitled));
+  stem += kConflictSuffix;
+  fs::path path = note_path(notes, free_file_stem(notes, stem, ""));
+  record_self_write(path, copy);
+  if (Status s = write_file_atomic(path, copy, Durability::kFlush); !s) return std::move(s).take_error();
+  write_sync_base(notes, copy_id, copy);
+  return path;
+}
+
 Result<NoteRecord> save_note_content(const fs::path& notes, std::string_view id_argument,
                                      std::string_view incoming) {
   std::string text = as_page_text(ensure_front_matter_id(incoming, id_argument));
@@ -254,7 +244,7 @@ Result<NoteRecord> save_note_content(const fs::path& notes, std::string_view id_
   std::optional<std::string> copied;
   auto copy_once = [&](const std::string& kept) -> Status {
     if (copied == kept) return {};
-    if (Status s = write_conflict_copy(notes, kept, *id); !s) return s;
+    if (auto copy = write_conflict_copy(notes, kept, *id); !copy) return std::move(copy).take_error();
     copied = kept;
     return {};
   };

@@ -43,6 +43,14 @@ inline constexpr std::string_view kConflictSuffix = " (conflict)";
 Result<NoteRecord> save_note_content(const std::filesystem::path& notes, std::string_view id,
                                      std::string_view text);
 
+// Writes `text` (a text of the note `id`) as a new conflict copy beside the
+// note: its id lines replaced by a new version 7 id and "conflict_of: <id>",
+// named after its title (else "Untitled") with kConflictSuffix, made unique,
+// announced to the own-write registry and given a sync-base copy of its own.
+// The copy's path, or the error of its write.
+Result<std::filesystem::path> write_conflict_copy(const std::filesystem::path& notes,
+                                                  std::string_view text, std::string_view id);
+
 // Held by every save and by the watcher while it checks and removes a
 // vanished note's sync-base copy, so that it never removes a fresh one.
 std::mutex& note_write_mutex();

@@ -42,9 +42,9 @@ class NotesLoading : public ::testing::Test {
   testing::TempHome m_home;
 };
 
-TEST_F(NotesLoading, KeepsTheNewestOfEachIdAndTheOthersAsVersions) {
+TEST_F(NotesLoading, KeepsTheNewestOfEachIdAndTheOthersAsVersionsAndConflictCopies) {
   const std::string a = note_text("n1", "# Same\n", "tags: [a]\n");
-  const std::string b = note_text("n1", "# Same\n", "tags: [b]\n");
+  const std::string b = note_text("n1", "# Same\n", "tags: [a]\n");
   const std::string c = note_text("n1", "# Older body\n");
   put(notes() / "A.md", a, 3000);
   put(notes() / "B.md", b, 2000);
@@ -53,23 +53,27 @@ TEST_F(NotesLoading, KeepsTheNewestOfEachIdAndTheOthersAsVersions) {
 
   auto records = reconcile_notes();
   ASSERT_TRUE(records.ok()) << records.error();
-  ASSERT_EQ(records->size(), 1u);
-  EXPECT_EQ((*records)[0].content, a);
-  EXPECT_EQ(names_in(notes()), (std::set<std::string>{"A.md", ".solvane"}));
+  ASSERT_EQ(records->size(), 2u);
+  EXPECT_EQ(names_in(notes()), (std::set<std::string>{"A.md", "Older body (conflict).md", ".solvane"}));
+  EXPECT_EQ(read_file(notes() / "A.md"), a);
   EXPECT_EQ(testing::mtime_of(notes() / "A.md").tv_sec, a_time.tv_sec);
+  const std::string copy = read_file(notes() / "Older body (conflict).md");
+  EXPECT_NE(copy.find("conflict_of: n1\n"), std::string::npos) << copy;
+  EXPECT_TRUE(copy.ends_with("---\n# Older body\n")) << copy;
+  // The differing text is kept as a version too; the equal one is not.
   EXPECT_EQ(version_texts("n1"), std::vector<std::string>{c});
   // Removals are announced, so the watcher stays silent about them.
   EXPECT_TRUE(is_own_write(notes() / "B.md", b));
   EXPECT_TRUE(is_own_write(notes() / "C.md", c));
 }
 
-TEST_F(NotesLoading, ARemovedDuplicateAddsNoVersionTheNoteAlreadyHolds) {
+TEST_F(NotesLoading, ADifferingDuplicateAddsNoVersionTheNoteAlreadyHolds) {
   const std::string old = note_text("n1", "# Old\n");
   ASSERT_TRUE(save_note_version("n1", old).ok());
   put(notes() / "New.md", note_text("n1", "# New\n"), 2000);
   put(notes() / "Old.md", old, 1000);
   ASSERT_TRUE(reconcile_notes().ok());
-  EXPECT_EQ(names_in(notes()), (std::set<std::string>{"New.md", ".solvane"}));
+  EXPECT_EQ(names_in(notes()), (std::set<std::string>{"New.md", "Old (conflict).md", ".solvane"}));
   EXPECT_EQ(version_texts("n1"), std::vector<std::string>{old});
 }
 
@@ -92,12 +96,12 @@ TEST_F(NotesLoading, FilesWithoutIdsNeverTakePart) {
   EXPECT_EQ(records->size(), 2u);
 }
 
-TEST_F(NotesLoading, OtherFoldersDropOnlyEqualBodies) {
+TEST_F(NotesLoading, OtherFoldersDropOnlyFilesWhoseLinesTheNewestHolds) {
   const fs::path archived = archived_folder(notes());
-  put(archived / "1-A.md", note_text("same", "# Body\n"), 2000);
-  put(archived / "2-A.md", note_text("same", "# Body\n", "pinned: true\n"), 1000);
+  put(archived / "1-A.md", note_text("same", "# Body\n", "pinned: true\n"), 2000);
+  put(archived / "2-A.md", note_text("same", "# Body\n"), 1000);
   put(archived / "1-B.md", note_text("differ", "# One\n"), 2000);
-  put(archived / "2-B.md", note_text("differ", "# Two\n"), 1000);
+  put(archived / "2-B.md", note_text("differ", "# One\n", "pinned: true\n"), 1000);
   repair_duplicate_ids(notes(), archived, false);
   EXPECT_EQ(names_in(archived), (std::set<std::string>{"1-A.md", "1-B.md", "2-B.md"}));
   EXPECT_FALSE(fs::exists(notes() / ".solvane"));
