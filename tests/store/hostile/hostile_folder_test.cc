@@ -59,6 +59,17 @@ std::string note(const std::string& id, const std::string& body) {
   return "---\nid: " + id + "\n---\n" + body;
 }
 
+// True when a visible *.md file of the notes folder holds `line` as a line.
+bool in_live_note(const fs::path& notes, const std::string& line) {
+  for (const auto& entry : fs::directory_iterator(notes)) {
+    const std::string name = entry.path().filename().string();
+    if (name.starts_with(".") || entry.path().extension() != ".md") continue;
+    const std::string text = "\n" + testing::read_file(entry.path());
+    if (text.find("\n" + line + "\n") != std::string::npos) return true;
+  }
+  return false;
+}
+
 void set_old(const fs::path& path) {
   const struct timespec times[2] = {{0, UTIME_OMIT}, {::time(nullptr) - 3600, 0}};
   ::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW);
@@ -77,6 +88,9 @@ struct Case {
   bool all_ok = false;
   // Entries that must keep holding this text (start-up may give them an id).
   std::vector<std::pair<std::string, std::string>> holds = {};
+  // Lines that must be in a live note (a visible *.md of the notes folder)
+  // after the first start-up (the saves that follow replace the note's text).
+  std::vector<std::string> live_lines = {};
 };
 
 const std::string kOutsideText = "outside text\n";
@@ -163,6 +177,10 @@ std::vector<Case> cases() {
            set_old(f.notes / name);
          }
          testing::write_file(f.notes / ".Fresh.md.tmp", "being written");
+         for (const char* name : {".syncthing.Plans.md.tmp", "~syncthing~Plans.md.tmp"}) {
+           testing::write_file(f.notes / name, note("plans", "# Plans\nsynced in\n"));
+           set_old(f.notes / name);
+         }
          testing::write_file(f.notes / ".other-program.tmp", "theirs");
          set_old(f.notes / ".other-program.tmp");
          fs::create_directories(f.notes / ".Dir.md.tmp");
@@ -171,8 +189,39 @@ std::vector<Case> cases() {
          testing::write_file(f.notes / ".solvane" / "sync-base" / ".plans.md.tmp", "half");
          set_old(f.notes / ".solvane" / "sync-base" / ".plans.md.tmp");
        },
-       {".Fresh.md.tmp", ".other-program.tmp", ".Dir.md.tmp"},
+       {".Fresh.md.tmp", ".other-program.tmp", ".Dir.md.tmp", ".syncthing.Plans.md.tmp",
+        "~syncthing~Plans.md.tmp"},
        {".Plans.md.tmp", ".Gone.md.0a1b2c3d.tmp", ".tmp.tmp", ".solvane/sync-base/.plans.md.tmp"}},
+      {"a sync program's conflict file of an open note", "plans",
+       [](const Folder& f) {
+         testing::write_file(f.notes / "Plans.md", note("plans", "# Plans\nold\nours\n"));
+         testing::write_file(f.notes / "Plans.sync-conflict-20240101-120000-ABCDEFG.md",
+                             note("plans", "# Plans\nold\ntheirs\n"));
+         testing::write_file(f.notes / "Plans (conflicted copy 2024-01-01 120000).md",
+                             "# Plans\nold\nno id\n");
+         fs::create_directories(f.notes / ".solvane" / "sync-base");
+         testing::write_file(f.notes / ".solvane" / "sync-base" / "plans.md",
+                             note("plans", "# Plans\nold\nours\n"));
+       },
+       {},
+       {"Plans.sync-conflict-20240101-120000-ABCDEFG.md",
+        "Plans (conflicted copy 2024-01-01 120000).md"},
+       true,
+       {},
+       {"ours", "theirs", "no id"}},
+      {"an old name back beside the note with the note's id", "plans",
+       [](const Folder& f) {
+         testing::write_file(f.notes / "Renamed.md", note("plans", "# Renamed\nold\n"));
+         testing::write_file(f.notes / "Plans.md", note("plans", "# Plans\nold\nappended\n"));
+         fs::create_directories(f.notes / ".solvane" / "sync-base");
+         testing::write_file(f.notes / ".solvane" / "sync-base" / "plans.md",
+                             note("plans", "# Renamed\nold\n"));
+       },
+       {},
+       {},
+       true,
+       {},
+       {"# Renamed", "appended"}},
   };
 }
 
@@ -220,6 +269,7 @@ TEST_P(HostileFolder, EveryCommandStaysInsideTheFolderAndLeavesOtherFilesAlone) 
     const auto outside_before = snapshot(folder.outside);
     auto notes_before = snapshot(folder.notes);
 
+    bool first_start = true;
     for (const auto& [name, args] : commands(c.id)) {
       SCOPED_TRACE(name);
       testing::InvokeRun run = testing::run_invoke({name, "-"}, args.dump(), std::chrono::seconds(20));
@@ -240,6 +290,10 @@ TEST_P(HostileFolder, EveryCommandStaysInsideTheFolderAndLeavesOtherFilesAlone) 
         for (const std::string& gone : c.gone) {
           EXPECT_FALSE(fs::exists(fs::symlink_status(folder.notes / gone))) << gone;
         }
+        for (const std::string& line : first_start ? c.live_lines : std::vector<std::string>{}) {
+          EXPECT_TRUE(in_live_note(folder.notes, line)) << line;
+        }
+        first_start = false;
       }
       EXPECT_EQ(snapshot(folder.outside), outside_before);
       EXPECT_FALSE(fs::exists(folder.outside / "new.txt"));
