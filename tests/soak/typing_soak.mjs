@@ -5,13 +5,14 @@
 // lost lines and exits non-zero unless it is 0.
 //
 //   tests/soak/typing [ROUNDS]     (default 8)
-import { spawn, spawnSync } from 'node:child_process';
+import { spawnSync } from 'node:child_process';
 import { appendFileSync, mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
 import { waitUntil } from '../e2e/support/app_driver.mjs';
 import { RealWindow, idOf } from '../e2e/support/real_keys.mjs';
+import { openTwoPanes, typeLine } from './support/two_panes.mjs';
 
 const rounds = Number(process.argv[2] ?? 8);
 if (!Number.isInteger(rounds) || rounds < 1) {
@@ -106,49 +107,26 @@ function outsideWrite(op, note, round) {
   outsideLog.push(`${Date.now()} ${op} ${target.id} ${line}`);
 }
 
-function typeAsync(text, delay) {
-  return new Promise((resolve, reject) => {
-    const child = spawn('xdotool', ['type', '--delay', String(delay), '--', text]);
-    child.on('error', reject);
-    child.on('exit', (code) => (code === 0 ? resolve() : reject(new Error(`xdotool type: ${code}`))));
-  });
-}
-
-const paneContent = (pane) => `.editor-pane-stack[data-pane="${pane}"] .cm-content`;
-const paneShows = (pane, title) => `document.querySelector('${paneContent(pane)}')?.textContent.startsWith('# ${title}')`;
-
 let status = 1;
 try {
   // The primary pane on the first note, the second pane on the other.
-  await w.waitFor(`[...document.querySelectorAll('.note-button')].some((row) => row.textContent.includes('${typed[1].title}'))`);
-  await w.click('.note-button', typed[0].title);
-  await w.waitFor(paneShows('primary', typed[0].title));
-  w.key('ctrl+alt+backslash');
-  await w.waitFor(`document.querySelector('${paneContent('secondary')}') !== null`);
-  await w.click(paneContent('secondary'));
-  await w.click('.note-button', typed[1].title);
-  await w.waitFor(paneShows('secondary', typed[1].title));
+  await openTwoPanes(w, typed[0], typed[1]);
 
   for (let round = 0; round < rounds; round++) {
     for (const [at, note] of typed.entries()) {
-      await w.click(paneContent(note.pane));
-      await w.waitFor(`document.activeElement?.closest('.editor-pane-stack[data-pane="${note.pane}"]') != null`);
-      w.key('ctrl+End');
-      w.key('Return');
       const line = `typed ${note.key} r${round} and some words`;
       written.push({ id: note.id, line, by: 'keys' });
-      const delay = round % 2 ? 40 : 20;
-      const typing = typeAsync(line, delay);
       // While the keys go in: the same note once the line's round and one
       // more letter have reached the editor, then another note a few letters
       // later.
       const own = `typed ${note.key} r${round} `.length;
-      await w.waitForFocusedText(line.slice(0, own + 1)).catch(() => undefined);
-      outsideWrite(onTyped[(round + at) % onTyped.length], note, round);
-      await w.waitForFocusedText(line.slice(0, own + 7)).catch(() => undefined);
-      outsideWrite(onOthers[(round * 2 + at) % onOthers.length], others[(round + at) % others.length], round);
-      await typing;
-      await w.waitForFocusedTail(line, 15000).catch(() => undefined);
+      await typeLine(w, note.pane, line, {
+        delay: round % 2 ? 40 : 20,
+        at: [
+          { letters: own + 1, then: () => outsideWrite(onTyped[(round + at) % onTyped.length], note, round) },
+          { letters: own + 7, then: () => outsideWrite(onOthers[(round * 2 + at) % onOthers.length], others[(round + at) % others.length], round) }
+        ]
+      });
     }
   }
 
