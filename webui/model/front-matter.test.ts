@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { formatTagsLine, noteBody, readNotePinned, readNoteTags, writeNoteId, writeNotePinned, writeNoteTags } from './front-matter';
+import { formatTagsLine, noteBody, readNoteConflictOf, readNotePinned, readNoteTags, writeNoteId, writeNotePinned, writeNoteTags } from './front-matter';
 
 describe('front-matter writers', () => {
   it.each([
@@ -105,6 +105,17 @@ describe('front-matter writers', () => {
   ])('reads the tags and the pinned flag: %s', (_name, text, tags, pinned) => {
     expect(readNoteTags(text)).toEqual(tags);
     expect(readNotePinned(text)).toBe(pinned);
+  });
+
+  it.each([
+    ['the line the store writes', '---\nid: c\nconflict_of: n-1\ntags: [a]\n---\n# T', 'n-1'],
+    ['spaces around the id, CR LF', '---\nconflict_of:   n-2  \r\n---\r\nBody', 'n-2'],
+    ['an empty value', '---\nconflict_of:\n---\nBody', undefined],
+    ['the key in the body only', '---\nid: n\n---\nconflict_of: n-3\n', undefined],
+    ['no front matter', 'conflict_of: n-4\nBody', undefined],
+    ['a front matter that never closes', '---\nconflict_of: n-5\n', undefined]
+  ])('reads the note a conflict copy came from: %s', (_name, text, original) => {
+    expect(readNoteConflictOf(text)).toBe(original);
   });
 
   it('formats the tags line', () => {

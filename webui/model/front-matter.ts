@@ -1,8 +1,8 @@
 /// The front matter that the page reads and writes: a text that begins with
 /// "---" and a line feed has one, ending at the first line feed followed by
 /// "---" found from the fifth character on. "---\r\n" opens no front matter.
-/// The page manages the `tags`, `pinned` and `id` lines and keeps every other
-/// line as it is.
+/// The page manages the `tags`, `pinned` and `id` lines, reads the
+/// `conflict_of` line and keeps every other line as it is.
 
 const opening = '---\n';
 const closing = '\n---';
@@ -105,6 +105,18 @@ export function readNotePinned(text: string): boolean {
   if (at < 0) return false;
   const value = fm.lines[at].replace('pinned:', '').trim().toLowerCase();
   return value === 'true' || value === 'yes' || value === '1';
+}
+
+/// The id after the front matter's "conflict_of:" line: the note this one
+/// is a conflict copy of. Undefined when there is none or it is empty.
+export function readNoteConflictOf(text: string): string | undefined {
+  if (!mayHoldKey(text, 'conflict_of:')) return undefined;
+  const fm = splitFrontMatter(text);
+  if (!fm) return undefined;
+  const at = findLine(fm.lines, 'conflict_of:');
+  if (at < 0) return undefined;
+  const value = fm.lines[at].replace('conflict_of:', '').trim();
+  return value === '' ? undefined : value;
 }
 
 /// The text pinned ("pinned: true") or unpinned (its "pinned:" line removed;

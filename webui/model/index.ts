@@ -16,12 +16,14 @@ export {
   type EditorFontFamily
 } from './constants';
 export { compareText } from './collate';
+export { conflictCopyLabel, conflictCopyMark, type ConflictCopyLabel } from './conflict-copies';
 export { formatNoteDate, noteDateGroup, noteDateGroupSpan, sameDay, type DateGroup, type DateGroupSpan } from './dates';
 export { demoNotes } from './demo-notes';
 export { filterIds, filterLabel, filterTagPath, noteMatchesFilter, tagFilter } from './filters';
 export {
   formatTagsLine,
   noteBody,
+  readNoteConflictOf,
   readNotePinned,
   readNoteTags,
   withNoteBody,

@@ -8,6 +8,7 @@
 /// Everything runs on the page's event loop. Operations that wait for the
 /// native side re-read their note after each wait and stop when it is gone.
 
+import { conflictCopyLabel, type ConflictCopyLabel } from './conflict-copies';
 import { newNoteBody } from './constants';
 import { demoNotes } from './demo-notes';
 import { filterIds, filterTagPath } from './filters';
@@ -38,7 +39,7 @@ const frameMs = 16;
 
 /// What the library needs of the other parts.
 export interface LibraryParts {
-  readonly panes: Pick<Panes, 'setTagInput' | 'openNoteInPrimary' | 'leaveMissingNotes'>;
+  readonly panes: Pick<Panes, 'setTagInput' | 'openNoteInPrimary' | 'leaveMissingNotes' | 'followConflictCopy'>;
   readonly editing: Pick<PaneEditing, 'panesShowing' | 'editor' | 'showBody' | 'rebuildEditedNote'>;
   readonly history: Pick<VersionHistory, 'noteSaved'>;
   readonly notices: Pick<Notices, 'show' | 'clear' | 'has'>;
@@ -176,6 +177,12 @@ export class NoteLibrary {
       this.archivedNotes.find((note) => note.id === id) ??
       this.recentlyDeletedNotes.find((note) => note.id === id)
     );
+  }
+
+  /// What marks a note as a conflict copy of another; undefined for other
+  /// notes.
+  conflictCopyLabel(note: PageNote): ConflictCopyLabel | undefined {
+    return conflictCopyLabel(note, (id) => this.findNote(id));
   }
 
   /// Whether the note is on disk (or its first save is under way).
@@ -477,15 +484,25 @@ export class NoteLibrary {
     else if (note.content !== this.#lastSavedText.get(note.id)) this.applyChangedNote(note);
   }
 
-  // After the store answered a text other than the one sent: when the user
-  // typed on, the sent text becomes the merge base of the next save; else
-  // every pane showing the note gets the stored body.
+  // After the store answered a text other than the one sent: when the sent
+  // text went into a new conflict copy, the panes go on with the copy;
+  // else, when the user typed on, the sent text becomes the merge base of
+  // the next save, and otherwise every pane showing the note gets the
+  // stored body.
   async #adoptStoredText(id: string, sent: string, answer: PageNote, newer: boolean): Promise<void> {
     const { editing } = this.#parts;
     const sentBody = editedBody(sent);
     const storedBody = editedBody(answer.content);
-    // A conflict copy may have been written beside the note.
-    if (storedBody !== sentBody) void this.reconcileLiveNotes();
+    if (storedBody !== sentBody) {
+      // A conflict copy may have been written beside the note.
+      const known = new Set(this.#conflictCopiesOf(id).map((note) => note.id));
+      await this.reconcileLiveNotes();
+      const copy = this.#conflictCopiesOf(id).find((note) => !known.has(note.id) && editedBody(note.content) === sentBody);
+      if (copy) {
+        this.#goOnInConflictCopy(id, answer, copy);
+        return;
+      }
+    }
     const showing = editing.panesShowing(id);
     const typedIn = showing.find((pane) => editing.editor(pane)!.getText() !== sentBody);
     if (newer || typedIn !== undefined) {
@@ -499,6 +516,27 @@ export class NoteLibrary {
     }
     for (const pane of showing) {
       if (editing.editor(pane)!.getText() !== storedBody) editing.showBody(pane, storedBody);
+    }
+  }
+
+  #conflictCopiesOf(id: string): PageNote[] {
+    return this.notes.filter((note) => note.conflictOf === id);
+  }
+
+  // The words the user typed stay in view: every pane showing the note
+  // moves to the copy that holds them, with what was typed since; the note
+  // keeps the stored text.
+  #goOnInConflictCopy(id: string, answer: PageNote, copy: PageNote): void {
+    const { editing, panes } = this.#parts;
+    const showing = editing.panesShowing(id);
+    const pending = this.queue.pendingSaves.get(id);
+    const body = showing.length > 0 ? editing.editor(showing[0])!.getText() : pending === undefined ? undefined : editedBody(pending);
+    this.queue.cancel(id);
+    this.putLive(answer);
+    for (const pane of showing) panes.followConflictCopy(pane, copy);
+    if (body !== undefined && body !== editedBody(copy.content)) {
+      const text = editing.rebuildEditedNote(copy.id, body);
+      if (text !== null) this.queue.schedule(copy.id, text);
     }
   }
 

@@ -1,7 +1,7 @@
 /// The page's note and the conversion of the records that native commands
 /// answer into it.
 
-import { readNotePinned, readNoteTags } from './front-matter';
+import { readNoteConflictOf, readNotePinned, readNoteTags } from './front-matter';
 import { deriveNoteExcerpt, deriveNoteTitle, noExcerpt } from './text';
 
 /// One note as the native side answers it; "updatedAt" is a string of
@@ -30,6 +30,9 @@ export interface PageNote {
   content: string;
   /// True when the front matter says so.
   pinned: boolean;
+  /// The id of the note this one is a conflict copy of, from the front
+  /// matter's `conflict_of`; absent for every other note.
+  conflictOf?: string;
 }
 
 /// The note rebuilt from a new text: title, excerpt and tags derived again,
@@ -85,7 +88,7 @@ export function toMilliseconds(value: unknown): number {
 
 /// A `PageNote` from a native record or page-built note: every field kept,
 /// with the time as a number and an empty title, excerpt or tag list (and a
-/// missing pinned flag) derived from the content.
+/// missing pinned flag or conflict mark) derived from the content.
 export function normalizeNote(record: NoteLike): PageNote {
   const content = typeof record.content === 'string' ? record.content : '';
   const id = typeof record.id === 'string' ? record.id : '';
@@ -97,7 +100,8 @@ export function normalizeNote(record: NoteLike): PageNote {
     title: typeof record.title === 'string' && record.title !== '' ? record.title : deriveNoteTitle(content, id),
     excerpt: typeof record.excerpt === 'string' && record.excerpt !== '' ? record.excerpt : deriveNoteExcerpt(content),
     tags: Array.isArray(record.tags) && record.tags.length > 0 ? record.tags : readNoteTags(content),
-    pinned: typeof record.pinned === 'boolean' ? record.pinned : readNotePinned(content)
+    pinned: typeof record.pinned === 'boolean' ? record.pinned : readNotePinned(content),
+    conflictOf: typeof record.conflictOf === 'string' ? record.conflictOf : readNoteConflictOf(content)
   };
 }
 

@@ -25,6 +25,8 @@ export interface ExtraPane {
 /// A tab with its note's title, for the tab strips.
 export interface EditorTabView extends EditorTab {
   title: string;
+  /// "Conflict copy of ..." when the tab's note is a conflict copy.
+  conflict?: string;
 }
 
 /// What the tab strip and tag bar of an extra pane show.

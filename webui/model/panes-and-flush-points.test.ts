@@ -45,15 +45,6 @@ describe('every pane showing a note takes the text that reached the disk', () =>
         await h.wait();
       },
       'FOUR outside'
-    ],
-    [
-      'a save answered with a conflict (the typed text goes to a copy)',
-      async (h) => {
-        h.secondary.type(h.secondary.text.replace('\nfour', '\nfour typed'), { replace: true });
-        h.disk.writeOutside(idA, textA.replace('\nfour', '\nfour outside'));
-        await h.wait(saveDelayMs * 2);
-      },
-      'four outside'
     ]
   ])('%s', async (_name, act, expected) => {
     const h = await threePanesOnA();
@@ -61,6 +52,23 @@ describe('every pane showing a note takes the text that reached the disk', () =>
     const stored = noteBody(h.disk.text(idA)!);
     expect(stored).toContain(expected);
     for (const editor of [h.primary, h.secondary, h.extra]) expect(editor.text).toBe(stored);
+  });
+});
+
+describe('a save whose typed text went into a conflict copy', () => {
+  it('moves every pane showing the note to the copy, with the typed text and a tab of the note', async () => {
+    const h = await threePanesOnA();
+    h.secondary.type(h.secondary.text.replace('\nfour', '\nfour typed'), { replace: true });
+    h.disk.writeOutside(idA, textA.replace('\nfour', '\nfour outside'));
+    await h.wait(saveDelayMs * 2);
+    expect(noteBody(h.disk.text(idA)!)).toContain('four outside');
+    const copy = h.store.notes.find((note) => note.conflictOf === idA)!;
+    expect(noteBody(copy.content)).toContain('four typed');
+    for (const editor of [h.primary, h.secondary, h.extra]) expect(editor.text).toBe(noteBody(copy.content));
+    for (const pane of ['primary', 'secondary', h.pane]) expect(h.store.paneNote(pane)?.id).toBe(copy.id);
+    for (const tabs of [h.store.editorTabs, h.store.secondaryEditorTabs, h.store.extraPanes[0].tabs]) {
+      expect(tabs.map((tab) => tab.noteId)).toEqual([idA, copy.id]);
+    }
   });
 });
 

@@ -26,7 +26,7 @@ export { newPaneTab } from './pane-tabs';
 
 /// What the panes need of the other parts.
 export interface PaneParts {
-  readonly library: LibraryReads & Pick<NoteLibrary, 'notesLoading' | 'isUntouchedNewNote' | 'putStoredFirst' | 'addNewNote' | 'dropLive' | 'setSyncBase'>;
+  readonly library: LibraryReads & Pick<NoteLibrary, 'notesLoading' | 'isUntouchedNewNote' | 'putStoredFirst' | 'addNewNote' | 'dropLive' | 'setSyncBase' | 'conflictCopyLabel'>;
   readonly history: Pick<VersionHistory, 'selectedVersion' | 'primaryNoteOpened' | 'secondaryPaneChanged'>;
   readonly editing: Pick<PaneEditing, 'stats' | 'editor' | 'detach' | 'replaceDocument' | 'propagateBody'>;
   readonly search: Pick<PaneSearch, 'closeSecondary'>;
@@ -147,7 +147,11 @@ export class Panes {
   }
 
   #tabViews(tabs: readonly EditorTab[]): EditorTabView[] {
-    return tabs.map((tab) => ({ ...tab, title: this.#parts.library.findNote(tab.noteId)?.title ?? 'Untitled' }));
+    const { library } = this.#parts;
+    return tabs.map((tab) => {
+      const note = library.findNote(tab.noteId);
+      return { ...tab, title: note?.title ?? 'Untitled', conflict: note && library.conflictCopyLabel(note)?.text };
+    });
   }
 
   #primaryNote(): PageNote | undefined {
@@ -243,6 +247,34 @@ export class Panes {
     });
     this.#openDocument(pane, noteBody(note.content), cursor);
     this.#focusSoon(pane);
+  }
+
+  /// A pane whose text went into a conflict copy goes on with the copy: a
+  /// tab for it after the one of the note it came from, which stays one
+  /// click away. The editor keeps its document and selection.
+  followConflictCopy(pane: PaneId, copy: PageNote): void {
+    const originalId = this.paneNoteId(pane);
+    if (originalId === undefined) return;
+    let tabs = this.tabsOf(pane);
+    let at = tabs.findIndex((tab) => tab.id === this.#activeTabOf(pane));
+    if (at < 0) {
+      tabs = [...tabs, newPaneTab(pane, originalId)];
+      at = tabs.length - 1;
+    }
+    const tab = newPaneTab(pane, copy.id);
+    this.setTabs(pane, [...tabs.slice(0, at + 1), tab, ...tabs.slice(at + 1)]);
+    const tagInput = formatTagInput(copy.tags);
+    if (pane === 'primary') {
+      this.activeTabId = tab.id;
+      this.#selectedNoteId = copy.id;
+      this.#primaryTagInput = tagInput;
+    } else if (pane === 'secondary') {
+      this.secondaryActiveTabId = tab.id;
+      this.secondaryNoteId = copy.id;
+      this.secondaryTagInput = tagInput;
+    } else {
+      this.updateExtra(pane, { activeTabId: tab.id, noteId: copy.id, tagInput });
+    }
   }
 
   /// Drops a new note that was never edited; nothing is written for it.

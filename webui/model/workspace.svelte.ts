@@ -87,6 +87,7 @@ type LibraryMembers =
   | 'reconcileLiveNotes'
   | 'handleSyncedNote'
   | 'isLive'
+  | 'conflictCopyLabel'
   | 'publishEdits';
 
 type PaneMembers =

@@ -159,7 +159,39 @@ describe('changes made outside the page', () => {
     expect(copy.text).toContain('Mine # Alpha');
     expect(copy.text).toContain(`conflict_of: ${idA}`);
     const listed = store.notes.find((note) => note.content === copy.text);
-    expect(listed).toBeDefined();
+    expect(listed?.conflictOf).toBe(idA);
+    expect(store.conflictCopyLabel(listed!)?.text).toBe('Conflict copy of Theirs');
+    // The typed words stay in view, in the copy that holds them.
+    expect(store.selectedNoteId).toBe(listed!.id);
+    expect(primary.text).toBe(noteBody(copy.text));
+  });
+
+  it('that go into a conflict copy keep the pane on the words typed, with the note one tab away', async () => {
+    const { store, primary, disk, wait } = await workspaceHarness({ seed: seedTwo });
+    primary.type('Mine ');
+    disk.writeOutside(idA, withLine(textA, '# Alpha', '# Theirs'));
+    // Typed on while the save runs: the later words go on in the copy.
+    const saving = wait(saveDelayMs);
+    primary.type('more ');
+    await saving;
+    await wait(saveDelayMs);
+    await wait();
+    const copy = store.notes.find((note) => note.conflictOf === idA)!;
+    expect(store.selectedNoteId).toBe(copy.id);
+    expect(primary.text).toBe('Mine more # Alpha\n\none\ntwo\nthree\nfour\nfive\nsix\nseven\neight');
+    expect(primary.selection).toEqual({ anchor: 'Mine more '.length, head: 'Mine more '.length });
+    expect(noteBody(disk.file(copy.id)!.text)).toBe(primary.text);
+    expect(disk.text(idA)).toContain('# Theirs');
+    expect(disk.text(idA)).not.toContain('Mine');
+    expect(store.notes.find((note) => note.id === idA)!.content).toBe(disk.text(idA));
+    // The tab strip holds the note and, active, the marked copy after it.
+    const tabs = store.editorTabsView;
+    expect(tabs.map((tab) => [tab.noteId, tab.conflict])).toEqual([
+      [idA, undefined],
+      [copy.id, 'Conflict copy of Theirs']
+    ]);
+    expect(store.activeTabId).toBe(tabs[1].id);
+    store.selectEditorTab(tabs[0].id);
     expect(primary.text).toBe(noteBody(disk.text(idA)!));
   });
 

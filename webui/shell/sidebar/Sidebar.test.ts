@@ -23,9 +23,10 @@ afterEach(() => {
   vi.useRealTimers();
 });
 
-async function render(withDeleted = false) {
+async function render(withDeleted = false, more: (disk: Harness['disk']) => void = () => undefined) {
   const harness = await workspaceHarness({
     seed: (disk) => {
+      more(disk);
       disk.seed('Alpha', noteText(idA, ['work/a/b/c/d'], '# Alpha', '', 'first', '', ':::quote', 'text: hi', ':::'), {
         mtime: Date.now() - 1000
       });
@@ -193,5 +194,19 @@ describe('tag editor', () => {
     flushSync();
     expect(save).not.toHaveBeenCalled();
     expect(document.querySelector('.tag-editor')).toBeNull();
+  });
+});
+
+describe('a conflict copy in the note list', () => {
+  it('is marked with the title of its note, and its note is not', async () => {
+    await render(false, (disk) =>
+      disk.seed('Alpha (conflict)', `---\nid: ${idC}\nconflict_of: ${idA}\ntags: [work/a/b/c/d]\n---\n# Alpha\n\nmine`, { mtime: Date.now() - 500 })
+    );
+    const rows = buttons('.note-button').map((row) => [row.querySelector('.note-title')!.textContent, row.querySelector('.note-conflict-mark')?.textContent]);
+    expect(rows).toEqual([
+      ['Alpha', 'Conflict copy of Alpha'],
+      ['Alpha', undefined],
+      ['Beta', undefined]
+    ]);
   });
 });
