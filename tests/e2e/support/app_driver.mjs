@@ -13,7 +13,8 @@ export const root = resolve(import.meta.dirname, '../../..');
 // SOLVANE_APP names another build of the application.
 export const appBinary = process.env.SOLVANE_APP ? resolve(process.env.SOLVANE_APP) : join(root, 'build/solvane');
 
-async function freePort() {
+/// A loopback port that was free a moment ago.
+export async function freePort() {
   return new Promise((ok, fail) => {
     const server = createServer();
     server.once('error', fail);

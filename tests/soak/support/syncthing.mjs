@@ -9,24 +9,12 @@
 import { spawn, spawnSync } from 'node:child_process';
 import { randomBytes } from 'node:crypto';
 import { mkdirSync, openSync, readFileSync, writeFileSync } from 'node:fs';
-import { createServer } from 'node:net';
 import { join } from 'node:path';
 
-import { waitUntil } from '../../e2e/support/app_driver.mjs';
+import { freePort, waitUntil } from '../../e2e/support/app_driver.mjs';
 import { noteFiles } from '../../e2e/support/real_keys.mjs';
 
 const folderId = 'notes';
-
-function freePort() {
-  return new Promise((ok, fail) => {
-    const server = createServer();
-    server.once('error', fail);
-    server.listen(0, '127.0.0.1', () => {
-      const { port } = server.address();
-      server.close(() => ok(port));
-    });
-  });
-}
 
 // Free loopback ports, all different.
 async function freePorts(count) {
