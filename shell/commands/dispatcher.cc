@@ -9,6 +9,7 @@
 #include "export/export_commands.h"
 #include "shell/commands/command_args.h"
 #include "shell/commands/first_load.h"
+#include "shell/commands/held_edits.h"
 #include "shell/commands/json_records.h"
 #include "store/layout/notes_layout.h"
 #include "store/lifecycle/store_startup.h"
@@ -86,6 +87,13 @@ CommandAnswer run_guarded(const std::string& name, const std::function<CommandAn
   }
 }
 
+// A save of the page: a text the window held for it is stored now.
+Result<NoteRecord> write_held_note(const std::string& id, const std::string& content) {
+  Result<NoteRecord> written = write_note_file(id, content);
+  if (written.ok()) held_edits().stored(id, content);
+  return written;
+}
+
 constexpr const char* kInitializeNotesStore = "initialize_notes_store";
 
 // The first load started by start_first_load; none once it was asked for.
@@ -109,7 +117,7 @@ const std::unordered_map<std::string_view, Handler>& commands() {
       {kInitializeNotesStore, [](M) { return initialize_answer(); }},
       {"reconcile_notes", [](M) { return answer(reconcile_notes()); }},
       {"read_note", [](M m) { return with_strings(m, read_note, "id"); }},
-      {"write_note_file", [](M m) { return with_strings(m, write_note_file, "id", "content"); }},
+      {"write_note_file", [](M m) { return with_strings(m, write_held_note, "id", "content"); }},
       {"write_note_preserve_mtime",
        [](M m) { return with_strings(m, write_note_preserve_mtime, "id", "content"); }},
       {"set_sync_base", [](M m) { return with_strings(m, set_sync_base, "id", "content"); }},
@@ -138,6 +146,7 @@ const std::unordered_map<std::string_view, Handler>& commands() {
       {"read_tag_customization", [](M) { return answer(read_tag_customization()); }},
       {"write_tag_customization",
        [](M m) { return with_strings(m, write_tag_customization, "content"); }},
+      {"hold_pending_edits", [](M m) { return held_edits().take(m); }},
   };
   return table;
 }

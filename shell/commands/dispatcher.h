@@ -1,4 +1,5 @@
-// The dispatcher of the page's 23 commands.
+// The dispatcher of the page's commands: the 23 note commands and
+// hold_pending_edits (held_edits.h).
 //
 // Called on the thread that delivered the message (the window's main thread);
 // the worker runs synchronously before it returns. Never throws. One thread
@@ -11,7 +12,7 @@
 
 namespace solvane {
 
-// The answer for one of the 23 commands, or none when the name is none of
+// The answer for one of the commands, or none when the name is none of
 // them (the caller then answers command_not_found_error).
 // Every command first waits for a first load under way.
 std::optional<CommandAnswer> dispatch_command(const CommandMessage& message) noexcept;

@@ -84,7 +84,7 @@ TEST(Dispatcher, CommandsWithoutKeysIgnoreThePayload) {
   EXPECT_EQ(with_object.find("invalid argument"), std::string::npos) << with_object;
 }
 
-TEST(Dispatcher, HandlesExactlyTheTwentyThreeNames) {
+TEST(Dispatcher, HandlesExactlyTheCommandNames) {
   const char* names[] = {"initialize_notes_store", "reconcile_notes", "read_note", "write_note_file",
                          "write_note_preserve_mtime", "set_sync_base", "show_note_in_file_manager",
                          "export_note", "print_note_pdf", "render_note_pdf", "note_stats",
@@ -92,7 +92,8 @@ TEST(Dispatcher, HandlesExactlyTheTwentyThreeNames) {
                          "restore_note_version", "archive_note_file", "restore_archived_note",
                          "delete_note_file", "restore_deleted_note",
                          "permanently_delete_deleted_note", "set_traffic_lights_visible",
-                         "read_tag_customization", "write_tag_customization"};
+                         "read_tag_customization", "write_tag_customization",
+                         "hold_pending_edits"};
   // A payload without the keys never reaches a worker, so nothing touches disk.
   for (const char* name : names) {
     if (std::string_view(name) == "initialize_notes_store" ||

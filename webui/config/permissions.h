@@ -1,7 +1,7 @@
 // Which commands the page may call.
 //
 // Built-in and plugin commands are named "plugin:<namespace>|<command>"; the
-// application's own 23 commands carry no prefix. Every allowed call must come
+// application's own commands carry no prefix. Every allowed call must come
 // from the embedded page (origin solvane://localhost) in the window "main".
 #pragma once
 

@@ -1,10 +1,28 @@
 // The GTK implementation of run_shell.
 #include <gtk/gtk.h>
 
+#include <cstdio>
+
 #include "shell/app/shell_platform.h"
+#include "shell/commands/held_edits.h"
 #include "shell/platform/gtk/main_window.h"
+#include "shell/platform/gtk/quit_signals.h"
 
 namespace solvane {
+namespace {
+
+// The texts the page handed over but could not store itself (it did not
+// answer the close) are stored now; a failure is reported and fails the
+// exit status.
+int store_what_the_page_left(int status) {
+  std::vector<std::string> failures = store_held_edits();
+  for (const std::string& failure : failures) {
+    std::fprintf(stderr, "Could not store an edit of note %s\n", failure.c_str());
+  }
+  return failures.empty() || status != 0 ? status : 1;
+}
+
+}  // namespace
 
 Result<int> run_shell(const AppContext& context, const ShellOptions& options, SetupStep setup) {
   // The program name is the window's WM_CLASS instance and its Wayland
@@ -19,10 +37,11 @@ Result<int> run_shell(const AppContext& context, const ShellOptions& options, Se
   auto window = create_main_window(context.config.windows.front(),
                                    MainWindowOptions{.automation = options.automation});
   if (!window.ok()) return error("setting up the application failed: " + window.error());
+  install_quit_signals();
   setup(main_window_handle());
   gtk_main();
   finish_page_commands();  // a save under way is written to its end
-  return main_window_exit_status();
+  return store_what_the_page_left(main_window_exit_status());
 }
 
 }  // namespace solvane

@@ -175,6 +175,27 @@ void request_exit_with_grace(int status) {
   }, nullptr);
 }
 
+// The longest a quit that the session asked for waits for the page, even
+// while it answers: a save that never ends must not keep the session waiting.
+constexpr guint kSessionQuitBoundMs = 10000;
+
+// Starts the close path once the key presses that reached the display before
+// the session's request are the window's: they are read from the display and
+// handed to the web view first (its events outrank this low-priority idle),
+// so the page's close counts them too.
+void begin_session_quit() {
+  if (g_main.window == nullptr || g_main.closing) return;
+  gdk_display_sync(gtk_widget_get_display(GTK_WIDGET(g_main.window)));
+  g_idle_add_full(G_PRIORITY_LOW, [](gpointer) -> gboolean {
+    request_exit_with_grace(0);
+    g_timeout_add(kSessionQuitBoundMs, [](gpointer) -> gboolean {
+      destroy_window();
+      return G_SOURCE_REMOVE;
+    }, nullptr);
+    return G_SOURCE_REMOVE;
+  }, nullptr, nullptr);
+}
+
 class MainWindowHandle : public AppHandle {
  public:
   void emit(const std::string& event, const std::string& payload) override {
@@ -542,6 +563,14 @@ Result<GtkWindow*> create_main_window(const WindowConfig& config,
 std::shared_ptr<AppHandle> main_window_handle() { return std::make_shared<MainWindowHandle>(); }
 
 int main_window_exit_status() { return g_main.exit_status; }
+
+void quit_for_session() { begin_session_quit(); }
+
+bool end_main_window_now() {
+  if (g_main.window == nullptr || g_main.closing) return false;
+  destroy_window();
+  return true;
+}
 
 void finish_page_commands() { command_lane().drain(); }
 

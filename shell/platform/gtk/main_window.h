@@ -28,6 +28,15 @@ Result<GtkWindow*> create_main_window(const WindowConfig& config,
 // The handle background work uses to reach the page and end the application.
 std::shared_ptr<AppHandle> main_window_handle();
 
+// Ends the application as Quit does, as the session asks it to (a signal,
+// the end of the session): the page stores its edits first; a page that
+// does not answer, or takes longer than a bound, is not waited for.
+void quit_for_session();
+
+// Closes the window at once without asking the page; false when it is gone
+// or closing already.
+bool end_main_window_now();
+
 // Exit status to return once the main loop has ended.
 int main_window_exit_status();
 
