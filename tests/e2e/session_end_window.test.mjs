@@ -40,3 +40,34 @@ describe('a signal right after typing', () => {
     });
   }
 });
+
+describe('the web process ending under the page', () => {
+  // The automation session ends with the page's process, so from then on
+  // only keys and files tell what the window does.
+  test('SIGKILL right after typing: every key is on disk, and the page comes back in the same note and place', async () => {
+    const w = await RecordedWindow.start();
+    try {
+      const typed = ' typed just before the web process died 0123456789';
+      await typeAtEnd(w, typed);
+      await w.waitForFocusedTail(typed);
+      const before = (await w.paneTexts()).primary;
+      process.kill(await w.webProcessPid(), 'SIGKILL');
+      await w.waitForFile((text) => bodyOf(text) === before, 15000, 'the typed text on disk');
+      // Keys reach the page again once it is back; until then they are lost,
+      // so each try types a word of its own.
+      let back;
+      for (let attempt = 1; !back && attempt <= 15; attempt++) {
+        const word = ` back${attempt}`;
+        w.type(word, 20);
+        back = await w
+          .waitForFile((text) => bodyOf(text).endsWith(word), 2000, word)
+          .catch(() => undefined);
+      }
+      assert.ok(back, 'typing reached the disk again');
+      // The cursor was put back where it was: the new words follow the old text.
+      assert.ok(bodyOf(back.text).startsWith(before), JSON.stringify(bodyOf(back.text).slice(-120)));
+    } finally {
+      await w.stop();
+    }
+  });
+});

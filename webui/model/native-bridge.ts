@@ -5,6 +5,7 @@
 /// bare error text.
 
 import { nativeBridge, windowCommands, windowEvents, type NativeBridge, type Unlisten } from '$bridge';
+import type { EditorPlace, HeldTexts } from './pending-hand-over';
 import {
   normalizeNote,
   normalizeVersionDetail,
@@ -15,7 +16,8 @@ import {
   type VersionSummary
 } from './note';
 
-/// The argument keys of every note command, in the order they are passed.
+/// The argument keys of every note command, in the order they are passed,
+/// and of the hand-over of pending edits (`holdPendingEdits`).
 export const noteCommands = {
   initialize_notes_store: [],
   reconcile_notes: [],
@@ -39,7 +41,8 @@ export const noteCommands = {
   permanently_delete_deleted_note: ['id'],
   set_traffic_lights_visible: ['visible'],
   read_tag_customization: [],
-  write_tag_customization: ['content']
+  write_tag_customization: ['content'],
+  hold_pending_edits: ['texts', 'place']
 } as const satisfies Record<string, readonly string[]>;
 
 export type NoteCommand = keyof typeof noteCommands;
@@ -261,6 +264,13 @@ export class NativeApi {
   /// Failures are swallowed.
   writeTagCustomization(content: string): Promise<void> {
     return swallow(this.call('write_tag_customization', content));
+  }
+
+  /// Hands the pending texts (null: nothing pending any more) and the
+  /// primary editor's place to the window, which stores the texts if the
+  /// page cannot.
+  async holdPendingEdits(texts: HeldTexts, place: EditorPlace | null): Promise<void> {
+    await this.call('hold_pending_edits', texts, place);
   }
 
   async #move(command: 'delete_note_file' | 'archive_note_file', id: string): Promise<MoveResult> {

@@ -20,6 +20,7 @@ import type { NativeApi, StoreSnapshot } from './native-bridge';
 import { normalizeNote, rebuiltNote, type PageNote } from './note';
 import { NoteIndex } from './note-index';
 import type { Notices } from './notices.svelte';
+import type { EditorPlace } from './pending-hand-over';
 import { SaveFailureNotices } from './save-failure-notices';
 import { SaveQueue } from './save-queue';
 import { formatTagInput } from './tags';
@@ -297,8 +298,9 @@ export class NoteLibrary {
   }
 
   /// Runs the first load, asking for it unless asked already; answers when
-  /// its answer was applied.
-  async firstLoad(): Promise<void> {
+  /// its answer was applied. The note of `resume`, when live, opens in
+  /// place of the newest one, its cursor at the place's head.
+  async firstLoad(resume?: EditorPlace): Promise<void> {
     let placeholders = 0;
     this.requestFirstLoad();
     try {
@@ -314,7 +316,9 @@ export class NoteLibrary {
         this.recentlyDeletedNotes = snapshot.recentlyDeletedNotes;
         this.#persistedIds = new Set(snapshot.notes.map((note) => note.id));
         this.selectedTagId = filterIds.all;
-        if (snapshot.notes.length > 0) this.#parts.panes.openNoteInPrimary(snapshot.notes[0]);
+        const resumed = resume && snapshot.notes.find((note) => note.id === resume.id);
+        if (resumed) this.#parts.panes.openNoteInPrimary(resumed, resume.head);
+        else if (snapshot.notes.length > 0) this.#parts.panes.openNoteInPrimary(snapshot.notes[0]);
         else this.#parts.panes.leaveMissingNotes();
       }
     } catch {

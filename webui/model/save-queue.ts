@@ -31,6 +31,7 @@ export class SaveQueue {
   readonly #locks = new Map<string, Promise<unknown>>();
   #timer: ReturnType<typeof setTimeout> | undefined;
   #destroyed = false;
+  #watcher: ((id: string) => void) | undefined;
 
   constructor(save: SaveNote, failures?: SaveFailures) {
     this.#save = save;
@@ -42,6 +43,12 @@ export class SaveQueue {
     return this.#failing;
   }
 
+  /// Calls `watcher` with the id whenever a pending text is set, replaced,
+  /// stored or dropped (one watcher).
+  watch(watcher: (id: string) => void): void {
+    this.#watcher = watcher;
+  }
+
   /// The pending saves by id, in the order the ids were first scheduled.
   get pendingSaves(): ReadonlyMap<string, string> {
     return this.#pending;
@@ -51,6 +58,7 @@ export class SaveQueue {
   /// restarts the timer (after `destroy` the text is only kept).
   schedule(id: string, text: string): void {
     this.#pending.set(id, text);
+    this.#watcher?.(id);
     if (!this.#destroyed) this.#restart();
   }
 
@@ -60,12 +68,13 @@ export class SaveQueue {
     const text = this.#pending.get(id);
     if (text === undefined) return false;
     this.#pending.set(id, transform(text));
+    this.#watcher?.(id);
     return true;
   }
 
   /// Drops the pending save of `id`; stops the timer when nothing is left.
   cancel(id: string): void {
-    this.#pending.delete(id);
+    if (this.#pending.delete(id)) this.#watcher?.(id);
     this.#clearFailure(id);
     if (this.#pending.size === 0) this.#stop();
   }
@@ -136,6 +145,7 @@ export class SaveQueue {
       this.#clearFailure(id);
       if (this.#pending.get(id) === text) {
         this.#pending.delete(id);
+        this.#watcher?.(id);
         return true;
       }
       return false;

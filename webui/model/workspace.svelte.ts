@@ -34,6 +34,7 @@ import { Notices } from './notices.svelte';
 import { PageChrome } from './page-chrome.svelte';
 import { PaneEditing } from './pane-editing.svelte';
 import { PaneSearch } from './pane-search.svelte';
+import { PendingHandOver, type EditorPlace } from './pending-hand-over';
 import { Panes } from './panes.svelte';
 import { Settings, localStorageOrNull, type SettingsStorage } from './settings.svelte';
 import { TagCustomization } from './tag-customization.svelte';
@@ -272,6 +273,8 @@ export class Workspace {
   readonly actions: NoteActions;
   readonly moves: NoteMoves;
   readonly chrome: PageChrome;
+  /// The pending texts and the primary editor's place, handed to the window.
+  readonly handOver: PendingHandOver;
   readonly #subscriptions = new Subscriptions();
   readonly #endEffects: () => void;
   #closing = false;
@@ -297,6 +300,13 @@ export class Workspace {
     // The store is the history's host: the notes, the panes and the save
     // queue under the names the history asks for.
     this.history = new VersionHistory(this);
+    this.handOver = new PendingHandOver({
+      pending: this.library.queue.pendingSaves,
+      place: () => this.editorPlace(),
+      send: (texts, place) => native.holdPendingEdits(texts, place),
+      frame
+    });
+    this.library.queue.watch((id) => this.handOver.changed(id));
     const { library, chrome } = this;
     this.#endEffects = $effect.root(() => {
       // A record type with no record left returns the collections to all.
@@ -325,12 +335,22 @@ export class Workspace {
   }
 
   /// Connects, unless done already, and runs the first load; answers when
-  /// the load's answer was applied. Runs once.
-  async start(): Promise<void> {
+  /// the load's answer was applied. Runs once. With `resume`, its note (when
+  /// live) opens with the cursor at its head instead of the newest note.
+  async start(resume?: EditorPlace | null): Promise<void> {
     if (this.#started) return;
     this.#started = true;
     this.connect();
-    await this.library.firstLoad();
+    await this.library.firstLoad(resume ?? undefined);
+  }
+
+  /// The primary editor's live note and selection, or null.
+  editorPlace(): EditorPlace | null {
+    const id = this.panes.paneNoteId('primary');
+    const editor = this.editing.editor('primary');
+    if (id === undefined || !editor || !this.library.isLive(id) || this.panes.showsVersion('primary')) return null;
+    const { anchor, head } = editor.getSelection();
+    return { id, anchor, head };
   }
 
   /// Ends the store: timers stop, subscriptions end, and one last flush of
@@ -339,6 +359,7 @@ export class Workspace {
     if (this.#ended) return;
     this.#ended = true;
     this.#subscriptions.close();
+    this.handOver.destroy();
     this.#endEffects();
     this.history.destroy();
     this.notices.destroy();
@@ -359,6 +380,8 @@ export class Workspace {
         this.library.saveNotices.closeRefused();
         return false;
       }
+      // Nothing stored stays held by the window.
+      await this.handOver.settle();
       await this.native.destroyWindow();
       return true;
     } catch (error) {

@@ -13,6 +13,7 @@
 #include "shell/commands/ascii_json.h"
 #include "shell/commands/command_lane.h"
 #include "shell/commands/command_router.h"
+#include "shell/commands/held_edits.h"
 #include "shell/commands/json_records.h"
 #include "shell/platform/gtk/app_menu.h"
 #include "shell/platform/gtk/bridge_script.h"
@@ -43,6 +44,8 @@ struct Window {
   guint32 newest_key_time = 0;         // X time of the newest counted press
   std::vector<guint16> newest_key_codes;  // the presses counted at that time
   bool close_asking = false;   // a close request waits for the page to take its keys
+  GtkWidget* box = nullptr;    // the menu bar above the web view
+  std::vector<gint64> restarts;  // monotonic times the page was loaded again after its process ended
 };
 
 Window g_main;
@@ -421,8 +424,81 @@ gboolean on_view_key_press(GtkWidget*, GdkEventKey* key, gpointer) {
   return FALSE;
 }
 
-void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer) {
+// The page is loaded again after its process ended, unless that happened
+// this many times within the window below.
+constexpr std::size_t kRestartLimit = 3;
+constexpr gint64 kRestartWindowUs = 60 * G_USEC_PER_SEC;
+
+const char* termination_cause(WebKitWebProcessTerminationReason reason) {
+  switch (reason) {
+    case WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT:
+      return "it ran out of memory";
+    case WEBKIT_WEB_PROCESS_TERMINATED_BY_API:
+      return "it was ended";
+    default:
+      return "it crashed";
+  }
+}
+
+// Shows above the dead page why it is not loaded again.
+void show_page_failure(const std::string& text) {
+  if (g_main.box == nullptr) return;
+  GtkWidget* bar = gtk_info_bar_new();
+  gtk_info_bar_set_message_type(GTK_INFO_BAR(bar), GTK_MESSAGE_ERROR);
+  GtkWidget* label = gtk_label_new(text.c_str());
+  gtk_label_set_line_wrap(GTK_LABEL(label), TRUE);
+  gtk_label_set_xalign(GTK_LABEL(label), 0);
+  gtk_label_set_selectable(GTK_LABEL(label), TRUE);
+  gtk_container_add(GTK_CONTAINER(gtk_info_bar_get_content_area(GTK_INFO_BAR(bar))), label);
+  gtk_box_pack_start(GTK_BOX(g_main.box), bar, FALSE, FALSE, 0);
+  gtk_box_reorder_child(GTK_BOX(g_main.box), bar, 1);
+  gtk_widget_show_all(bar);
+}
+
+// The page's address after a restart: it says so and names where the user was.
+std::string restarted_page_url() {
+  std::string url = std::string(kPageUrl) + "?restarted=1";
+  if (std::optional<EditorPlace> place = held_edits().place()) {
+    char* id = g_uri_escape_string(place->id.c_str(), nullptr, FALSE);
+    url += std::string("&note=") + id + "&anchor=" + std::to_string(place->anchor) +
+           "&head=" + std::to_string(place->head);
+    g_free(id);
+  }
+  return url;
+}
+
+// The web process ended under the page: what the page had handed over and
+// not stored is stored, after every command it sent, and the page is loaded
+// again from the notes on disk, unless that keeps happening or the store
+// failed; a quit under way ends now.
+void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason, gpointer) {
   g_main.listened.clear();  // nobody can answer a close request now
+  std::vector<std::string> failures;
+  command_lane().post([&failures] { failures = store_held_edits(); });
+  command_lane().drain();
+  if (g_main.closing) return;
+  if (g_main.forced_exit != 0) {
+    destroy_window();
+    return;
+  }
+  const gint64 now = g_get_monotonic_time();
+  std::erase_if(g_main.restarts, [now](gint64 at) { return now - at > kRestartWindowUs; });
+  const std::string cause = termination_cause(reason);
+  if (!failures.empty()) {
+    std::string text = "The page stopped (" + cause +
+                       ") and is not loaded again: edits it held could not be stored.";
+    for (const std::string& failure : failures) text += "\nNote " + failure;
+    show_page_failure(text + "\nThey are stored again when you quit.");
+    return;
+  }
+  if (g_main.restarts.size() >= kRestartLimit) {
+    show_page_failure("The page stopped " + std::to_string(g_main.restarts.size() + 1) +
+                      " times within a minute (" + cause +
+                      ") and is not loaded again. Every edit is stored; quit and start Solvane again.");
+    return;
+  }
+  g_main.restarts.push_back(now);
+  webkit_web_view_load_uri(view, restarted_page_url().c_str());
 }
 
 gboolean on_delete_event(GtkWidget*, GdkEvent*, gpointer) {
@@ -451,6 +527,7 @@ void on_destroy(GtkWidget*, gpointer) {
   g_main.forced_exit = 0;
   g_main.window = nullptr;
   g_main.view = nullptr;
+  g_main.box = nullptr;
   gtk_main_quit();
 }
 
@@ -533,6 +610,7 @@ Result<GtkWindow*> create_main_window(const WindowConfig& config,
   GtkWidget* menu = build_app_menu(host);
 
   GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+  g_main.box = box;
   gtk_box_pack_start(GTK_BOX(box), menu, FALSE, FALSE, 0);
   gtk_box_pack_start(GTK_BOX(box), GTK_WIDGET(view), TRUE, TRUE, 0);
   gtk_container_add(GTK_CONTAINER(window), box);
