@@ -192,3 +192,40 @@ describe('saving at the edges of the page', () => {
     expect(bridge.callsOf('plugin:window|destroy')).toHaveLength(1);
   });
 });
+
+describe('what the window holds for the page', () => {
+  function type(view: EditorView, text: string) {
+    view.dispatch({ changes: { from: view.state.doc.length, insert: text }, selection: { anchor: view.state.doc.length + text.length } });
+  }
+
+  it('gets each typed text with the place, and nothing held once the close stored it', async () => {
+    const { bridge, disk, view } = await boot();
+    type(view(), ' held');
+    await wait(50);
+    const held = bridge.callsOf('hold_pending_edits').at(-1)!.args;
+    expect(noteBody(String((held.texts as Record<string, string>)[idA]))).toBe('# Alpha\n\nfirst held');
+    expect(held.place).toEqual({ id: idA, anchor: 19, head: 19 });
+    bridge.emit('window:close-requested');
+    await wait();
+    expect(noteBody(disk.text(idA)!)).toBe('# Alpha\n\nfirst held');
+    const calls = bridge.calls.map((call) => call.command);
+    const destroyAt = calls.lastIndexOf('plugin:window|destroy');
+    expect(destroyAt).toBeGreaterThan(0);
+    const released = bridge.callsOf('hold_pending_edits').at(-1)!.args;
+    expect(calls.lastIndexOf('hold_pending_edits')).toBeLessThan(destroyAt);
+    expect(released.texts).toEqual({ [idA]: null });
+  });
+
+  it('a page loaded again after its process ended opens the note and cursor it was in and says so', async () => {
+    history.replaceState(null, '', `/?restarted=1&note=${idB}&anchor=4&head=4`);
+    try {
+      const { root, view } = await boot();
+      expect(view().state.doc.toString()).toBe('# Beta');
+      expect(view().state.selection.main.head).toBe(4);
+      await wait();
+      expect(root.textContent).toContain('The page stopped and was loaded again');
+    } finally {
+      history.replaceState(null, '', '/');
+    }
+  });
+});

@@ -4,6 +4,9 @@
 
 import type { EditorPlace } from '$model/pending-hand-over';
 
+/// What the page says after such a restart.
+export const restartedNotice = 'The page stopped and was loaded again. Everything you typed is kept.';
+
 export interface PageRestart {
   /// The page was loaded again after its process ended.
   restarted: boolean;
