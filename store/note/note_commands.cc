@@ -59,7 +59,7 @@ Status set_sync_base(const std::string& id, const std::string& content) {
   Result<fs::path> notes = notes_folder();
   if (!notes) return std::move(notes).take_error();
   if (!sanitize_file_stem(id)) return error(std::string(kInvalidNoteId));
-  write_sync_base(*notes, id, content);
+  keep_note_ancestor(*notes, id, content);
   return {};
 }
 

@@ -18,6 +18,8 @@
 #include "store/note/line_ends.h"
 #include "store/note/note_record.h"
 #include "store/note/note_text.h"
+#include "store/note/save_lock.h"
+#include "store/note/sync_base.h"
 #include "store/note/text_merge.h"
 #include "store/note/title_stem.h"
 #include "store/store_errors.h"
@@ -39,13 +41,6 @@ constexpr int kMaxCatchUps = 16;
 // How long a save waits for programs that opened the note's old file before
 // it left its name to finish writing into it.
 constexpr std::chrono::milliseconds kLateWriterWait{250};
-
-// The sync-base copy of the note with this id; none when it has none.
-std::optional<fs::path> sync_base_file(const fs::path& notes, std::string_view id) {
-  auto key = sync_base_key(id);
-  if (!key) return std::nullopt;
-  return sync_base_path(notes, *key);
-}
 
 fs::path note_path(const fs::path& notes, const std::string& stem) {
   return notes / (stem + ".md");
@@ -185,23 +180,6 @@ std::mutex& note_write_mutex() {
   return mutex;
 }
 
-std::optional<std::string> read_sync_base(const fs::path& notes, std::string_view id) {
-  auto path = sync_base_file(notes, id);
-  if (!path) return std::nullopt;
-  Result<std::string> text = read_text_file(*path);
-  if (!text) return std::nullopt;
-  return std::move(*text);
-}
-
-void write_sync_base(const fs::path& notes, std::string_view id, std::string_view text) {
-  auto path = sync_base_file(notes, id);
-  if (!path) return;
-  if (!write_file_atomic(*path, text, Durability::kNoFlush)) {
-    // A stale ancestor would make the next save conflict; no copy is better.
-    ::unlink(path->c_str());
-  }
-}
-
 Result<fs::path> write_conflict_copy(const fs::path& notes, std::string_view text,
                                      std::string_view id) {
   std::string without_ids(text);
@@ -229,13 +207,17 @@ Result<NoteRecord> save_note_content(const fs::path& notes, std::string_view id_
   const std::optional<std::string> id = front_matter_id(text);
   if (!id) return error(std::string(kInvalidNoteId));
   std::lock_guard lock(note_write_mutex());
+  FolderSaveLock folder_lock(notes);
 
   // Read once, when first needed; a late change read below replaces it.
-  std::optional<std::optional<std::string>> base;
-  auto ancestor = [&]() -> const std::optional<std::string>& {
+  std::optional<NoteAncestor> base;
+  auto known_base = [](std::string known) {
+    return NoteAncestor{NoteAncestor::Kind::kKnown, std::move(known)};
+  };
+  auto ancestor = [&]() -> const NoteAncestor& {
     if (!base) {
-      base.emplace(read_sync_base(notes, *id));
-      if (*base) **base = as_page_text(std::move(**base));
+      base.emplace(note_ancestor(notes, *id));
+      base->text = as_page_text(std::move(base->text));
     }
     return *base;
   };
@@ -256,16 +238,25 @@ Result<NoteRecord> save_note_content(const fs::path& notes, std::string_view id_
 
     std::string final_text = text;
     if (state.disk && *state.disk != text) {
-      const std::optional<std::string>& common = ancestor();
-      if (common && *state.disk != *common) {
-        if (auto merged = merge_texts(*common, text, *state.disk)) {
+      const NoteAncestor& common = ancestor();
+      // With the ancestor unknown, the disk text may hold a change that the
+      // incoming text lacks: both are kept.
+      const bool changed_outside =
+          common.kind == NoteAncestor::Kind::kForeign ||
+          (common.kind == NoteAncestor::Kind::kKnown && *state.disk != common.text);
+      if (changed_outside) {
+        std::optional<std::string> merged;
+        if (common.kind == NoteAncestor::Kind::kKnown) {
+          merged = merge_texts(common.text, text, *state.disk);
+        }
+        if (merged) {
           final_text = std::move(*merged);
         } else {
           if (Status s = copy_once(text); !s) return std::move(s).take_error();
           // The incoming text now lives in the copy: a retry of this same save
           // must merge cleanly instead of writing another copy.
-          write_sync_base(notes, *id, text);
-          base.emplace(text);
+          keep_note_ancestor(notes, *id, text);
+          base.emplace(known_base(text));
           final_text = *state.disk;
         }
       }
@@ -351,7 +342,7 @@ Result<NoteRecord> save_note_content(const fs::path& notes, std::string_view id_
         if (Status s = copy_once(text); !s) return std::move(s).take_error();
         text = std::move(*late->whole);
       }
-      base.emplace(final_text);
+      base.emplace(known_base(final_text));
       late_unstored = true;
       continue;
     }
@@ -365,12 +356,12 @@ Result<NoteRecord> save_note_content(const fs::path& notes, std::string_view id_
 
     // Written only once the note is stored, and not flushed: start-up rebuilds
     // every copy, so a copy lost in a crash costs nothing.
-    write_sync_base(notes, *id, final_text);
+    keep_note_ancestor(notes, *id, final_text);
     if (std::string extra = written_past(kept.get(), kept_size); !extra.empty()) {
       if (int e = append_to_note(path, extra)) return error(os_error_text(e));
       final_text += as_page_text(extra);
       bytes += extra;
-      write_sync_base(notes, *id, final_text);
+      keep_note_ancestor(notes, *id, final_text);
     }
     return note_record_from_text(path, std::move(bytes));
   }

@@ -16,7 +16,8 @@
 // rename is merged into the stored note or kept beside a conflict copy. A
 // program that still holds the replaced file open for writing is waited for
 // (a quarter of a second at most), so that its last lines are taken in too.
-// Saves of one process run one at a time (note_write_mutex).
+// Saves of one process run one at a time (note_write_mutex), and those of
+// all processes on one folder too (FolderSaveLock).
 #pragma once
 
 #include <filesystem>
@@ -25,6 +26,7 @@
 #include <string>
 #include <string_view>
 
+#include "store/note/sync_base.h"
 #include "store/records.h"
 #include "store/result.h"
 
@@ -54,15 +56,5 @@ Result<std::filesystem::path> write_conflict_copy(const std::filesystem::path& n
 // Held by every save and by the watcher while it checks and removes a
 // vanished note's sync-base copy, so that it never removes a fresh one.
 std::mutex& note_write_mutex();
-
-// The sync-base copy of the note with this id as UTF-8 text; none when the
-// note has no copy or it cannot be read.
-std::optional<std::string> read_sync_base(const std::filesystem::path& notes, std::string_view id);
-
-// Writes `text` as the sync-base copy of the note with this id (not flushed);
-// nothing when the note has no copy. When the write fails the old copy is
-// removed, so that no stale ancestor is left; failures are not reported.
-void write_sync_base(const std::filesystem::path& notes, std::string_view id,
-                     std::string_view text);
 
 }  // namespace solvane

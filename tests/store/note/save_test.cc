@@ -1,10 +1,15 @@
 #include "store/note/save.h"
+#include "store/note/sync_base.h"
 #include "store/note/text_merge.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
 #include <regex>
 #include <string>
 #include <thread>
@@ -315,6 +320,113 @@ TEST_F(SaveTest, SetSyncBase) {
   for (const auto& entry : fs::directory_iterator(sync_base_folder(m_notes))) {
     EXPECT_FALSE(entry.path().extension() == ".tmp") << entry.path();
   }
+}
+
+TEST(SaveWithoutSyncBase, ASyncBaseThatCannotBeWrittenLosesNoText) {
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path& copies)> block;
+  };
+  std::vector<Case> cases = {
+      {"a file where the sync-base folder goes",
+       [](const fs::path& copies) {
+         fs::remove_all(copies);
+         testing::write_file(copies, "not a folder");
+       }},
+      {"a folder where the note's copy goes",
+       [](const fs::path& copies) {
+         fs::remove_all(copies / "n1.md");
+         fs::create_directories(copies / "n1.md" / "inner");
+       }},
+      {"a folder where the copy's temporary file goes",
+       [](const fs::path& copies) { fs::create_directories(copies / ".n1.md.tmp" / "inner"); }},
+  };
+  if (::geteuid() != 0) {
+    cases.push_back({"a sync-base folder without write access", [](const fs::path& copies) {
+                       fs::permissions(copies, fs::perms::owner_write, fs::perm_options::remove);
+                     }});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::TempHome home;
+    const fs::path notes = home.notes();
+    const fs::path copies = sync_base_folder(notes);
+    ASSERT_TRUE(write_note_file("n1", note_text("n1", "T")).ok());
+    c.block(copies);
+    // The page types on: each save stores what it sent.
+    for (int line = 2; line <= 4; ++line) {
+      const std::string typed = note_text("n1", "T", {{line, "typed " + std::to_string(line)}});
+      auto record = write_note_file("n1", typed);
+      ASSERT_TRUE(record.ok()) << record.error();
+      EXPECT_EQ(record->content, typed);
+    }
+    // Another program changes line 10 meanwhile: merged, not overwritten.
+    testing::write_file(notes / "T.md", note_text("n1", "T", {{4, "typed 4"}, {10, "outside"}}));
+    auto record = write_note_file("n1", note_text("n1", "T", {{4, "typed 4"}, {5, "typed 5"}}));
+    ASSERT_TRUE(record.ok()) << record.error();
+    EXPECT_EQ(record->content,
+              note_text("n1", "T", {{4, "typed 4"}, {5, "typed 5"}, {10, "outside"}}));
+    EXPECT_EQ(note_files(notes), std::vector<std::string>{"T.md"});
+    std::error_code ignored;
+    fs::permissions(copies, fs::perms::owner_all, fs::perm_options::add, ignored);
+  }
+}
+
+// A second process saving the same note, started at `fork` with what this
+// one knew; it runs `act` and ends. REQUIRES: no other thread runs.
+void in_other_process(const std::function<void()>& act) {
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    act();
+    ::_exit(::testing::Test::HasFailure() ? 1 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+TEST_F(SaveTest, AnotherProcessSavingTheNoteDoesNotBecomeThisOnesAncestor) {
+  const std::string base = note_text("n1", "T");
+  save("n1", base);
+  in_other_process([&] {
+    // Another instance showing the note saves its own edit.
+    ASSERT_TRUE(set_sync_base("n1", base).ok());
+    ASSERT_TRUE(write_note_file("n1", note_text("n1", "T", {{12, "other instance"}})).ok());
+  });
+  EXPECT_EQ(sync_base("n1"), note_text("n1", "T", {{12, "other instance"}}));
+
+  // This one typed on from the text it knew: both edits are kept.
+  NoteRecord record = save("n1", note_text("n1", "T", {{2, "this instance"}}));
+  EXPECT_EQ(record.content, note_text("n1", "T", {{2, "this instance"}, {12, "other instance"}}));
+
+  // Both changed the same line: the other's text stays, this one's is copied.
+  in_other_process([&] {
+    ASSERT_TRUE(write_note_file("n1", note_text("n1", "T", {{2, "this instance"}, {3, "other"},
+                                                             {12, "other instance"}}))
+                    .ok());
+  });
+  record = save("n1", note_text("n1", "T", {{2, "this instance"}, {3, "mine"}, {12, "other instance"}}));
+  EXPECT_EQ(record.content,
+            note_text("n1", "T", {{2, "this instance"}, {3, "other"}, {12, "other instance"}}));
+  EXPECT_EQ(note_files(m_notes), (std::vector<std::string>{"T (conflict).md", "T.md"}));
+  EXPECT_NE(testing::read_file(m_notes / "T (conflict).md").find("mine"), std::string::npos);
+}
+
+TEST_F(SaveTest, AnAncestorMovedByAProcessThatNeverSavedHereKeepsBothTexts) {
+  // Start-up here saw the copy; another process then saved the note.
+  const std::string base = note_text("n1", "T");
+  testing::write_file(m_notes / "T.md", base);
+  testing::write_file(*sync_base_path(m_notes, "n1"), base);
+  ASSERT_EQ(read_sync_base(m_notes, "n1"), base);
+  in_other_process([&] {
+    ASSERT_TRUE(write_note_file("n1", note_text("n1", "T", {{12, "other instance"}})).ok());
+  });
+  NoteRecord record = save("n1", note_text("n1", "T", {{2, "this instance"}}));
+  EXPECT_EQ(record.content, note_text("n1", "T", {{12, "other instance"}}));
+  EXPECT_EQ(note_files(m_notes), (std::vector<std::string>{"T (conflict).md", "T.md"}));
+  EXPECT_NE(testing::read_file(m_notes / "T (conflict).md").find("this instance"),
+            std::string::npos);
 }
 
 TEST_F(SaveTest, ACrlfNoteMergesOnLfTextAndStaysCrlf) {
