@@ -9,6 +9,8 @@
 
 #include "store/layout/atomic_write.h"
 #include "store/layout/notes_layout.h"
+#include "store/layout/sync_names.h"
+#include "store/note/front_matter.h"
 #include "store/note/note_record.h"
 #include "store/note/save.h"
 #include "store/unicode_text.h"
@@ -35,6 +37,17 @@ bool wait_for_folder(const std::filesystem::path& folder, const WatchStop* stop)
     if (std::filesystem::is_directory(folder, ec)) return true;
     ::poll(&fd, 1, kRecheckMs);
   }
+}
+
+// A sync program's conflict file, or a file that carries the id of a note
+// whose file is another one.
+bool is_second_file_of_a_note(const std::filesystem::path& notes, const std::filesystem::path& path,
+                              std::string_view text) {
+  if (sync_file_kind(path.filename().native()) == SyncFileKind::kConflict) return true;
+  std::optional<std::string> id = front_matter_id(text);
+  if (!id) return false;
+  std::optional<std::filesystem::path> note = find_note_file(notes, *id);
+  return note && note->compare(path) != 0;
 }
 
 }  // namespace
@@ -90,6 +103,13 @@ void handle_watched_path(const WatchSink& sink, const std::filesystem::path& not
     return;
   }
   if (is_own_write(path, *text)) return;
+  if (is_second_file_of_a_note(notes, path, *text)) {
+    // Not the note itself: the page answers a removal by reconciling, and the
+    // reconcile takes the file into its note on the command thread; the
+    // note's new text and any conflict copy are announced from there.
+    if (sink.note_removed) sink.note_removed(stem);
+    return;
+  }
   Result<NoteRecord> record = read_note_record(path);
   if (record.ok() && sink.note_changed) sink.note_changed(*record);
 }

@@ -50,6 +50,10 @@ void watch_notes_folder(const WatchSink& sink, const WatchOptions& options = {})
 // its parent equals `notes` part by part, its name does not begin with "." and
 // its name is valid UTF-8. Then:
 // - the file reads as UTF-8 and is_own_write(path, text): nothing;
+// - it is a sync program's conflict file (sync_names.h), or it carries the id
+//   of a note that find_note_file finds in another file: sink.note_removed
+//   with its stem, so that the page reconciles and the reconcile takes it
+//   into its note (copy_absorb.h); it is never announced as the note;
 // - it reads otherwise: sink.note_changed(read_note_record(path)), nothing
 //   when the record cannot be read;
 // - it cannot be read but still exists (e.g. not valid UTF-8): nothing;

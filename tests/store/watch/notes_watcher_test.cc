@@ -16,6 +16,8 @@
 
 #include "store/clock.h"
 #include "store/layout/notes_layout.h"
+#include "store/note/note_record.h"
+#include "store/note/save.h"
 #include "store/store_commands.h"
 #include "store/watch/self_write_registry.h"
 #include "tests/support/temp_home.h"
@@ -270,6 +272,32 @@ TEST_F(NotesWatcherTest, UnreadableNoteGivesNoEvent) {
   EXPECT_TRUE(events_after_marker().empty());
 }
 
+TEST_F(NotesWatcherTest, AConflictFileIsNeverTheNoteAndTheReconcileItAsksForShowsTheMergedNote) {
+  ASSERT_TRUE(save_note_content(notes(), "abc", note_text("abc", "# Plans\none\n")).ok());
+  EXPECT_TRUE(events_after_marker().empty());
+  const std::string name = "Plans.sync-conflict-20240101-120000-ABCDEFG.md";
+  const std::string theirs = note_text("abc", "# Plans\none\ntheirs\n");
+  write_file(notes() / name, theirs);
+
+  std::vector<Event> events = events_after_marker();
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_TRUE(events[0].removed);  // the page reconciles
+  EXPECT_EQ(events[0].stem, fs::path(name).stem().string());
+
+  auto records = reconcile_notes();
+  ASSERT_TRUE(records.ok()) << records.error();
+  EXPECT_EQ(read_file(notes() / "Plans.md"), theirs);
+  EXPECT_FALSE(fs::exists(notes() / name));
+  int changed = 0;
+  for (const Event& e : events_after_marker()) {
+    if (e.removed) continue;
+    ++changed;
+    EXPECT_EQ(e.record.id, "abc");
+    EXPECT_EQ(e.record.content, theirs);
+  }
+  EXPECT_EQ(changed, 1);
+}
+
 class OwnWrites : public NotesWatcherTest {
  protected:
   void TearDown() override {
@@ -396,6 +424,52 @@ TEST(HandleWatchedPath, VanishedFileRemovesCopyOnlyWhenNoLiveNoteHasTheId) {
     EXPECT_EQ(events[0].stem, "abc");
     EXPECT_EQ(fs::exists(*sync_base_path(notes, "abc")), c.copy_stays);
   }
+}
+
+TEST(HandleWatchedPath, ASecondFileOfANoteAsksForAReconcileInsteadOfShowingItAsTheNote) {
+  const struct {
+    const char* what;
+    const char* name;
+    std::string text;
+    bool removal;  // a removal event (the page then reconciles); else a change
+  } cases[] = {
+      {"a sync program's conflict file", "Plans.sync-conflict-20240101-120000-ABCDEFG.md",
+       note_text("abc", "# Plans\ntheirs\n"), true},
+      {"a conflicted copy without an id", "Plans (conflicted copy 2024-01-01 120000).md",
+       "# Plans\ntheirs\n", true},
+      {"an old name back with the note's id", "Old.md", note_text("abc", "# Old\n"), true},
+      {"a new note of its own", "Other.md", note_text("other", "# Other\n"), false},
+      {"the note's own file", "Plans.md", note_text("abc", "# Plans\nchanged\n"), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempHome home;
+    const fs::path notes = home.notes();
+    write_file(notes / "Plans.md", note_text("abc", "# Plans\nours\n"));
+    // The store has the note there (as after it saved it).
+    remember_note_file(notes, "abc", notes / "Plans.md");
+    write_file(notes / c.name, c.text);
+    Recorder recorder;
+    handle_watched_path(recorder.sink(), notes, notes / c.name);
+    const std::vector<Event> events = recorder.events();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].removed, c.removal);
+    if (c.removal) EXPECT_EQ(events[0].stem, fs::path(c.name).stem().string());
+    if (!c.removal) EXPECT_EQ(events[0].record.content, c.text);
+    // Nothing is removed or written by the watcher.
+    EXPECT_EQ(read_file(notes / c.name), c.text);
+  }
+}
+
+TEST(HandleWatchedPath, SyncProgramsTemporaryFilesGiveNoEvent) {
+  TempHome home;
+  const fs::path notes = home.notes();
+  Recorder recorder;
+  for (const char* name : {".syncthing.Plans.md.tmp", "~syncthing~Plans.md.tmp"}) {
+    write_file(notes / name, note_text("abc", "# Plans\n"));
+    handle_watched_path(recorder.sink(), notes, notes / name);
+  }
+  EXPECT_TRUE(recorder.events().empty());
 }
 
 TEST(HandleWatchedPath, PassesOverPathsOutsideTheNotesFolder) {
