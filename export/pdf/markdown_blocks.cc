@@ -7,8 +7,11 @@
 #include <cctype>
 #include <charconv>
 #include <limits>
+#include <optional>
+#include <string>
 #include <utility>
 
+#include "export/pdf/table_delimiters.h"
 #include "store/unicode_text.h"
 
 namespace solvane::pdf {
@@ -634,7 +637,7 @@ Result<std::vector<Block>> parse_markdown_blocks(std::string_view markdown) {
   }
   Builder builder;
   MD_PARSER parser{};
-  parser.flags = MD_DIALECT_GITHUB;
+  parser.flags = static_cast<unsigned>(markdown_parser_flags());
   parser.enter_block = [](MD_BLOCKTYPE type, void* detail, void* self) {
     return static_cast<Builder*>(self)->enter_block(type, detail);
   };
@@ -655,6 +658,7 @@ Result<std::vector<Block>> parse_markdown_blocks(std::string_view markdown) {
   // feed, which changes no block.
   std::string text(markdown);
   if (!text.ends_with('\n')) text += '\n';
+  if (std::optional<std::string> widened = widen_table_delimiters(text)) text = std::move(*widened);
   if (md_parse(text.data(), static_cast<MD_SIZE>(text.size()), &parser, &builder) != 0) {
     return error("the Markdown parser ran out of memory");
   }

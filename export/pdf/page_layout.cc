@@ -317,9 +317,13 @@ class Layout {
       }
     }
 
-    for (std::size_t r = 0; r < b.rows.size(); ++r) {
-      std::vector<std::vector<LineInfo>> lines(columns);
+    // The lines of each cell of row r, and the height of the tallest cell.
+    struct RowLines {
+      std::vector<std::vector<LineInfo>> lines;
       double content = 0;
+    };
+    auto row_lines = [&](std::size_t r) {
+      RowLines row{std::vector<std::vector<LineInfo>>(columns), 0};
       TextStyle text = body_style();
       text.bold = b.rows[r].header;
       for (std::size_t c = 0; c < columns; ++c) {
@@ -328,16 +332,36 @@ class Layout {
           case CellAlign::kRight: text.align = PANGO_ALIGN_RIGHT; break;
           default: text.align = PANGO_ALIGN_LEFT; break;
         }
-        lines[c] = wrapped_lines(b.rows[r].cells[c], text, std::max(1.0, widths[c] - pad_x),
-                                 st::kBodySize * st::kLineHeight);
+        row.lines[c] = wrapped_lines(b.rows[r].cells[c], text, std::max(1.0, widths[c] - pad_x),
+                                     st::kBodySize * st::kLineHeight);
         double height = 0;
-        for (const LineInfo& line : lines[c]) height += line_box(line);
-        content = std::max(content, height);
+        for (const LineInfo& line : row.lines[c]) height += line_box(line);
+        row.content = std::max(row.content, height);
       }
+      return row;
+    };
+    auto first_line = [](const RowLines& row) {
+      return row.lines[0].empty() ? 0 : line_box(row.lines[0][0]);
+    };
+
+    // A header row goes to the page where the first body row starts: it
+    // takes the room of both, and that row then needs only its first line.
+    std::optional<RowLines> ahead;
+    for (std::size_t r = 0; r < b.rows.size(); ++r) {
+      const bool after_header = ahead.has_value();
+      RowLines row = after_header ? std::move(*ahead) : row_lines(r);
+      ahead.reset();
+      std::vector<std::vector<LineInfo>>& lines = row.lines;
       if (r > 0) m_y += st::kTableRowGap;
-      const double first_line = lines[0].empty() ? 0 : line_box(lines[0][0]);
       const double capacity = limit() - kContentTop;
-      reserve(std::min(content + pad_y, std::max(first_line + pad_y, capacity)));
+      double whole = row.content + pad_y;
+      double least = first_line(row) + pad_y;
+      if (b.rows[r].header && r + 1 < b.rows.size() && !b.rows[r + 1].header) {
+        ahead = row_lines(r + 1);
+        whole += st::kTableRowGap + ahead->content + pad_y;
+        least += st::kTableRowGap + first_line(*ahead) + pad_y;
+      }
+      reserve(after_header ? least : std::min(whole, std::max(least, capacity)));
 
       std::vector<std::size_t> next(columns, 0);
       while (true) {
@@ -443,6 +467,9 @@ class Layout {
     pango_layout_set_alignment(layout.get(), style.align);
 
     PangoAttrList* attributes = pango_attr_list_new();
+    // A line broken inside a word (a long address, an unbroken run) shows
+    // no hyphen that the text does not have.
+    pango_attr_list_insert(attributes, pango_attr_insert_hyphens_new(FALSE));
     auto add = [&](PangoAttribute* attribute, const StyleSpan& span) {
       attribute->start_index = static_cast<guint>(span.start);
       attribute->end_index = static_cast<guint>(span.end);

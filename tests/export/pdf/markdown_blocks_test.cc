@@ -191,6 +191,59 @@ TEST(MarkdownBlocksTest, Tables) {
   EXPECT_EQ(table.rows[2].cells[3].text, "4");
 }
 
+TEST(MarkdownBlocksTest, DelimiterCellsOfOneDashMakeATable) {
+  struct Case {
+    const char* markdown;
+    std::vector<CellAlign> aligns;
+  } cases[] = {
+      {"| a | b |\n|-|-|\n| 1 | 2 |\n", {CellAlign::kDefault, CellAlign::kDefault}},
+      {"| a | b |\n|:-|-:|\n| 1 | 2 |\n", {CellAlign::kLeft, CellAlign::kRight}},
+      {"| a | b |\n| - | :-: |\n| 1 | 2 |\n", {CellAlign::kDefault, CellAlign::kCenter}},
+      {"| a | b |\n|--|---|\n| 1 | 2 |\n", {CellAlign::kDefault, CellAlign::kDefault}},
+      {"a | b\n-|-\n1 | 2\n", {CellAlign::kDefault, CellAlign::kDefault}},
+      {"| a |\n|-|\n| 2 |\n", {CellAlign::kDefault}},
+  };
+  for (const Case& c : cases) {
+    const std::vector<Block> blocks = parse(c.markdown);
+    ASSERT_EQ(blocks.size(), 1u) << c.markdown;
+    EXPECT_EQ(blocks[0].kind, BlockKind::kTable) << c.markdown;
+    EXPECT_EQ(blocks[0].aligns, c.aligns) << c.markdown;
+    ASSERT_EQ(blocks[0].rows.size(), 2u) << c.markdown;
+    EXPECT_EQ(blocks[0].rows[0].cells[0].text, "a") << c.markdown;
+    EXPECT_EQ(blocks[0].rows[1].cells.back().text, "2") << c.markdown;
+  }
+  // In a quote and in a list item too, and as md4c takes a header row whose
+  // only pipe is inside code.
+  for (const char* markdown : {"> | a | b |\n> |-|-|\n> | 1 | 2 |\n", "- item\n\n  | a |\n  |-|\n  | 2 |\n",
+                               "> `a|b`\n> |-|\n"}) {
+    const std::vector<Block> blocks = parse(markdown);
+    ASSERT_EQ(blocks.size(), 1u) << markdown;
+    const std::vector<Block>& inside = blocks[0].kind == BlockKind::kList ? blocks[0].children[0].children : blocks[0].children;
+    ASSERT_FALSE(inside.empty()) << markdown;
+    EXPECT_EQ(inside.back().kind, BlockKind::kTable) << markdown;
+  }
+}
+
+TEST(MarkdownBlocksTest, LinesLikeDelimiterRowsElsewhereStayAsWritten) {
+  struct Case {
+    const char* markdown;
+    BlockKind kind;
+    const char* text;  // of the first block
+  } cases[] = {
+      {"```\n| a | b |\n|-|-|\n```\n", BlockKind::kCode, "| a | b |\n|-|-|"},
+      {"    | a | b |\n    |-|-|\n", BlockKind::kCode, "| a | b |\n|-|-|"},
+      {"a b\n|-|-|\n", BlockKind::kParagraph, "a b |-|-|"},
+      {"| a |\nb\n|-|-|\n", BlockKind::kParagraph, "| a | b |-|-|"},
+      {"| a |\n|-|x|\n", BlockKind::kParagraph, "| a | |-|x|"},
+  };
+  for (const Case& c : cases) {
+    const std::vector<Block> blocks = parse(c.markdown);
+    ASSERT_FALSE(blocks.empty()) << c.markdown;
+    EXPECT_EQ(blocks[0].kind, c.kind) << c.markdown;
+    EXPECT_EQ(blocks[0].text.text, c.text) << c.markdown;
+  }
+}
+
 TEST(MarkdownBlocksTest, ImagesSplitParagraphs) {
   const std::vector<Block> blocks =
       parse("before ![Alt *text*](pics/a%20b.png) after\n\n![x](a.png \"The title\")\n\n"

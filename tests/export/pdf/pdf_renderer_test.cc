@@ -268,6 +268,105 @@ TEST_F(PdfRendererTest, HeadingStaysWithTheLineAfterIt) {
   }
 }
 
+TEST_F(PdfRendererTest, WrapsInsideAWordShowNoHyphen) {
+  std::string address = "https://example.org/";
+  for (int i = 0; i < 30; ++i) address += "segment" + std::to_string(i) + "/";
+  std::string run;
+  for (int i = 0; i < 60; ++i) run += "word";
+  struct Case {
+    std::string body;
+    std::string text;  // the PDF's text without line breaks
+    // What a line's last word is written in to show it alone.
+    std::string before, after;
+  } cases[] = {
+      {"See " + address + "\n", "See " + address, "", "\n"},
+      {"<" + address + ">\n", address, "", "\n"},
+      {"[" + address + "](" + address + ")\n", address, "", "\n"},
+      {run + "\n", run, "", "\n"},
+      {"**" + run + "**\n", run, "**", "**\n"},
+      {"| c |\n|---|\n| " + run + " |\n", "c" + run, "| c |\n|---|\n| ", " |\n"},
+      {"```\n" + run + run + run + "\n```\n", run + run + run, "```\n", "\n```\n"},
+  };
+  for (const Case& c : cases) {
+    const std::filesystem::path pdf = render("T", c.body);
+    const std::vector<PdfWord> words = testing::pdf_words(pdf);
+    std::string text = testing::pdf_text(pdf);
+    std::erase(text, '\n');
+    std::erase(text, '\f');
+    EXPECT_EQ(text, c.text) << c.body;
+    // A drawn hyphen is no text, but it widens its word: every line's last
+    // word is as wide as the same word shown alone.
+    int wraps = 0;
+    for (std::size_t i = 0; i + 1 < words.size(); ++i) {
+      const PdfWord& word = words[i];
+      if (std::abs(words[i + 1].y_min - word.y_min) < 0.5 || word.text == "c") continue;
+      ++wraps;
+      const std::vector<PdfWord> alone = testing::pdf_words(render("T", c.before + word.text + c.after));
+      const PdfWord same = testing::find_word(alone, word.text);
+      EXPECT_NEAR(word.x_max - word.x_min, same.x_max - same.x_min, 0.2)
+          << c.body.substr(0, 24) << ": the line ending in \"" << word.text.substr(word.text.size() - 6) << "\"";
+    }
+    EXPECT_GE(wraps, 1) << c.body.substr(0, 24) << ": the text wraps";
+  }
+}
+
+TEST_F(PdfRendererTest, ChineseJapaneseAndKoreanTextHaveAFontOfTheirOwn) {
+  // Without a font that has their glyphs, they would be drawn as boxes from
+  // the body font, and no other font would be embedded.
+  for (const char* text : {"你好世界", "こんにちは", "안녕하세요"}) {
+    const std::filesystem::path pdf = render("T", std::string("Hello ") + text + "\n");
+    EXPECT_NE(testing::pdf_text(pdf).find(text), std::string::npos) << text;
+    const std::string fonts = testing::run_or_fail("/usr/bin/pdffonts", {pdf.string()}).out;
+    std::istringstream rows(fonts);
+    std::string row;
+    std::getline(rows, row);
+    std::getline(rows, row);
+    int others = 0;
+    while (std::getline(rows, row)) others += row.find("Nimbus") == std::string::npos;
+    EXPECT_GE(others, 1) << text << "\n" << fonts;
+  }
+}
+
+TEST_F(PdfRendererTest, OneDashDelimiterRowsMakeTables) {
+  for (const char* delimiter : {"|-|-|", "|:-|-:|", "| - | -- |"}) {
+    const std::string body = std::string("| head | tail |\n") + delimiter + "\n| left | right |\n";
+    const std::filesystem::path pdf = render("T", body);
+    const std::string text = testing::pdf_text(pdf);
+    EXPECT_EQ(text.find('|'), std::string::npos) << delimiter << ": " << text;
+    EXPECT_EQ(text.find('-'), std::string::npos) << delimiter << ": " << text;
+    // Two cells a row, the header's above the body's, in framed cells.
+    const std::vector<PdfWord> words = testing::pdf_words(pdf);
+    const PdfWord head = testing::find_word(words, "head"), tail = testing::find_word(words, "tail");
+    const PdfWord left = testing::find_word(words, "left"), right = testing::find_word(words, "right");
+    EXPECT_NEAR(head.y_min, tail.y_min, 0.5) << delimiter;
+    EXPECT_NEAR(left.y_min, right.y_min, 0.5) << delimiter;
+    EXPECT_GT(left.y_min, head.y_max) << delimiter;
+    EXPECT_GT(tail.x_min, head.x_max) << delimiter;
+    EXPECT_GT(testing::rasterize(pdf, 288, 150).count(0xB4B4B4), 200u) << delimiter;
+  }
+  const std::string right_aligned = testing::pdf_text(render("T", "| a | b |\n|:-|-:|\n| wide cell text | 1 |\n| x | 22222 |\n"));
+  EXPECT_EQ(right_aligned.find('|'), std::string::npos) << right_aligned;
+}
+
+TEST_F(PdfRendererTest, TableHeaderStaysWithTheFirstBodyRow) {
+  // Whatever the amount of text before the table, its header row and the
+  // first body row share a page. (Code lines come 11.2 apart.)
+  for (int lines = 55; lines <= 63; ++lines) {
+    std::string body = "```\n";
+    for (int i = 0; i < lines; ++i) body += "line " + std::to_string(i) + "\n";
+    body += "```\n\n| Header | More |\n|---|---|\n| first | row |\n| second | row |\n";
+    const std::vector<PdfWord> words = testing::pdf_words(render("T", body));
+    EXPECT_EQ(testing::find_word(words, "Header").page, testing::find_word(words, "first").page)
+        << lines;
+  }
+  // A first body row too tall for a page still starts on the header's page.
+  std::string tall = "| Header |\n|---|\n| ";
+  for (int i = 0; i < 900; ++i) tall += "tall" + std::to_string(i) + " ";
+  tall += "|\n";
+  const std::vector<PdfWord> words = testing::pdf_words(render("T", "before\n\n" + tall));
+  EXPECT_EQ(testing::find_word(words, "Header").page, testing::find_word(words, "tall0").page);
+}
+
 TEST_F(PdfRendererTest, LocalImagesOnly) {
   const std::filesystem::path png = m_home.home() / "blue box.png";
   cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 40, 20);
