@@ -77,7 +77,7 @@ class AppMenu : public ::testing::Test {
 TEST_F(AppMenu, HasTheMenusItemsAndKeysInOrder) {
   using Menu = std::pair<std::string, std::vector<std::string>>;
   std::vector<Menu> expected = {
-      {"File", {"Settings...|<Primary>comma", "-", "Close|<Primary>w", "_Exit|<Primary>q"}},
+      {"File", {"Settings...|<Primary>comma", "-", "Close|<Primary>w", "_Quit|<Primary>q"}},
       {"Edit",
        {"Undo|<Primary>z", "Redo|<Primary><Shift>z", "-", "Cu_t|<Primary>x", "_Copy|<Primary>c",
         "_Paste|<Primary>v", "Select _All|<Primary>a"}},
@@ -117,9 +117,9 @@ TEST_F(AppMenu, EditingKeysAreLeftToThePage) {
   EXPECT_EQ(m_close_requests, 0);
 }
 
-TEST_F(AppMenu, BothCloseItemsAndExitGoThroughTheClosePath) {
+TEST_F(AppMenu, BothCloseItemsAndQuitGoThroughTheClosePath) {
   gtk_menu_item_activate(GTK_MENU_ITEM(item(0, 2)));  // File > Close
-  gtk_menu_item_activate(GTK_MENU_ITEM(item(0, 3)));  // File > Exit
+  gtk_menu_item_activate(GTK_MENU_ITEM(item(0, 3)));  // File > Quit
   gtk_menu_item_activate(GTK_MENU_ITEM(item(3, 2)));  // Window > Close
   EXPECT_TRUE(press(GDK_KEY_w, GDK_CONTROL_MASK));
   EXPECT_TRUE(press(GDK_KEY_q, GDK_CONTROL_MASK));

@@ -129,7 +129,7 @@ GtkWidget* build_app_menu(const MenuHost& host) {
            ctrl(GDK_KEY_comma));
   add_item(file, gtk_separator_menu_item_new());
   add_item(file, mnemonic("Close"), context, G_CALLBACK(on_close), ctrl(GDK_KEY_w));
-  add_item(file, mnemonic("_Exit"), context, G_CALLBACK(on_close), ctrl(GDK_KEY_q));
+  add_item(file, mnemonic("_Quit"), context, G_CALLBACK(on_close), ctrl(GDK_KEY_q));
 
   GtkWidget* edit = add_submenu(bar, "Edit");
   add_edit_item(edit, "Undo", WEBKIT_EDITING_COMMAND_UNDO, ctrl(GDK_KEY_z), context);

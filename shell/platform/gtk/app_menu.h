@@ -21,12 +21,12 @@ struct MenuHost {
 };
 
 // Builds the menu bar; the caller packs it above the web view. Bar order:
-// File (Settings..., Close, Exit), Edit (Undo, Redo, Cut, Copy, Paste, Select
+// File (Settings..., Close, Quit), Edit (Undo, Redo, Cut, Copy, Paste, Select
 // All), View (Restore default widths), Window (Minimize, Maximize, Close),
-// Help (About). Settings... owns the accelerator Ctrl+,; Close and Exit own
+// Help (About). Settings... owns the accelerator Ctrl+,; Close and Quit own
 // Ctrl+W and Ctrl+Q. The Edit items only show their keys, so those keys keep
 // reaching the page; chosen from the menu they run the web view's editing
-// commands. Close and Exit go through host.request_close. Main thread only.
+// commands. Close and Quit go through host.request_close. Main thread only.
 GtkWidget* build_app_menu(const MenuHost& host);
 
 // One activation of the application's own menu item `id`: "open-settings"
