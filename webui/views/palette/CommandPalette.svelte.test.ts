@@ -181,3 +181,22 @@ describe('CommandPalette', () => {
     expect(calls.close).toHaveBeenCalledTimes(2);
   });
 });
+
+describe('a conflict copy in the palette', () => {
+  const original = note('n-1', '# Plans\n\nfirst', 2);
+  const copy = normalizeNote({ id: 'c-1', content: '---\nid: c-1\nconflict_of: n-1\n---\n# Plans\n\nfirst mine', updatedAt: 3 });
+  const marks = () =>
+    [...document.querySelectorAll('.palette-note-summary, .command-palette-row')]
+      .filter((row) => row.textContent!.includes('Plans'))
+      .map((row) => row.querySelector('.palette-conflict-mark')?.textContent ?? '');
+
+  it.each([
+    ['among the recent notes', ''],
+    ['among the title matches', 'Plans'],
+    ['among the line matches', 'first']
+  ])('is marked %s, and its note is not', (_name, query) => {
+    const { type } = open([], [copy, original]);
+    if (query) type(query);
+    expect(marks().sort()).toEqual(['', 'Conflict copy']);
+  });
+});
