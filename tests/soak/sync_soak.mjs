@@ -3,7 +3,8 @@
 // another computer. The application types real X keys into two open notes
 // while a script on the other folder appends lines, edits lines mid-line,
 // creates, deletes and renames notes, and writes the note being typed into
-// at the same moment. Once both sides are quiet and in sync, every line
+// at the same moment, and appends to a note's file under its old name while
+// a new title is typed. Once both sides are quiet and in sync, every line
 // written must be in a live note file on both sides (conflict copies
 // count; the application's versions do not). Prints the count of lost
 // lines and exits non-zero unless it is 0.
@@ -71,8 +72,16 @@ for (const signal of ['SIGINT', 'SIGTERM', 'SIGHUP']) {
 }
 
 // The other computer: plain file writes in its folder, by note id.
-const thereFiles = () => noteFiles(there).filter((file) => !syncConflict.test(file.name) && !file.name.includes('(conflict)'));
+const thereFiles = () => noteFiles(there).filter((file) => !syncConflict.test(file.name));
 const fileThere = (noteId) => thereFiles().find((file) => idOf(file.text) === noteId);
+// The note a pane types into, as the other side sees it: the file holding
+// the pane's last typed line (the pane may have gone on with a conflict
+// copy), else the note's own file.
+const lastTyped = new Map();
+const typedFileThere = (note) => {
+  const line = lastTyped.get(note.key);
+  return (line && thereFiles().find((file) => file.text.split('\n').includes(line))) || fileThere(note.id);
+};
 // Writes a whole file the way editors do: a new file renamed over the old.
 function replaceThere(name, text) {
   const temporary = join(scratch, 'edit.tmp');
@@ -86,7 +95,7 @@ let serial = 0;
 const elsewhere = {
   // A line appended to the note's end.
   append(note, round) {
-    const file = fileThere(note.id);
+    const file = typed.includes(note) ? typedFileThere(note) : fileThere(note.id);
     if (!file) return;
     const line = `remote append ${note.key} r${round} n${++serial} words`;
     appendFileSync(join(there, file.name), `${file.text.endsWith('\n') ? '' : '\n'}${line}\n`);
@@ -130,7 +139,7 @@ const elsewhere = {
   // A note's file given another name; the typed notes too, now and then.
   rename(note, round) {
     const target = round % 4 === 3 ? note : [...made.values()].at(-1);
-    const file = target && fileThere(target.id);
+    const file = target && (typed.includes(target) ? typedFileThere(target) : fileThere(target.id));
     if (!file) return;
     const name = `${file.name.replace(/\.md$/, '')} r${round}.md`;
     renameSync(join(there, file.name), join(there, name));
@@ -146,6 +155,14 @@ function actElsewhere(op, note, round) {
 
 function noteSyncConflicts() {
   for (const folder of [window.folder, there]) for (const name of readdirSync(folder)) if (syncConflict.test(name)) syncConflictNames.add(name);
+}
+
+// What the page shows, for a failure's report.
+async function describePage(w) {
+  return w.run(`const active = document.activeElement;
+    const panes = [...document.querySelectorAll('.editor-pane-stack[data-pane]')].map((stack) => stack.dataset.pane + ': ' + (stack.querySelector('.cm-content')?.textContent.slice(0, 60) ?? 'no editor'));
+    const dialogs = [...document.querySelectorAll('[role="dialog"], [role="alertdialog"], dialog[open]')].map((each) => each.textContent.slice(0, 120));
+    return ['focus: ' + (active ? active.tagName + '.' + active.className : 'none'), ...panes, ...dialogs.map((each) => 'dialog: ' + each)].join('\\n');`);
 }
 
 let status = 1;
@@ -164,6 +181,17 @@ try {
   let round = 0;
   // Bounded: at most a round a second of the run.
   for (; round < minutes * 60 && Date.now() - started < minutes * 60000; round++) {
+    if (round % 5 === 4) {
+      // A new title typed in the application (its file takes the new name)
+      // while the other side appends to the file under the old name.
+      const title = ` (r${round})`;
+      await typeLine(window, typed[0].pane, title, {
+        delay: 40,
+        keys: ['ctrl+Home', 'End'],
+        at: [{ letters: title.length - 1, then: () => actElsewhere('append', typed[0], round) }]
+      });
+      log.push(`${Date.now()} title typed${title}`);
+    }
     for (const [at, note] of typed.entries()) {
       const line = `typed ${note.key} r${round} and some words`;
       expect(line, 'keys');
@@ -177,6 +205,7 @@ try {
           { letters: own + 7, then: () => actElsewhere(others[(round * 2 + at) % others.length], round % 3 === 2 ? shared : note, round) }
         ]
       });
+      lastTyped.set(note.key, line);
     }
     noteSyncConflicts();
   }
@@ -212,6 +241,7 @@ try {
   status = lost.here.length + lost.there.length === 0 ? 0 : 1;
 } catch (error) {
   console.error(error);
+  if (window) console.error(await describePage(window).catch((failure) => `page not read: ${failure.message}`));
   if (pair) console.error(pair.logs());
 } finally {
   stopAll();

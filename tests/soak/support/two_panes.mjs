@@ -30,20 +30,37 @@ export async function openTwoPanes(w, first, second) {
   await w.waitFor(paneShows('secondary', second.title));
 }
 
-/// Types `line` as a new last line of the note in `pane`, `delay` ms a key.
-/// Each of `at` ({ letters, then }) runs once the line's first `letters`
-/// letters have reached the editor (or 15 s passed); answers when the whole
-/// line is there (or 15 s passed after the keys).
-export async function typeLine(w, pane, line, { delay = 20, at = [] } = {}) {
-  await w.click(paneContent(pane));
-  await w.waitFor(`document.activeElement?.closest('.editor-pane-stack[data-pane="${pane}"]') != null`);
-  w.key('ctrl+End');
-  w.key('Return');
+// Clicks into the pane's editor, unless it has the focus, until it has it:
+// a click can land beside it when the pane's layout moves at that moment (a
+// tab strip appearing), and a user would click again.
+async function focusPane(w, pane) {
+  const focused = `document.activeElement?.closest('.editor-pane-stack[data-pane="${pane}"]') != null`;
+  // A click into the pane that has the focus would only move its cursor.
+  if (await w.run(`return ${focused};`)) return;
+  for (let attempt = 1; ; attempt++) {
+    await w.click(paneContent(pane));
+    try {
+      await w.waitFor(focused, 5000);
+      return;
+    } catch (error) {
+      if (attempt === 4) throw error;
+    }
+  }
+}
+
+/// Types `line` into the note in `pane`, `delay` ms a key, after `keys`
+/// (by default at the end, on a new line). Each of `at` ({ letters, then })
+/// runs once the line's first `letters` letters have reached the editor (or
+/// 15 s passed); answers when the whole line is there (or 15 s passed
+/// after the keys).
+export async function typeLine(w, pane, line, { delay = 20, keys = ['ctrl+End', 'Return'], at = [] } = {}) {
+  await focusPane(w, pane);
+  w.key(keys);
   const typing = typeAsync(line, delay);
   for (const { letters, then } of at) {
     await w.waitForFocusedText(line.slice(0, letters)).catch(() => undefined);
     then();
   }
   await typing;
-  await w.waitForFocusedTail(line, 15000).catch(() => undefined);
+  await w.waitForFocusedText(line, 15000).catch(() => undefined);
 }
