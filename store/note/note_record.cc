@@ -9,6 +9,7 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "store/clock.h"
 #include "store/layout/atomic_write.h"
@@ -192,13 +193,16 @@ std::optional<fs::path> direct_note_candidate(const fs::path& folder, std::strin
 
 // Scans `folder` in listing order for the first regular *.md file whose head
 // carries `id`. Every id seen on the way is remembered at its first file, so
-// the index answers what a scan answers.
-std::optional<fs::path> scan_for_note_file(const fs::path& folder, std::string_view id) {
+// the index answers what a scan answers. With `also` the scan reads the whole
+// folder and puts there the further files that carry `id`.
+std::optional<fs::path> scan_for_note_file(const fs::path& folder, std::string_view id,
+                                           std::vector<fs::path>* also = nullptr) {
   IdIndex& index = IdIndex::instance();
   std::error_code ec;
   fs::directory_iterator it(folder, ec);
   if (ec) return std::nullopt;
   std::unordered_set<std::string> seen_here;
+  std::optional<fs::path> first;
   for (fs::directory_iterator end; it != end; it.increment(ec)) {
     if (ec) break;
     const fs::path& path = it->path();
@@ -207,12 +211,19 @@ std::optional<fs::path> scan_for_note_file(const fs::path& folder, std::string_v
     if (!it->is_regular_file(type_ec) || it->is_symlink(type_ec)) continue;
     std::string seen;
     if (file_head_has_id(path, id, &seen)) {
+      if (first) {
+        also->push_back(path);
+        continue;
+      }
       index.put(folder, id, path);
-      return path;
+      seen_here.insert(seen);
+      first = path;
+      if (also == nullptr) return first;
+      continue;
     }
     if (!seen.empty() && seen_here.insert(seen).second) index.put(folder, seen, path);
   }
-  return std::nullopt;
+  return first;
 }
 
 }  // namespace
@@ -235,8 +246,8 @@ std::optional<NoteFile> find_and_read_note_file(const fs::path& folder, std::str
   auto read_file = [](fs::path path) {
     struct stat st;
     Result<std::string> text = read_text_file(path, &st);
-    if (text) return NoteFile{std::move(path), std::move(*text), file_identity(st)};
-    return NoteFile{std::move(path), std::nullopt, std::nullopt};
+    if (text) return NoteFile{std::move(path), std::move(*text), file_identity(st), {}};
+    return NoteFile{std::move(path), std::nullopt, std::nullopt, {}};
   };
   // A candidate is read whole once; its head confirms the hit.
   auto read_confirmed = [&](const fs::path& path) -> std::optional<NoteFile> {
@@ -257,12 +268,21 @@ std::optional<NoteFile> find_and_read_note_file(const fs::path& folder, std::str
   if (auto known = IdIndex::instance().get(folder, id)) {
     if (auto file = read_confirmed(*known)) return file;
   }
-  if (auto path = scan_for_note_file(folder, id)) return read_file(std::move(*path));
+  std::vector<fs::path> also;
+  if (auto path = scan_for_note_file(folder, id, &also)) {
+    NoteFile file = read_file(std::move(*path));
+    file.also = std::move(also);
+    return file;
+  }
   std::string head;
   if (direct && read_file_head(*direct, head) && head_lacks_id(head)) {
     return read_file(std::move(*direct));
   }
   return std::nullopt;
+}
+
+bool note_file_carries_id(const fs::path& path, std::string_view id) {
+  return file_head_has_id(path, id);
 }
 
 void remember_note_file(const fs::path& folder, std::string_view id, const fs::path& path) {

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "store/layout/file_identity.h"
 #include "store/records.h"
@@ -47,14 +48,21 @@ std::optional<std::filesystem::path> find_note_file(const std::filesystem::path&
                                                     std::string_view id);
 
 // The file find_note_file answers, with its whole text when that reads as
-// UTF-8 and the identity of the file that text was read from.
+// UTF-8 and the identity of the file that text was read from. When the
+// lookup scanned the folder, it read the whole folder and `also` holds the
+// further files that carry the id, in listing order.
 struct NoteFile {
   std::filesystem::path path;
   std::optional<std::string> text;
   std::optional<FileIdentity> identity;
+  std::vector<std::filesystem::path> also;
 };
 std::optional<NoteFile> find_and_read_note_file(const std::filesystem::path& folder,
                                                 std::string_view id);
+
+// Whether the first kIdScanBytes of the regular file `path` carry a front
+// matter whose first non-empty "id:" line is `id`.
+bool note_file_carries_id(const std::filesystem::path& path, std::string_view id);
 
 // Tells find_note_file where the note `id` of `folder` now lives (the store has
 // just written it there), so the next lookup need not scan.

@@ -4,15 +4,20 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <cstdio>
+#include <functional>
+#include <vector>
 
 #include "store/layout/atomic_write.h"
+#include "store/layout/checked_change.h"
 #include "store/layout/checked_change.h"
 #include "store/layout/file_descriptor.h"
 #include "store/layout/file_identity.h"
 #include "store/layout/file_stem.h"
 #include "store/layout/notes_layout.h"
 #include "store/layout/open_writers.h"
+#include "store/note/copy_absorb.h"
 #include "store/note/created_time.h"
 #include "store/note/front_matter.h"
 #include "store/note/line_ends.h"
@@ -80,10 +85,75 @@ struct ReadState {
   bool crlf = false;                    // its lines end in CR LF
 };
 
-ReadState read_note_state(const fs::path& notes, std::string_view id) {
+// The note's file among the files that carry its id: the one named after
+// the title it is saved with, else the newest.
+fs::path pick_note_file(const std::vector<fs::path>& files, const std::optional<fs::path>& titled) {
+  if (titled && std::find(files.begin(), files.end(), *titled) != files.end()) return *titled;
+  const fs::path* newest = &files.front();
+  std::optional<FileIdentity> newest_state = regular_file_identity(*newest);
+  for (const fs::path& file : files) {
+    std::optional<FileIdentity> state = regular_file_identity(file);
+    if (!state) continue;
+    auto later = [](const timespec& a, const timespec& b) {
+      return a.tv_sec != b.tv_sec ? a.tv_sec > b.tv_sec : a.tv_nsec > b.tv_nsec;
+    };
+    if (!newest_state || later(state->modified, newest_state->modified)) {
+      newest = &file;
+      newest_state = state;
+    }
+  }
+  return *newest;
+}
+
+// Takes `other`, a second file that carries the note's id, into the note's
+// file `note`. One holding the note's ancestor is what a save that stopped
+// between writing the new name and removing the old one left: removed while
+// it is as read. Anything else goes through absorb_note_copy, which keeps
+// every line of it.
+void settle_second_file(const fs::path& notes, std::string_view id, const fs::path& note,
+                        const fs::path& other, const NoteAncestor& ancestor) {
+  struct stat st;
+  Result<std::string> text = read_text_file(other, &st);
+  if (!text) return;  // gone, or not readable as a note: left alone
+  const bool known = ancestor.kind == NoteAncestor::Kind::kKnown;
+  if (known && as_page_text(*text) == ancestor.text) {
+    record_self_write(other, *text);
+    remove_file_if_unchanged(other, file_identity(st));
+    return;
+  }
+  // A failure leaves the file where it is; the save goes on.
+  (void)absorb_note_copy(notes, id, note, other,
+                         known ? std::optional<std::string>(ancestor.text) : std::nullopt);
+}
+
+// Reads the note's file; when two or more files carry its id they are
+// settled first (settle_second_file), so that the note has one file.
+// `title_stem` is the stem the incoming text's title gives.
+ReadState read_note_state(const fs::path& notes, std::string_view id,
+                          const std::optional<std::string>& title_stem,
+                          const std::function<const NoteAncestor&()>& ancestor) {
   ReadState state;
   std::optional<NoteFile> found = find_and_read_note_file(notes, id);
   if (!found) return state;
+  std::vector<fs::path> files = {found->path};
+  files.insert(files.end(), found->also.begin(), found->also.end());
+  std::optional<fs::path> titled;
+  if (title_stem) {
+    titled = note_path(notes, *title_stem);
+    if (std::find(files.begin(), files.end(), *titled) == files.end() &&
+        note_file_carries_id(*titled, id)) {
+      files.push_back(*titled);
+    }
+  }
+  if (files.size() > 1) {
+    const fs::path note = pick_note_file(files, titled);
+    for (const fs::path& other : files) {
+      if (other != note) settle_second_file(notes, id, note, other, ancestor());
+    }
+    remember_note_file(notes, id, note);
+    found = find_and_read_note_file(notes, id);
+    if (!found) return state;
+  }
   const std::string name = found->path.filename().native();
   if (name.ends_with(".md") && is_valid_utf8(name)) state.own_stem = name.substr(0, name.size() - 3);
   if (found->text) {
@@ -232,9 +302,10 @@ Result<NoteRecord> save_note_content(const fs::path& notes, std::string_view id_
   };
   // The text holds another program's change that no write has stored yet.
   bool late_unstored = false;
+  const std::optional<std::string> title_stem = note_file_stem(text);
 
   for (int attempt = 0; attempt < kMaxSaveAttempts; ++attempt) {
-    ReadState state = read_note_state(notes, *id);
+    ReadState state = read_note_state(notes, *id, title_stem, ancestor);
 
     std::string final_text = text;
     if (state.disk && *state.disk != text) {
@@ -306,10 +377,19 @@ Result<NoteRecord> save_note_content(const fs::path& notes, std::string_view id_
         ::renameat2(AT_FDCWD, temp->path.c_str(), AT_FDCWD, path.c_str(), RENAME_EXCHANGE) == 0) {
       displaced = temp->path;
     } else {
-      if (::rename(temp->path.c_str(), path.c_str()) != 0) {
-        Error failure = error(os_error_text(errno));
+      // A name that was free when it was chosen is taken only while it still
+      // is: a file another program put there since is read on the next look.
+      const bool own_name = state.path && *state.path == path;
+      int moved = own_name ? ::rename(temp->path.c_str(), path.c_str())
+                           : ::renameat2(AT_FDCWD, temp->path.c_str(), AT_FDCWD, path.c_str(),
+                                         RENAME_NOREPLACE);
+      // A file system without the check: as before it.
+      if (moved != 0 && errno == EINVAL) moved = ::rename(temp->path.c_str(), path.c_str());
+      if (moved != 0) {
+        const int e = errno;
         ::unlink(temp->path.c_str());
-        return failure;
+        if (e == EEXIST) continue;
+        return error(os_error_text(e));
       }
       // The old file of a renamed note; gone already or no longer a note
       // file, it is left alone.

@@ -85,6 +85,8 @@ TEST(KillSoak, AKilledSaveLeavesTheOldOrTheNewTextAndNoNoteOfItsTemporaryFiles) 
   std::set<std::string> known = {note_text(1)};
   int killed = 0;
   std::size_t most_hidden = 0;
+  // Whole saves after which two files carried the note's id.
+  int left_two = 0;
   for (int round = 2; round < rounds + 2; ++round) {
     SCOPED_TRACE("seed " + std::to_string(seed) + ", round " + std::to_string(round));
     const std::string sent = note_text(round);
@@ -96,7 +98,8 @@ TEST(KillSoak, AKilledSaveLeavesTheOldOrTheNewTextAndNoNoteOfItsTemporaryFiles) 
     ::kill(pid, SIGKILL);
     int status = 0;
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    if (WIFSIGNALED(status)) ++killed;
+    const bool was_killed = WIFSIGNALED(status);
+    if (was_killed) ++killed;
 
     std::size_t hidden = 0;
     const auto files = note_files(notes, hidden);
@@ -105,7 +108,12 @@ TEST(KillSoak, AKilledSaveLeavesTheOldOrTheNewTextAndNoNoteOfItsTemporaryFiles) 
     // Each killed write leaves at most one (start-up removes them).
     ASSERT_LE(hidden, static_cast<std::size_t>(killed)) << "temporary files pile up";
     std::set<std::string> now;
+    int carriers = 0;
     for (const auto& [name, text] : files) {
+      // A save never takes a counter for its own leftover.
+      if (name.find(" (conflict)") == std::string::npos) {
+        EXPECT_EQ(name.find(" 2.md"), std::string::npos) << name;
+      }
       // A save after a killed one may find the sync-base copy behind the
       // note and keep the text it was sent in a conflict copy.
       if (!text.starts_with("---\nid: k1\n")) {
@@ -115,11 +123,15 @@ TEST(KillSoak, AKilledSaveLeavesTheOldOrTheNewTextAndNoNoteOfItsTemporaryFiles) 
       ASSERT_TRUE(text == sent || known.count(text) != 0)
           << name << " holds " << text.size() << " bytes: " << text.substr(0, 60);
       now.insert(text);
+      ++carriers;
     }
+    if (!was_killed && carriers > 1) ++left_two;
     known = std::move(now);
   }
-  std::printf("%d of %d saves killed (seed %u), at most %zu temporary files at once\n", killed,
-              rounds, seed, most_hidden);
+  std::printf("%d of %d saves killed (seed %u), at most %zu temporary files at once, %d whole "
+              "saves left two files with the note's id\n",
+              killed, rounds, seed, most_hidden, left_two);
+  EXPECT_EQ(left_two, 0);
 
   // Start-up: the leftovers of killed writes (once old enough) are removed,
   // and no temporary file is ever listed as a note.

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <functional>
+#include <map>
 #include <regex>
 #include <string>
 #include <thread>
@@ -319,6 +320,64 @@ TEST_F(SaveTest, SetSyncBase) {
   EXPECT_FALSE(fs::exists(sync_base_folder(m_notes) / "stale.md"));
   for (const auto& entry : fs::directory_iterator(sync_base_folder(m_notes))) {
     EXPECT_FALSE(entry.path().extension() == ".tmp") << entry.path();
+  }
+}
+
+TEST(SaveWithTwoFiles, ASecondFileOfTheNoteIsSettledAndNoCounterNameIsMade) {
+  const std::string old_text = note_text("n1", "Old");
+  const std::string new_text = note_text("n1", "New");
+  const std::string remote = note_text("n1", "Old") + "remote line\n";
+  struct Case {
+    const char* what;
+    std::map<std::string, std::string> files;
+    std::string base;
+    std::string incoming;
+    std::string note;  // the file that holds the note afterwards
+    std::string stored;
+  };
+  const Case cases[] = {
+      {"a killed rename's old file, found first", {{"A old.md", old_text}, {"New.md", new_text}},
+       old_text, new_text + "typed\n", "New.md", new_text + "typed\n"},
+      {"a killed rename's old file, found last", {{"Z old.md", old_text}, {"New.md", new_text}},
+       old_text, new_text + "typed\n", "New.md", new_text + "typed\n"},
+      {"the old name back with a remote edit", {{"Old.md", remote}, {"New.md", new_text}}, new_text,
+       new_text + "typed\n", "New.md", new_text + "typed\n"},
+      {"the page showing the old name's text", {{"Old.md", remote}, {"New.md", new_text}},
+       new_text, remote + "typed\n", "Old.md", remote + "typed\n"},
+      {"a copy of the note", {{"New.md", new_text}, {"New copy.md", new_text}}, new_text,
+       new_text + "typed\n", "New.md", new_text + "typed\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::TempHome home;
+    const fs::path notes = home.notes();
+    for (const auto& [name, text] : c.files) testing::write_file(notes / name, text);
+    testing::write_file(*sync_base_path(notes, "n1"), c.base);
+    auto record = write_note_file("n1", c.incoming);
+    ASSERT_TRUE(record.ok()) << record.error();
+    EXPECT_EQ(record->content, c.stored);
+
+    std::string all;
+    int carriers = 0;
+    for (const std::string& name : note_files(notes)) {
+      const std::string text = testing::read_file(notes / name);
+      all += text;
+      EXPECT_EQ(name.find(" 2.md"), std::string::npos) << name;
+      if (front_matter_id(text) == "n1") {
+        ++carriers;
+        EXPECT_EQ(name, c.note);
+      }
+    }
+    EXPECT_EQ(carriers, 1);
+    EXPECT_EQ(testing::read_file(notes / c.note), c.stored);
+    // Whatever another program wrote stays in a live note.
+    for (const auto& [name, text] : c.files) {
+      for (const std::string line : {"remote line\n"}) {
+        if (text.find(line) != std::string::npos) {
+          EXPECT_NE(all.find(line), std::string::npos) << name;
+        }
+      }
+    }
   }
 }
 
