@@ -13,10 +13,10 @@
 
 #include "store/clock.h"
 #include "store/layout/atomic_write.h"
-#include "store/layout/checked_change.h"
 #include "store/layout/notes_layout.h"
 #include "store/layout/sync_names.h"
 #include "store/lifecycle/folder_listing.h"
+#include "store/lifecycle/id_repair.h"
 #include "store/lifecycle/moved_notes.h"
 #include "store/lifecycle/note_scan.h"
 #include "store/lifecycle/starter_notes.h"
@@ -63,58 +63,6 @@ Status write_starter_notes(const fs::path& notes) {
 Result<FolderScan> scan_if_present(const fs::path& folder) {
   if (!entry_exists(folder)) return FolderScan{};
   return scan_folder(folder);
-}
-
-// Gives `note` (a file without an id) the id `id`, keeping its modification
-// time. The file is rewritten only while it is as scanned; one that changed
-// meanwhile is read again and repaired from its new text, unless it carries
-// an id now. Failures leave the file as far as the repair got.
-void write_repaired_id(ScannedNote& note, const std::string& id) {
-  constexpr int kMaxRepairAttempts = 8;
-  for (int attempt = 0; attempt < kMaxRepairAttempts; ++attempt) {
-    const std::string text = ensure_front_matter_id(note.record.content, id);
-    record_self_write(note.path, text);
-    Result<CheckedChange> written = replace_file_if_unchanged(
-        note.path, text, note.identity, note_created_ms(note.path), note.identity.modified);
-    if (!written) return;
-    if (*written == CheckedChange::kDone) {
-      if (!rescan_note(note)) {
-        note.record.content = text;
-        note.id = id;
-      }
-      return;
-    }
-    if (!rescan_note(note) || note.id) return;
-  }
-}
-
-// True for a sync program's conflict file whose original lies beside it: the
-// duplicate repair takes it into that note instead of giving it an id.
-bool conflict_of_present_file(const fs::path& path) {
-  auto original = conflicted_file_name(path.filename().native());
-  return original && entry_exists(path.parent_path() / *original);
-}
-
-// Every readable note without an id gets the name-based id of its stem ("note"
-// for a stem that is empty or not UTF-8), or a version 7 id when another file
-// of the three folders already carries that id.
-void repair_missing_ids(std::initializer_list<std::vector<ScannedNote>*> folders) {
-  std::unordered_set<std::string> taken;
-  for (auto* notes : folders) {
-    for (const auto& note : *notes) {
-      if (note.id) taken.insert(*note.id);
-    }
-  }
-  for (auto* notes : folders) {
-    for (auto& note : *notes) {
-      if (note.id || conflict_of_present_file(note.path)) continue;
-      const std::string stem = note.path.stem().native();
-      std::string id = uuid_v5(!stem.empty() && is_valid_utf8(stem) ? stem : "note");
-      while (taken.count(id) != 0) id = uuid_v7();
-      taken.insert(id);
-      write_repaired_id(note, id);
-    }
-  }
 }
 
 // Removes the Recently Deleted entries of `scan` whose move time is
