@@ -81,11 +81,11 @@ Status rescan_note(ScannedNote& note) {
 void repair_scanned_duplicates(const fs::path& notes_root, std::vector<ScannedNote>& notes,
                                bool absorb) {
   std::vector<bool> conflict(notes.size(), false);
-  std::vector<std::optional<std::string>> keys(notes.size());
+  std::vector<const std::string*> keys(notes.size(), nullptr);
   bool idless_conflicts = false;
   for (std::size_t i = 0; i < notes.size(); ++i) {
     conflict[i] = is_conflict_file(notes[i].path);
-    keys[i] = notes[i].id;
+    if (notes[i].id) keys[i] = &*notes[i].id;
     idless_conflicts = idless_conflicts || (conflict[i] && !notes[i].id);
   }
   if (idless_conflicts) {
@@ -95,7 +95,9 @@ void repair_scanned_duplicates(const fs::path& notes_root, std::vector<ScannedNo
       if (!conflict[i] || notes[i].id) continue;
       auto original = conflicted_file_name(notes[i].path.filename().native());
       auto it = original ? by_name.find(*original) : by_name.end();
-      if (it != by_name.end() && !conflict[it->second]) keys[i] = notes[it->second].id;
+      if (it != by_name.end() && !conflict[it->second] && notes[it->second].id) {
+        keys[i] = &*notes[it->second].id;
+      }
     }
   }
 
