@@ -8,10 +8,12 @@
 #include <optional>
 #include <string_view>
 
+#include "shell/app/one_instance.h"
 #include "shell/app/setup.h"
 #include "shell/app/shell_platform.h"
 #include "shell/commands/dispatcher.h"
 #include "shell/config/app_config.h"
+#include "store/layout/notes_layout.h"
 #include "webui/config/page_files.h"
 
 namespace solvane {
@@ -60,6 +62,22 @@ AppContext build_context() {
   ShellOptions options;
   for (int i = 1; i < argc; ++i) {
     if (std::string_view(argv[i]) == "--automation") options.automation = true;
+  }
+  // One instance per notes folder: its own id on the session bus, and the
+  // folder's lock for where there is no bus. A driver's instances share a
+  // folder in turn and take neither.
+  options.application_id = std::string(kAppIdentifier);
+  if (Result<std::filesystem::path> notes = notes_folder(); notes.ok()) {
+    options.application_id = application_id_for(*notes);
+    if (!options.automation) {
+      options.claim_folder = [folder = *notes]() -> Status {
+        static std::optional<FolderLock> held;
+        auto lock = FolderLock::take(folder);
+        if (!lock.ok()) return std::move(lock).take_error();
+        held = std::move(*lock);
+        return {};
+      };
+    }
   }
   // The store's first load runs beside the window's start.
   options.toolkit_ready = start_first_load;

@@ -14,6 +14,14 @@ namespace solvane {
 
 struct ShellOptions {
   bool automation = false;  // allow WebKit automation of the main web view
+  // The id the application registers on the session bus and with the
+  // session manager; a second launch with the same id hands over to the
+  // running instance (not under automation: a driver starts instances of
+  // its own).
+  std::string application_id;
+  // Called once the instance knows it is the only one on the session bus,
+  // before toolkit_ready; an error ends the start with that message.
+  std::function<Status()> claim_folder;
   // Called on the main thread once the toolkit is up (the display open, the
   // locale set), before the window is made.
   std::function<void()> toolkit_ready;

@@ -46,6 +46,7 @@ struct Window {
   bool close_asking = false;   // a close request waits for the page to take its keys
   GtkWidget* box = nullptr;    // the menu bar above the web view
   std::vector<gint64> restarts;  // monotonic times the page was loaded again after its process ended
+  std::function<void()> closed;
 };
 
 Window g_main;
@@ -528,7 +529,11 @@ void on_destroy(GtkWidget*, gpointer) {
   g_main.window = nullptr;
   g_main.view = nullptr;
   g_main.box = nullptr;
-  gtk_main_quit();
+  if (g_main.closed) {
+    g_main.closed();
+  } else {
+    gtk_main_quit();
+  }
 }
 
 std::string data_folder(const char* xdg_variable, const char* fallback) {
@@ -593,6 +598,7 @@ Result<GtkWindow*> create_main_window(const WindowConfig& config,
   g_main.window = GTK_WINDOW(window);
   g_main.view = view;
   g_main.label = config.label;
+  g_main.closed = options.closed;
   gtk_window_set_title(g_main.window, config.title.c_str());
   gtk_window_set_default_size(g_main.window, static_cast<int>(config.width),
                               static_cast<int>(config.height));
@@ -643,6 +649,10 @@ std::shared_ptr<AppHandle> main_window_handle() { return std::make_shared<MainWi
 int main_window_exit_status() { return g_main.exit_status; }
 
 void quit_for_session() { begin_session_quit(); }
+
+void present_main_window() {
+  if (g_main.window != nullptr && !g_main.closing) gtk_window_present(g_main.window);
+}
 
 bool end_main_window_now() {
   if (g_main.window == nullptr || g_main.closing) return false;

@@ -7,6 +7,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -18,6 +19,8 @@ namespace solvane {
 
 struct MainWindowOptions {
   bool automation = false;
+  // Called once the window is gone; default: the GTK main loop quits.
+  std::function<void()> closed;
 };
 
 // Creates and shows the main window from `config` and starts loading the page.
@@ -36,6 +39,9 @@ void quit_for_session();
 // Closes the window at once without asking the page; false when it is gone
 // or closing already.
 bool end_main_window_now();
+
+// Brings the window to the front (a second launch asked for it).
+void present_main_window();
 
 // Exit status to return once the main loop has ended.
 int main_window_exit_status();
