@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <string_view>
 
 #include "store/store_errors.h"
 #include "store/layout/file_descriptor.h"
@@ -82,9 +83,26 @@ int wait_for(pid_t pid, int& exit_code) {
   return 0;
 }
 
+// This process's environment with the entries of `env` in place of their
+// names' own; the strings live in `env` and `environ`.
+std::vector<char*> child_environment(const std::vector<std::string>& env) {
+  std::vector<char*> out;
+  for (char** entry = environ; *entry; ++entry) {
+    const std::string_view text(*entry);
+    const std::string_view name = text.substr(0, text.find('='));
+    bool replaced = false;
+    for (const std::string& own : env) replaced = replaced || own.starts_with(std::string(name) + "=");
+    if (!replaced) out.push_back(*entry);
+  }
+  for (const std::string& own : env) out.push_back(const_cast<char*>(own.c_str()));
+  out.push_back(nullptr);
+  return out;
+}
+
 }  // namespace
 
-Result<ChildOutput> run_captured(const std::string& program, const std::vector<std::string>& args) {
+Result<ChildOutput> run_captured(const std::string& program, const std::vector<std::string>& args,
+                                 const std::vector<std::string>& env) {
   Pipe out, err;
   if (int e = open_pipe(out)) return error(os_error_text(e));
   if (int e = open_pipe(err)) return error(os_error_text(e));
@@ -102,7 +120,8 @@ Result<ChildOutput> run_captured(const std::string& program, const std::vector<s
   argv.push_back(nullptr);
 
   pid_t pid = 0;
-  e = posix_spawn(&pid, program.c_str(), actions.get(), nullptr, argv.data(), environ);
+  std::vector<char*> envp = child_environment(env);
+  e = posix_spawn(&pid, program.c_str(), actions.get(), nullptr, argv.data(), envp.data());
   if (e) return error(os_error_text(e));
   out.write.reset();
   err.write.reset();

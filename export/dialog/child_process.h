@@ -18,9 +18,12 @@ struct ChildOutput {
   std::string err;
 };
 
-// Runs `program` (a path) with `args` after argv[0] and waits for it.
-// Failure: the operating system's error text when the program cannot be
-// started (missing, not executable) or its outputs cannot be read.
-Result<ChildOutput> run_captured(const std::string& program, const std::vector<std::string>& args);
+// Runs `program` (a path) with `args` after argv[0] and waits for it. The
+// child gets this process's environment with each "NAME=value" of `env` in
+// place of that name's own. Failure: the operating system's error text when
+// the program cannot be started (missing, not executable) or its outputs
+// cannot be read.
+Result<ChildOutput> run_captured(const std::string& program, const std::vector<std::string>& args,
+                                 const std::vector<std::string>& env = {});
 
 }  // namespace solvane

@@ -73,4 +73,11 @@ std::string force_export_extension(std::string_view path, ExportFormat format) {
   return forced;
 }
 
+std::optional<std::string> name_for_filter(std::string_view name, std::string_view shown,
+                                           ExportFormat format) {
+  const auto ext = path_extension(name);
+  if (!ext || *ext != shown) return std::nullopt;
+  return force_export_extension(name, format);
+}
+
 }  // namespace solvane

@@ -33,4 +33,11 @@ ExportFormat choose_export_format(std::string_view path, std::optional<std::stri
 // ignored); otherwise with the extension replaced by, or given, the format's.
 std::string force_export_extension(std::string_view path, ExportFormat format);
 
+// The dialog's file name once the user picks the filter of `format`: the
+// name with the format's extension when its extension is still `shown`, the
+// one the dialog put there; none (the name stays) when the user typed an
+// extension of their own or removed it.
+std::optional<std::string> name_for_filter(std::string_view name, std::string_view shown,
+                                           ExportFormat format);
+
 }  // namespace solvane

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 
 #include "export/dialog/export_errors.h"
 #include "store/store_errors.h"
@@ -28,7 +29,20 @@ std::string lower_case(const std::string& text) {
   return lower.get();
 }
 
+std::mutex g_parent_mutex;
+std::string g_parent;
+
+std::string dialog_parent() {
+  std::lock_guard lock(g_parent_mutex);
+  return g_parent;
+}
+
 }  // namespace
+
+void set_save_dialog_parent(std::string window_id) {
+  std::lock_guard lock(g_parent_mutex);
+  g_parent = std::move(window_id);
+}
 
 Result<std::string> save_dialog_program() {
   if (const char* program = std::getenv(kSaveDialogVariable); program && *program) {
@@ -67,7 +81,10 @@ Result<std::optional<DialogChoice>> read_dialog_outcome(const ChildOutput& outpu
 Result<std::optional<DialogChoice>> run_save_dialog(std::string_view default_name) {
   auto program = save_dialog_program();
   if (!program.ok()) return command_error(kOpenSaveDialogFailed, program.error());
-  auto output = run_captured(*program, {std::string(default_name)});
+  const std::string parent = dialog_parent();
+  std::vector<std::string> env;
+  if (!parent.empty()) env.push_back(std::string(kSaveDialogParentVariable) + "=" + parent);
+  auto output = run_captured(*program, {std::string(default_name)}, env);
   if (!output.ok()) return command_error(kOpenSaveDialogFailed, output.error());
   return read_dialog_outcome(*output);
 }

@@ -5,7 +5,9 @@
 // else solvane-save-dialog beside the running executable. It is started as
 // `program DEFAULT-NAME` and answers "path|filter-index" (filter index 1 PDF,
 // 2 text, 3 Word document); a cancelled dialog answers nothing and exits 0; a
-// failure exits with another status and a message on standard error.
+// failure exits with another status and a message on standard error. Once
+// the window has told its X11 window id, the program gets it in
+// SOLVANE_SAVE_DIALOG_PARENT and stays above that window, modal to it.
 // Thread-safe; blocks until the program has ended.
 #pragma once
 
@@ -20,12 +22,17 @@ namespace solvane {
 
 inline constexpr const char* kSaveDialogVariable = "SOLVANE_SAVE_DIALOG";
 inline constexpr std::string_view kSaveDialogProgramName = "solvane-save-dialog";
+inline constexpr const char* kSaveDialogParentVariable = "SOLVANE_SAVE_DIALOG_PARENT";
 
 // What the user picked.
 struct DialogChoice {
   std::string path;
   std::optional<std::string> filter;  // none when the answer had no "|"
 };
+
+// The window the dialogs started from now on belong to: its X11 window id
+// in decimal; empty for none.
+void set_save_dialog_parent(std::string window_id);
 
 // The path of the dialog program. Failure: the OS error text when the running
 // executable cannot be found.

@@ -4,14 +4,24 @@
 // text and Word document filters, and prints "path|filter-index" once the user
 // has picked a file. The path printed already carries the extension that the
 // export will force, and replacing an existing file under that name is
-// confirmed first. Cancelling prints nothing and exits 0; a failure prints a
+// confirmed first. Picking another filter gives the name that filter's
+// extension until the user types an extension of their own. With an X11
+// window id in SOLVANE_SAVE_DIALOG_PARENT the dialog stays above that window,
+// modal to it. Cancelling prints nothing and exits 0; a failure prints a
 // message on standard error and exits 2.
 #include <gtk/gtk.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "export/dialog/export_format.h"
+#include "export/dialog/save_dialog.h"
+
+// Last: Xlib's macros (Status, None, ...) would break the headers above.
+#ifdef GDK_WINDOWING_X11
+#include <gdk/gdkx.h>
+#endif
 
 namespace {
 
@@ -42,6 +52,45 @@ int filter_index(GtkFileChooser* chooser) {
   const int position = g_slist_index(filters, current);
   g_slist_free(filters);
   return position < 0 ? 1 : position + 1;
+}
+
+// The extension the dialog last put into the name.
+struct NameFollower {
+  std::string shown = "pdf";
+};
+
+void on_filter_changed(GtkFileChooser* chooser, GParamSpec*, gpointer data) {
+  auto* follower = static_cast<NameFollower*>(data);
+  gchar* name = gtk_file_chooser_get_current_name(chooser);
+  if (!name) return;
+  const solvane::ExportFormat format =
+      solvane::choose_export_format("", std::to_string(filter_index(chooser)));
+  if (auto renamed = solvane::name_for_filter(name, follower->shown, format)) {
+    gtk_file_chooser_set_current_name(chooser, renamed->c_str());
+    follower->shown = solvane::format_extension(format);
+  }
+  g_free(name);
+}
+
+// Keeps the realized `dialog` above the window SOLVANE_SAVE_DIALOG_PARENT
+// names, modal to it; on any other display, or without a valid id, the
+// dialog stands on its own. Answers the foreign window to release at the end.
+GdkWindow* stay_above_parent(GtkWidget* dialog) {
+  gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
+#ifdef GDK_WINDOWING_X11
+  const char* parent = std::getenv(solvane::kSaveDialogParentVariable);
+  GdkDisplay* display = gtk_widget_get_display(dialog);
+  if (!parent || !*parent || !GDK_IS_X11_DISPLAY(display)) return nullptr;
+  char* end = nullptr;
+  const unsigned long id = std::strtoul(parent, &end, 10);
+  if (*end != '\0' || id == 0) return nullptr;
+  gtk_widget_realize(dialog);
+  GdkWindow* foreign = gdk_x11_window_foreign_new_for_display(display, id);
+  if (foreign) gdk_window_set_transient_for(gtk_widget_get_window(dialog), foreign);
+  return foreign;
+#else
+  return nullptr;
+#endif
 }
 
 // True when the user agrees to replace the existing file at `path`.
@@ -101,6 +150,9 @@ int main(int argc, char** argv) {
     gtk_file_filter_add_pattern(filter, f.pattern);
     gtk_file_chooser_add_filter(chooser, filter);
   }
+  NameFollower follower;
+  g_signal_connect(chooser, "notify::filter", G_CALLBACK(on_filter_changed), &follower);
+  GdkWindow* parent = stay_above_parent(dialog);
 
   std::string answer;
   while (gtk_dialog_run(GTK_DIALOG(dialog)) == GTK_RESPONSE_ACCEPT) {
@@ -118,6 +170,7 @@ int main(int argc, char** argv) {
     break;
   }
   gtk_widget_destroy(dialog);
+  if (parent) g_object_unref(parent);
 
   if (!answer.empty()) {
     std::fwrite(answer.data(), 1, answer.size(), stdout);

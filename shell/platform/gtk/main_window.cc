@@ -17,6 +17,7 @@
 #include "shell/commands/json_records.h"
 #include "shell/platform/gtk/app_menu.h"
 #include "shell/platform/gtk/bridge_script.h"
+#include "shell/platform/gtk/dialog_parent.h"
 #include "shell/platform/gtk/main_thread.h"
 #include "shell/platform/gtk/page_scheme.h"
 #include "webui/config/permissions.h"
@@ -606,6 +607,7 @@ Result<GtkWindow*> create_main_window(const WindowConfig& config,
   gtk_window_set_resizable(g_main.window, config.resizable);
   gtk_window_set_position(g_main.window, config.centered ? GTK_WIN_POS_CENTER : GTK_WIN_POS_NONE);
   gtk_window_set_role(g_main.window, config.label.c_str());
+  publish_dialog_parent(g_main.window);
 
   GtkAccelGroup* accelerators = gtk_accel_group_new();
   gtk_window_add_accel_group(g_main.window, accelerators);

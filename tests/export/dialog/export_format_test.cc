@@ -60,5 +60,29 @@ TEST(ExportFormat, ForcedExtension) {
   for (const Case& c : cases) EXPECT_EQ(force_export_extension(c.path, c.format), c.forced);
 }
 
+TEST(ExportFormat, TheNameFollowsThePickedFilterUntilItsExtensionIsTheUsers) {
+  struct Case {
+    std::string_view name;
+    std::string_view shown;  // the extension the dialog put in last
+    ExportFormat format;
+    std::optional<std::string> renamed;
+  };
+  const Case cases[] = {
+      {"Title.pdf", "pdf", ExportFormat::kDocx, "Title.docx"},
+      {"Title.pdf", "pdf", ExportFormat::kText, "Title.txt"},
+      {"Title.docx", "docx", ExportFormat::kPdf, "Title.pdf"},
+      {"Bob's list.pdf", "pdf", ExportFormat::kDocx, "Bob's list.docx"},
+      {"v1.2 notes.pdf", "pdf", ExportFormat::kText, "v1.2 notes.txt"},
+      {"notes.md", "pdf", ExportFormat::kDocx, std::nullopt},     // typed by the user
+      {"notes.txt", "pdf", ExportFormat::kDocx, std::nullopt},    // typed by the user
+      {"Title.PDF", "pdf", ExportFormat::kDocx, std::nullopt},    // typed by the user
+      {"Title", "pdf", ExportFormat::kDocx, std::nullopt},        // extension removed
+      {".pdf", "pdf", ExportFormat::kDocx, std::nullopt},         // a hidden name, no extension
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(name_for_filter(c.name, c.shown, c.format), c.renamed) << c.name << " " << c.shown;
+  }
+}
+
 }  // namespace
 }  // namespace solvane

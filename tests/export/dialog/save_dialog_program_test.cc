@@ -64,6 +64,29 @@ TEST_F(SaveDialogProgram, PrintsThePickedPathAndFilter) {
   }
 }
 
+// The wheel over the filter list steps through the filters.
+TEST_F(SaveDialogProgram, ThePickedFilterGivesTheNameItsExtensionUntilTheUserTypesOne) {
+  const auto filters = [](int steps) { return "wheel:110,90," + std::to_string(steps); };
+  struct Case {
+    std::vector<std::string> steps;
+    std::string out;
+  };
+  const Case cases[] = {
+      {{"wait:Export Note", filters(2), "key:Return"}, "/Title.docx|3"},
+      {{"wait:Export Note", filters(1), "key:Return"}, "/Title.txt|2"},
+      {{"wait:Export Note", filters(2), filters(-2), "key:Return"}, "/Title.pdf|1"},
+      // An extension the user typed stays, and decides the format.
+      {{"wait:Export Note", "key:ctrl+a", "type:plan.txt", filters(2), "key:Return"}, "/plan.txt|3"},
+      // A name without one gets the picked filter's when it is saved.
+      {{"wait:Export Note", "key:ctrl+a", "type:plan", filters(2), "key:Return"}, "/plan.docx|3"},
+  };
+  for (const Case& c : cases) {
+    const ChildOutput out = drive("Title.pdf", c.steps);
+    EXPECT_EQ(out.exit_code, 0) << out.err;
+    EXPECT_EQ(out.out, m_docs.string() + c.out) << c.steps.size();
+  }
+}
+
 TEST_F(SaveDialogProgram, EscapePrintsNothing) {
   const ChildOutput out = drive("note.pdf", {"wait:Export Note", "key:Escape"});
   EXPECT_EQ(out.exit_code, 0) << out.err;
