@@ -1,6 +1,7 @@
-// Failures seen in the real window: a save that keeps failing shows a
-// notice that names the note and the error, Quit says why the window stays
-// open, and both go once the cause is removed and a save succeeds.
+// Failures seen in the real window: a print that fails says so until it is
+// closed; a save that keeps failing shows a notice that names the note and
+// the error, Quit says why the window stays open, and both go once the cause
+// is removed and a save succeeds.
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import { chmodSync, mkdirSync, writeFileSync } from 'node:fs';
@@ -37,6 +38,8 @@ describe('a save that keeps failing in the real window', () => {
   let refusal;
   before(async () => {
     w = await RealWindow.start({
+      // A print program that fails, as lp does without a printer.
+      env: { SOLVANE_PRINT_PROGRAM: '/bin/false' },
       prepare: (folder) => {
         mkdirSync(folder, { recursive: true });
         writeFileSync(join(folder, 'Plans.md'), note);
@@ -48,8 +51,16 @@ describe('a save that keeps failing in the real window', () => {
     await w?.stop();
   });
 
-  test('shows the note and the error, keeps the window open on Ctrl+Q and says why, and clears once saved', async (t) => {
+  test('a failed print shows its error until the notice is closed', async () => {
     await w.waitFor("document.querySelector('.editor-pane-stack[data-pane=\"primary\"] .cm-content')?.textContent.startsWith('# Plans')");
+    await w.click('.editor-pane-stack[data-pane="primary"] .cm-content');
+    w.key('ctrl+p');
+    await w.waitFor(`${noticeTexts}.includes('Could not send note to the print flow')`);
+    await w.click('.notice-close');
+    await w.waitFor(`${noticeTexts}.length === 0`);
+  });
+
+  test('shows the note and the error, keeps the window open on Ctrl+Q and says why, and clears once saved', async (t) => {
     refusal = refuseWrites(w.folder);
     if (refusal.reason) return t.skip(refusal.reason);
 
