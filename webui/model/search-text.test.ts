@@ -16,6 +16,7 @@ describe('noteSearchKey', () => {
       'tab\tseparated',
       'Café Déjà VU',
       '**bold** and `code` and ~gone~',
+      'rsync -av ~/Documents and snake_case',
       'ΑΣ*Β and İstanbul',
       ''
     ];

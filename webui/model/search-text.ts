@@ -22,19 +22,110 @@ export function normalizeSearchText(text: string): string {
 const leadingMark = /^[#*>-]/;
 const inlineMarks = /[*_`~=]/;
 
+const space = /\s/;
+const wordChar = /[\p{L}\p{N}]/u;
+
+// Runs of one mark character that may open or close a span, as the
+// Markdown inline rules tell them: emphasis "*" and "_" (the latter not
+// inside a word), strikethrough "~" and "~~", highlight "==".
+interface MarkRun {
+  char: string;
+  start: number;
+  length: number;
+  /// Characters of the run not yet paired, from its inner side.
+  left: number;
+  canOpen: boolean;
+}
+
+function pairedLength(char: string, length: number): boolean {
+  if (char === '~') return length <= 2;
+  if (char === '=') return length === 2;
+  return true;
+}
+
+/// The text without its inline marks: code spans lose their backticks and
+/// keep their text as it stands, and "*", "_", "~" and "=" go only where
+/// they open and close a span ("~/Documents", "snake_case" and "a == b"
+/// keep theirs).
+export function removeInlineMarks(text: string): string {
+  const dropped = new Uint8Array(text.length);
+  const open: MarkRun[] = [];
+  let at = 0;
+  while (at < text.length) {
+    const char = text[at];
+    let end = at + 1;
+    while (end < text.length && text[end] === char) end++;
+    const length = end - at;
+    if (char === '`') {
+      // A code span ends at the next run of as many backticks.
+      let close = -1;
+      for (let scan = text.indexOf(char, end); scan >= 0; ) {
+        let runEnd = scan + 1;
+        while (runEnd < text.length && text[runEnd] === char) runEnd++;
+        if (runEnd - scan === length) {
+          close = scan;
+          break;
+        }
+        scan = text.indexOf(char, runEnd);
+      }
+      if (close >= 0) {
+        dropped.fill(1, at, end);
+        dropped.fill(1, close, close + length);
+        at = close + length;
+      } else {
+        at = end;
+      }
+      continue;
+    }
+    if (char !== '*' && char !== '_' && char !== '~' && char !== '=') {
+      at = end;
+      continue;
+    }
+    const before = at > 0 ? text[at - 1] : ' ';
+    const after = end < text.length ? text[end] : ' ';
+    const inWord = char === '_';
+    const canOpen = !space.test(after) && !(inWord && wordChar.test(before));
+    const canClose = !space.test(before) && !(inWord && wordChar.test(after));
+    const run: MarkRun = { char, start: at, length, left: length, canOpen };
+    if (pairedLength(char, length)) {
+      for (let index = open.length - 1; canClose && run.left > 0 && index >= 0; index--) {
+        const opener = open[index];
+        if (opener.char !== char || (char === '~' || char === '=' ? opener.length !== length : false)) continue;
+        const count = Math.min(opener.left, run.left);
+        dropped.fill(1, opener.start + opener.left - count, opener.start + opener.left);
+        const from = run.start + run.length - run.left;
+        dropped.fill(1, from, from + count);
+        opener.left -= count;
+        run.left -= count;
+        // Runs opened inside the span can no longer close.
+        open.length = opener.left > 0 ? index + 1 : index;
+      }
+      if (canOpen && run.left > 0) open.push(run);
+    }
+    at = end;
+  }
+  let kept = '';
+  let from = 0;
+  for (let index = 0; index <= text.length; index++) {
+    if (index < text.length && dropped[index] === 0) continue;
+    kept += text.slice(from, index);
+    from = index + 1;
+  }
+  return kept;
+}
+
 /// A body line without its heading, task, list and quote marks and without
-/// the inline marks "*", "_", "`", "~" and "=".
+/// its inline marks (`removeInlineMarks`).
 export function cleanSearchLine(line: string): string {
   const trimmed = line.trim();
   // Most lines start with no mark and hold none.
   if (!leadingMark.test(trimmed) && !inlineMarks.test(trimmed)) return trimmed;
-  return trimmed
+  const unmarked = trimmed
     .replace(/^#{1,6}\s+/, '')
     .replace(/^[-*]\s+\[[ xX]\](?:\s+|$)/, '')
     .replace(/^[-*]\s+/, '')
-    .replace(/^>\s?/, '')
-    .replace(/[*_`~=]/g, '')
-    .trim();
+    .replace(/^>\s?/, '');
+  return (inlineMarks.test(unmarked) ? removeInlineMarks(unmarked) : unmarked).trim();
 }
 
 export interface NoteSearchKey {

@@ -34,7 +34,16 @@ describe('line cleaning and markers', () => {
     ['> quoted ~~old~~', 'quoted old', 'quote'],
     ['####### seven', '####### seven', 'P'],
     ['#tag text', '#tag text', 'P'],
-    ['plain_words', 'plainwords', 'P'],
+    ['plain_words', 'plain_words', 'P'],
+    // Marks go only where they open and close a span.
+    ['rsync -av ~/Documents', 'rsync -av ~/Documents', 'P'],
+    ['a == b and x=1', 'a == b and x=1', 'P'],
+    ['2 * 3 * 4', '2 * 3 * 4', 'P'],
+    ['snake_case and _it_', 'snake_case and it', 'P'],
+    ['**bold *it***', 'bold it', 'P'],
+    ['~one~ and ~~two~~', 'one and two', 'P'],
+    ['`a_b *c*` and ``x ` y``', 'a_b *c* and x ` y', 'P'],
+    ['- open `tick', 'open `tick', 'list'],
     ['  plain words\t', 'plain words', 'P']
   ])('%j cleans to %j and is %s', (line, cleaned, marker) => {
     expect(cleanSearchLine(line)).toBe(cleaned);
@@ -81,6 +90,15 @@ describe('findBodyMatches', () => {
   it('matches words separated by several spaces or a tab and highlights across them', () => {
     const [match] = findBodyMatches(note('a', 'title\nsay hello \t world twice'), 'hello world');
     expect(match.parts.filter((part) => part.matched).map((part) => part.text)).toEqual(['hello \t world']);
+  });
+
+  it('finds a path with a tilde and shows its line as written', () => {
+    const n = note('a', '# Backups\n\nrsync -av ~/Documents /mnt/backup');
+    const [match] = findBodyMatches(n, '~/Doc');
+    expect(match.parts.map((part) => part.text).join('')).toBe('rsync -av ~/Documents /mnt/backup');
+    expect(match.parts.filter((part) => part.matched).map((part) => part.text)).toEqual(['~/Doc']);
+    const sections = searchPalette('~/Doc', [n], [], []);
+    expect(sections.map((section) => section.id)).toEqual(['notes']);
   });
 
   it('cuts long lines into a snippet with ellipses on the cut sides', () => {
