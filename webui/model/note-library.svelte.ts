@@ -65,6 +65,8 @@ export class NoteLibrary {
   readonly #lineEnds = new StoredLineEnds();
   // Ids the page stored itself during this run.
   readonly #stored = new Set<string>();
+  // Notes removed from disk by another program while a pane showed them.
+  readonly #removedWhileOpen = new Set<string>();
   #persistedIds = new Set<string>(demoNotes.map((note) => note.id));
   #loadTimer: ReturnType<typeof setTimeout> | undefined;
   #firstAnswer: Promise<StoreSnapshot> | undefined;
@@ -195,6 +197,12 @@ export class NoteLibrary {
   isUntouchedNewNote(id: string): boolean {
     const note = this.liveNote(id);
     return !!note && !this.#persistedIds.has(id) && !this.queue.has(id) && noteBody(note.content) === newNoteBody;
+  }
+
+  /// A note removed from disk by another program while a pane showed it,
+  /// and not typed into since (typing stores it again).
+  isUntouchedRemovedNote(id: string): boolean {
+    return this.#removedWhileOpen.has(id) && this.isLive(id) && !this.#persistedIds.has(id) && !this.queue.has(id);
   }
 
   /// The note's text with `body` (line feeds only) as its body, in the line
@@ -394,6 +402,7 @@ export class NoteLibrary {
     const current = this.liveNote(answer.id);
     this.putLive(newer && current ? rebuiltNote(current, pending) : answer, true);
     this.#persistedIds.add(answer.id);
+    this.#removedWhileOpen.delete(answer.id);
     this.#stored.add(answer.id);
     this.#parts.history.noteSaved(answer.id);
     if (answer.id === id && answer.content !== text) await this.#adoptStoredText(id, text, answer, newer);
@@ -428,7 +437,7 @@ export class NoteLibrary {
       const copy = this.liveNote(note.id);
       this.putLive(copy ? rebuiltNote(copy, this.queue.pendingSaves.get(note.id)!) : note, true);
     }
-    if (!known) this.#persistedIds.add(note.id);
+    if (!known || this.#removedWhileOpen.delete(note.id)) this.#persistedIds.add(note.id);
     panes.leaveMissingNotes(this.liveNote(note.id));
     if (!known && this.notesLoading && this.#expectedPlaceholders > 0) {
       this.#expectedPlaceholders -= 1;
@@ -466,6 +475,16 @@ export class NoteLibrary {
     }
     this.publishEdits();
     const ids = new Set(onDisk.map((note) => note.id));
+    // A note gone from disk that a pane shows stays open there, as a note
+    // not stored yet: what the user types into it stores it again, and
+    // left as it is, it goes when the pane leaves it. The pane never
+    // jumps to another note under the user's keys.
+    for (const note of this.notes) {
+      if (ids.has(note.id) || !this.#persistedIds.has(note.id) || this.queue.has(note.id)) continue;
+      if (this.#parts.editing.panesShowing(note.id).length === 0) continue;
+      this.#persistedIds.delete(note.id);
+      this.#removedWhileOpen.add(note.id);
+    }
     const known = new Set([...this.notes, ...this.archivedNotes, ...this.recentlyDeletedNotes].map((note) => note.id));
     const kept = this.notes.filter((note) => ids.has(note.id) || !this.#persistedIds.has(note.id) || this.queue.has(note.id));
     const added = onDisk.filter((note) => !known.has(note.id));

@@ -175,14 +175,15 @@ export class NoteMoves {
   }
 
   // Moves a live note to Recently Deleted or the archive: its pending save
-  // is written first (a delete skips a note never stored), the move runs
+  // is written first (a new note's first text too, so that it reaches
+  // Recently Deleted instead of going for good), the move runs
   // while no save of the note can, and text typed during the move is
   // dropped with the note. Answers false when the move failed or the note
   // went away meanwhile; the page is then unchanged.
   async #moveNote(id: string, kind: MoveKind): Promise<boolean> {
     const { library } = this.#parts;
     const { queue } = library;
-    if (queue.has(id) && (kind === 'archive' || library.isPersisted(id))) {
+    if (queue.has(id)) {
       // An edit that could not be stored stays with the live note.
       if (!(await queue.flush(id)) || !library.isLive(id)) return false;
     } else {

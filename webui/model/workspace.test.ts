@@ -6,6 +6,7 @@ import { normalizeNote } from './note';
 import { saveDelayMs } from './save-queue';
 import { tagCustomizationKey } from './tag-customization.svelte';
 import { MemoryStorage, noteText, workspaceHarness } from './testing/workspace-harness';
+import type { Workspace } from './workspace.svelte';
 
 const idA = '0190a000-0000-7000-8000-00000000000a';
 const idB = '0190a000-0000-7000-8000-00000000000b';
@@ -358,15 +359,42 @@ describe('the sync base', () => {
 });
 
 describe('panes never stay on a missing note', () => {
-  it('after reconcile drops the note shown in the primary pane', async () => {
+  // Another program removes the note the primary pane shows: the pane
+  // stays on it, never on a note the user did not choose.
+  it('keeps a note removed from disk open; what is typed into it stores it again', async () => {
     const { store, primary, disk, wait } = await workspaceHarness({ seed: seedTwo });
     disk.removeOutside(idA);
     await wait();
-    expect(store.selectedNoteId).toBe(idB);
-    expect(primary.text).toBe(noteBody(textB));
+    expect(store.selectedNoteId).toBe(idA);
+    expect(primary.text).toBe(noteBody(textA));
     primary.type('!');
     await wait(saveDelayMs);
-    expect(disk.text(idB)).toContain('!# Beta');
+    expect(disk.text(idA)).toContain('!# Alpha');
+    expect(disk.text(idB)).toBe(textB);
+    // Stored again, it stays when the pane leaves it.
+    store.openNoteInPrimary(store.notes.find((note) => note.id === idB)!);
+    expect(store.notes.map((note) => note.id).sort()).toEqual([idA, idB]);
+  });
+
+  it('drops a note removed from disk once the pane leaves it untouched', async () => {
+    const { store, disk, bridge, wait } = await workspaceHarness({ seed: seedTwo });
+    disk.removeOutside(idA);
+    await wait();
+    expect(store.notes.map((note) => note.id).sort()).toEqual([idA, idB]);
+    store.openNoteInPrimary(store.notes.find((note) => note.id === idB)!);
+    await wait(saveDelayMs);
+    expect(store.notes.map((note) => note.id)).toEqual([idB]);
+    expect(bridge.callsOf('write_note_file')).toHaveLength(0);
+  });
+
+  it('keeps a note whose file comes back on disk when the pane leaves it', async () => {
+    const { store, disk, wait } = await workspaceHarness({ seed: seedTwo });
+    disk.removeOutside(idA);
+    await wait();
+    disk.writeOutside(idA, textA);
+    await wait();
+    store.openNoteInPrimary(store.notes.find((note) => note.id === idB)!);
+    expect(store.notes.map((note) => note.id).sort()).toEqual([idA, idB]);
   });
 
   it('after the demonstration notes give way once loading has ended', async () => {
@@ -395,6 +423,8 @@ describe('files that vanish from the folder', () => {
         disk.seed('Gamma', noteText(idC, [], '# Gamma', '', 'c body'), { mtime: 500 });
       }
     });
+    // The pane shows a note that stays.
+    store.openNoteInPrimary(store.notes.find((note) => note.id === idC)!);
     const held = bridge.hold('reconcile_notes');
     disk.removeOutside(idA);
     await held.arrived;
@@ -589,22 +619,31 @@ describe('tabs and splits', () => {
 });
 
 describe('archive, delete and restore', () => {
-  it('deleting a new note whose first save waits writes nothing; archiving one writes it first', async () => {
-    const { store, primary, disk, bridge, wait } = await workspaceHarness({ seed: seedTwo });
+  // The first save of a new note still waits: the move writes it first,
+  // so its text reaches Recently Deleted or the archive.
+  it.each([
+    ['deleting', 'deleted', (store: Workspace) => store.deleteNoteForPane('primary'), (store: Workspace) => store.recentlyDeletedNotes],
+    ['archiving', 'archived', (store: Workspace) => store.archiveNoteForPane('primary'), (store: Workspace) => store.archivedNotes]
+  ] as const)('%s a new note whose first save waits writes it first', async (_name, place, move, list) => {
+    const { store, primary, disk } = await workspaceHarness({ seed: seedTwo });
     await store.createBlankNote();
-    const deleted = store.selectedNoteId;
-    primary.type('Gone');
+    const id = store.selectedNoteId;
+    primary.type('Kept');
+    await move(store);
+    expect(disk.file(id, place)?.text).toContain('# Kept');
+    expect(list(store)[0].id).toBe(id);
+    expect(store.notes.some((note) => note.id === id)).toBe(false);
+  });
+
+  it('deleting a new note never typed into writes nothing', async () => {
+    const { store, bridge, wait } = await workspaceHarness({ seed: seedTwo });
+    await store.createBlankNote();
+    const id = store.selectedNoteId;
     await store.deleteNoteForPane('primary');
     await wait(saveDelayMs);
     expect(bridge.callsOf('write_note_file')).toHaveLength(0);
-    expect(store.notes.some((note) => note.id === deleted)).toBe(false);
-
-    await store.createBlankNote();
-    const archived = store.selectedNoteId;
-    primary.type('Kept');
-    await store.archiveNoteForPane('primary');
-    expect(disk.file(archived, 'archived')?.text).toContain('# Kept');
-    expect(store.archivedNotes[0].id).toBe(archived);
+    expect(bridge.callsOf('delete_note_file')).toHaveLength(0);
+    expect(store.notes.some((note) => note.id === id)).toBe(false);
   });
 
   it('deleting the only live note opens a blank note in a new tab', async () => {
