@@ -19,6 +19,7 @@ export {
   type ShortcutStyle
 } from './shortcuts';
 export { platformNames, type PlatformNames } from './key-names';
+export { keyOf } from './event-key';
 export {
   richModeFacet,
   readOnlySlot,

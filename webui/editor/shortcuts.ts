@@ -1,6 +1,7 @@
 /// The application's one table of keyboard shortcuts, used by the editor's
 /// key bindings, the page's global shortcut handling, tooltips, the command
 /// palette and the shortcut list.
+import { keyOf } from './event-key';
 import { platformNames, type PlatformNames } from './key-names';
 
 /// Sections of the table, in display order.
@@ -169,7 +170,7 @@ export function matchesShortcut(event: ShortcutEvent, id: string): boolean {
   if (Boolean(key.option) !== event.altKey) return false;
   if (Boolean(key.shift) !== event.shiftKey) return false;
   if (key.code) return event.code === key.code;
-  return event.key.toLowerCase() === key.key.toLowerCase();
+  return keyOf(event).toLowerCase() === key.key.toLowerCase();
 }
 
 /// The editor key name of the entry `id`. Throws when the entry defines none.

@@ -3,7 +3,7 @@
 import { flushSync } from 'svelte';
 import { afterEach, describe, expect, it } from 'vitest';
 import type { Workspace } from '$model/workspace.svelte';
-import { returnFocusOnClose } from './focus-return.svelte';
+import { holdFocus, modalLayerOpen, returnFocusOnClose } from './focus-return.svelte';
 
 const nextFrame = () => new Promise((resolve) => requestAnimationFrame(resolve));
 
@@ -57,5 +57,58 @@ describe('returnFocusOnClose', () => {
     f.setOpen(false);
     await nextFrame();
     expect(document.activeElement).toBe(f.elsewhere);
+  });
+});
+
+describe('holdFocus', () => {
+  function layerFixture() {
+    const editor = document.createElement('div');
+    editor.className = 'cm-editor';
+    const content = editor.appendChild(document.createElement('div'));
+    content.tabIndex = 0;
+    const dialog = document.createElement('div');
+    dialog.tabIndex = -1;
+    dialog.innerHTML = '<button class="one">one</button><select class="two"></select><button class="three" disabled>three</button><button class="four">four</button>';
+    document.body.append(editor);
+    content.focus();
+    document.body.append(dialog);
+    const release = holdFocus()(dialog);
+    const press = (target: Element, init: KeyboardEventInit) => {
+      const event = new KeyboardEvent('keydown', { bubbles: true, cancelable: true, ...init });
+      target.dispatchEvent(event);
+      return event;
+    };
+    return { content, dialog, release, press, at: (selector: string) => dialog.querySelector(selector)! };
+  }
+
+  it('takes the focus, keeps Tab and an unidentified Shift+Tab inside, and gives it back', () => {
+    const f = layerFixture();
+    expect(modalLayerOpen()).toBe(true);
+    expect(document.activeElement).toBe(f.at('.one'));
+    const steps: [KeyboardEventInit, string][] = [
+      [{ key: 'Tab', code: 'Tab' }, '.two'],
+      [{ key: 'Tab', code: 'Tab' }, '.four'],
+      [{ key: 'Tab', code: 'Tab' }, '.one'],
+      [{ key: 'Unidentified', code: 'Tab', shiftKey: true }, '.four']
+    ];
+    for (const [init, selector] of steps) {
+      expect(f.press(document.activeElement!, init).defaultPrevented).toBe(true);
+      expect(document.activeElement).toBe(f.at(selector));
+    }
+    f.release();
+    f.dialog.remove();
+    expect(modalLayerOpen()).toBe(false);
+    expect(document.activeElement).toBe(f.content);
+  });
+
+  it('keeps a key aimed at the editor behind from it', () => {
+    const f = layerFixture();
+    const seen: string[] = [];
+    f.content.addEventListener('keydown', (event) => seen.push(event.key));
+    const event = f.press(f.content, { key: 'z', code: 'KeyZ' });
+    expect(event.defaultPrevented).toBe(true);
+    expect(seen).toEqual([]);
+    expect(f.dialog.contains(document.activeElement)).toBe(true);
+    f.release();
   });
 });

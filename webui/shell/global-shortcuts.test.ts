@@ -1,4 +1,5 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
+import { holdFocus } from './focus-return.svelte';
 import { listenForPaletteShortcut, listenForWorkspaceShortcuts, workspaceShortcutFor } from './global-shortcuts';
 
 function key(code: string, init: KeyboardEventInit = {}): KeyboardEvent {
@@ -51,6 +52,21 @@ describe('listeners', () => {
     stop();
     window.dispatchEvent(key('KeyN', { ctrlKey: true }));
     expect(run).not.toHaveBeenCalled();
+  });
+
+  it('runs no workspace shortcut while a dialog or the palette is open', () => {
+    const run = vi.fn();
+    stops.push(listenForWorkspaceShortcuts(window, run));
+    const dialog = document.body.appendChild(document.createElement('div'));
+    const release = holdFocus()(dialog);
+    const archive = key('KeyA', { ctrlKey: true, shiftKey: true });
+    dialog.dispatchEvent(archive);
+    expect(run).not.toHaveBeenCalled();
+    expect(archive.defaultPrevented).toBe(false);
+    release();
+    dialog.remove();
+    window.dispatchEvent(key('KeyA', { ctrlKey: true, shiftKey: true }));
+    expect(run).toHaveBeenCalledWith('archive-note');
   });
 
   it('the palette shortcut opens the palette and nothing else does', () => {

@@ -3,6 +3,7 @@
 /// run before the editor sees the key. Key matching is the shortcut table's.
 
 import { matchesShortcut } from '$editor';
+import { modalLayerOpen } from './focus-return.svelte';
 
 /// The shortcuts the workspace dispatcher handles, in the order they are
 /// tried: the first that matches a key press is taken.
@@ -36,11 +37,12 @@ export function workspaceShortcutFor(event: KeyboardEvent): WorkspaceShortcutId 
 
 /// Runs `run` with the shortcut of every matching key press on `target`,
 /// after preventing the key's default action; the event goes on to the
-/// page. Answers the function that removes the listener.
+/// page. While a dialog or the palette is open, no shortcut acts on the
+/// notes behind it. Answers the function that removes the listener.
 export function listenForWorkspaceShortcuts(target: EventTarget, run: (id: WorkspaceShortcutId) => void): () => void {
   const onKeyDown = (event: Event) => {
     const id = workspaceShortcutFor(event as KeyboardEvent);
-    if (id === null) return;
+    if (id === null || modalLayerOpen()) return;
     event.preventDefault();
     run(id);
   };

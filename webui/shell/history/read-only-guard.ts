@@ -1,13 +1,16 @@
 /// Stops edit attempts on a read-only note before the editor sees them and
 /// reports them, so that the page can offer to restore the note.
 
+import { keyOf } from '$editor/event-key';
+
 const editKeys = new Set(['Backspace', 'Delete', 'Enter']);
 
 /// Whether a key press would change the text: a key that produces one
 /// character without Meta, Control or Alt, or Backspace, Delete or Enter.
-export function isTypingKey(event: Pick<KeyboardEvent, 'key' | 'metaKey' | 'ctrlKey' | 'altKey'>): boolean {
+export function isTypingKey(event: Pick<KeyboardEvent, 'key' | 'code' | 'metaKey' | 'ctrlKey' | 'altKey'>): boolean {
   if (event.metaKey || event.ctrlKey || event.altKey) return false;
-  return editKeys.has(event.key) || [...event.key].length === 1;
+  const key = keyOf(event);
+  return editKeys.has(key) || [...key].length === 1;
 }
 
 /// Watches `target` (an editor's outer element) in the capture phase: every
