@@ -26,7 +26,8 @@ export { newPaneTab } from './pane-tabs';
 
 /// What the panes need of the other parts.
 export interface PaneParts {
-  readonly library: LibraryReads & Pick<NoteLibrary, 'notesLoading' | 'isUntouchedNewNote' | 'putStoredFirst' | 'addNewNote' | 'dropLive' | 'setSyncBase' | 'conflictCopyLabel'>;
+  readonly library: LibraryReads &
+    Pick<NoteLibrary, 'notesLoading' | 'isUntouchedNewNote' | 'isUntouchedRemovedNote' | 'putStoredFirst' | 'addNewNote' | 'dropLive' | 'setSyncBase' | 'conflictCopyLabel'>;
   readonly history: Pick<VersionHistory, 'selectedVersion' | 'primaryNoteOpened' | 'secondaryPaneChanged'>;
   readonly editing: Pick<PaneEditing, 'stats' | 'editor' | 'detach' | 'replaceDocument' | 'propagateBody'>;
   readonly search: Pick<PaneSearch, 'closeSecondary'>;
@@ -277,9 +278,11 @@ export class Panes {
     }
   }
 
-  /// Drops a new note that was never edited; nothing is written for it.
+  /// Drops a new note that was never edited, or a note removed from disk
+  /// while open and not edited since; nothing is written for it.
   discardUntouchedNewNote(id: string): void {
-    if (!this.#parts.library.isUntouchedNewNote(id)) return;
+    const { library } = this.#parts;
+    if (!library.isUntouchedNewNote(id) && !library.isUntouchedRemovedNote(id)) return;
     this.#parts.library.dropLive(id);
     this.closeTabsOf(id);
   }
@@ -398,6 +401,8 @@ export class Panes {
     const note = this.paneNote(pane);
     if (!note) return;
     const body = noteBody(note.content);
+    // A pane that shows its note's text keeps it, with its cursor and scroll.
+    const wasViewingVersion = pane === 'secondary' ? this.secondaryIsViewingVersion : this.isViewingVersion;
     if (pane === 'secondary') this.secondaryIsViewingVersion = false;
     else {
       this.isViewingVersion = false;
@@ -406,7 +411,7 @@ export class Panes {
       this.#parts.editing.stats = textStats(body);
     }
     this.setTagInput(pane, formatTagInput(note.tags));
-    this.#openDocument(pane, body, 0);
+    if (wasViewingVersion) this.#openDocument(pane, body, 0);
     this.#parts.editing.editor(pane)?.setReadOnly(pane === 'primary' && this.#showsReadOnly());
   }
 
@@ -486,6 +491,7 @@ export class Panes {
     const { queue } = this.#parts.library;
     const target = pane === 'primary' ? layoutPanes(this.splitLayout).filter((each) => each !== 'primary').pop() : pane;
     if (!target) return;
+    const left = [...new Set(this.tabsOf(target).map((tab) => tab.noteId))];
     if (target === 'secondary') {
       if (!this.splitOpen) return;
       await queue.flush(this.secondaryNoteId);
@@ -500,6 +506,7 @@ export class Panes {
       this.#parts.history.secondaryPaneChanged();
       this.splitLayout = removeLayoutPane(this.splitLayout, target);
       this.activeEditorPane = 'primary';
+      this.#dropLeftNewNotes(left);
       this.#frame(() => this.#parts.editing.editor('primary')?.focus?.());
       return;
     }
@@ -509,8 +516,18 @@ export class Panes {
     this.#parts.editing.detach(target);
     this.extraPanes = this.extraPanes.filter((each) => each.id !== target);
     this.splitLayout = removeLayoutPane(this.splitLayout, target);
+    this.#dropLeftNewNotes(left);
     const next = (this.activeEditorPane = layoutPanes(this.splitLayout).pop() ?? 'primary');
     this.#frame(() => this.#parts.editing.editor(next)?.focus?.());
+  }
+
+  // The untouched new notes of a closed pane's tabs that no pane left open
+  // shows or holds in a tab are dropped, as when a pane leaves one.
+  #dropLeftNewNotes(ids: string[]): void {
+    const held = new Set([this.#selectedNoteId, ...this.editorTabs.map((tab) => tab.noteId)]);
+    if (this.splitOpen) for (const tab of this.secondaryEditorTabs) held.add(tab.noteId);
+    for (const extra of this.extraPanes) for (const tab of extra.tabs) held.add(tab.noteId);
+    for (const id of ids) if (!held.has(id)) this.discardUntouchedNewNote(id);
   }
 
   /// Sets the share of the first child of the split node at `path` (steps
