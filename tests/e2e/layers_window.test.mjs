@@ -43,14 +43,8 @@ describe('keys while a layer is open over the note', () => {
   let input;
   let expected = plansBody;
   let markers = 0;
-  const keys = (...names) => {
-    input.activate();
-    input.keys(...names);
-  };
-  const type = (text) => {
-    input.activate();
-    input.type(text);
-  };
+  const keys = (...names) => input.keysToWindow(...names);
+  const type = (text) => input.typeToWindow(text);
   const plansFile = () => noteFiles(app.folder).find((file) => idOf(file.text) === plansId);
 
   // Types a new marker at the end of the note and waits until the note's

@@ -87,4 +87,16 @@ export class XInput {
   type(text) {
     xdotool('type', '--delay', '30', '--', text);
   }
+
+  /// `keys` into the window, raised and focused first.
+  keysToWindow(...names) {
+    this.activate();
+    this.keys(...names);
+  }
+
+  /// `type` into the window, raised and focused first.
+  typeToWindow(text) {
+    this.activate();
+    this.type(text);
+  }
 }
