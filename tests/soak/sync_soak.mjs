@@ -10,7 +10,7 @@
 // lines and exits non-zero unless it is 0.
 //
 //   tests/soak/sync [MINUTES]     (default 2: minutes of writing)
-import { appendFileSync, mkdirSync, mkdtempSync, readdirSync, renameSync, rmSync, unlinkSync, writeFileSync } from 'node:fs';
+import { appendFileSync, mkdirSync, mkdtempSync, renameSync, rmSync, unlinkSync, watch, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
@@ -52,11 +52,13 @@ const syncConflictNames = new Set();
 
 let window;
 let pair;
+const watchers = [];
 const scratch = mkdtempSync(join(tmpdir(), 'solvane-sync-soak-'));
 const there = join(scratch, 'there');
 mkdirSync(there);
 // Whatever way this ends, the sync engines and the application end too.
 function stopAll() {
+  for (const watcher of watchers.splice(0)) watcher.close();
   pair?.stop();
 }
 process.on('exit', () => {
@@ -153,8 +155,15 @@ function actElsewhere(op, note, round) {
   if (done) log.push(`${Date.now()} ${op} ${done}`);
 }
 
-function noteSyncConflicts() {
-  for (const folder of [window.folder, there]) for (const name of readdirSync(folder)) if (syncConflict.test(name)) syncConflictNames.add(name);
+// Every sync engine conflict file that appears on either side, however soon
+// the application takes it in.
+function watchSyncConflicts(folder) {
+  const watcher = watch(folder, (_event, name) => {
+    // Not the sync engine's temporary files of one, named ".syncthing.*.tmp".
+    if (name && syncConflict.test(name) && name.endsWith('.md') && !name.startsWith('.')) syncConflictNames.add(name);
+  });
+  watcher.on('error', () => undefined);
+  watchers.push(watcher);
 }
 
 // What the page shows, for a failure's report.
@@ -173,23 +182,28 @@ try {
       for (const note of [...typed, shared]) writeFileSync(join(folder, `${note.title}.md`), noteText(note));
     }
   });
+  watchSyncConflicts(window.folder);
+  watchSyncConflicts(there);
   pair = await SyncthingPair.start([window.folder, there], scratch);
   await pair.waitInSync();
   await openTwoPanes(window, typed[0], typed[1]);
 
   const started = Date.now();
   let round = 0;
+  let titleSuffix = '';
   // Bounded: at most a round a second of the run.
   for (; round < minutes * 60 && Date.now() - started < minutes * 60000; round++) {
     if (round % 5 === 4) {
       // A new title typed in the application (its file takes the new name)
       // while the other side appends to the file under the old name.
+      // The last title's round is taken back first, so the title stays short.
       const title = ` (r${round})`;
       await typeLine(window, typed[0].pane, title, {
         delay: 40,
-        keys: ['ctrl+Home', 'End'],
+        keys: ['ctrl+Home', 'End', ...Array(titleSuffix.length).fill('BackSpace')],
         at: [{ letters: title.length - 1, then: () => actElsewhere('append', typed[0], round) }]
       });
+      titleSuffix = title;
       log.push(`${Date.now()} title typed${title}`);
     }
     for (const [at, note] of typed.entries()) {
@@ -207,17 +221,14 @@ try {
       });
       lastTyped.set(note.key, line);
     }
-    noteSyncConflicts();
   }
 
   // Quiet with the application still open (it takes in what arrives), then
   // once more after it quit.
   await pair.waitInSync();
-  noteSyncConflicts();
   window.key('ctrl+q');
   await waitUntil(() => !window.isOpen(), { timeoutMs: 60000, what: 'the window to close' });
   await pair.waitInSync();
-  noteSyncConflicts();
 
   const lostOn = (folder) => {
     const lines = new Set(liveNoteFiles(folder).flatMap((file) => file.text.split(/\r?\n/)));
