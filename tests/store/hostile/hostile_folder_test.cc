@@ -209,6 +209,22 @@ std::vector<Case> cases() {
        true,
        {},
        {"ours", "theirs", "no id"}},
+      {"a file where the sync-base folder goes", "plans",
+       [](const Folder& f) {
+         testing::write_file(f.notes / "Plans.md", note("plans", "# Plans\nold\n"));
+         testing::write_file(f.notes / ".solvane" / "sync-base", "not a folder");
+       },
+       {".solvane/sync-base"},
+       {},
+       true},
+      {"a folder where the note's sync-base copy goes", "plans",
+       [](const Folder& f) {
+         testing::write_file(f.notes / "Plans.md", note("plans", "# Plans\nold\n"));
+         fs::create_directories(f.notes / ".solvane" / "sync-base" / "plans.md" / "inner");
+       },
+       {".solvane/sync-base/plans.md/inner"},
+       {},
+       true},
       {"an old name back beside the note with the note's id", "plans",
        [](const Folder& f) {
          testing::write_file(f.notes / "Renamed.md", note("plans", "# Renamed\nold\n"));
