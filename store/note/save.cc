@@ -310,16 +310,17 @@ Result<NoteRecord> save_note_content(const fs::path& notes, std::string_view id_
     std::string final_text = text;
     if (state.disk && *state.disk != text) {
       const NoteAncestor& common = ancestor();
-      // With the ancestor unknown, the disk text may hold a change that the
-      // incoming text lacks: both are kept.
+      // A copy changed outside this process is no ancestor of the incoming
+      // text when the disk text is that copy: the disk text may hold a change
+      // the incoming text lacks, so it gives way only when the incoming text
+      // holds every line of it. Otherwise the copy serves as the ancestor.
+      const bool foreign = common.kind == NoteAncestor::Kind::kForeign;
       const bool changed_outside =
-          common.kind == NoteAncestor::Kind::kForeign ||
-          (common.kind == NoteAncestor::Kind::kKnown && *state.disk != common.text);
+          common.kind != NoteAncestor::Kind::kNone &&
+          (*state.disk != common.text || (foreign && !lines_within(*state.disk, text)));
       if (changed_outside) {
         std::optional<std::string> merged;
-        if (common.kind == NoteAncestor::Kind::kKnown) {
-          merged = merge_texts(common.text, text, *state.disk);
-        }
+        if (*state.disk != common.text) merged = merge_texts(common.text, text, *state.disk);
         if (merged) {
           final_text = std::move(*merged);
         } else {

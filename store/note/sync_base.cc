@@ -148,7 +148,7 @@ NoteAncestor note_ancestor(const fs::path& notes, std::string_view id) {
   Result<std::string> text = read_text_file(place->path);
   if (!text) return {};
   if (entry && entry->on_disk && *entry->on_disk != KnownAncestors::fingerprint(*text)) {
-    return {NoteAncestor::Kind::kForeign, ""};
+    return {NoteAncestor::Kind::kForeign, std::move(*text)};
   }
   return {NoteAncestor::Kind::kKnown, std::move(*text)};
 }

@@ -21,8 +21,8 @@ struct NoteAncestor {
   enum class Kind {
     kNone,     // no copy: the save merges nothing
     kKnown,    // `text` is the ancestor
-    kForeign,  // the copy was changed outside this process and its old text is
-               // unknown: any change on disk may be lost by a plain write
+    kForeign,  // `text` is the copy, changed outside this process since this
+               // process saw it; the ancestor this process knew is unknown
   };
   Kind kind = Kind::kNone;
   std::string text;

@@ -486,6 +486,21 @@ TEST_F(SaveTest, AnAncestorMovedByAProcessThatNeverSavedHereKeepsBothTexts) {
   EXPECT_EQ(note_files(m_notes), (std::vector<std::string>{"T (conflict).md", "T.md"}));
   EXPECT_NE(testing::read_file(m_notes / "T (conflict).md").find("this instance"),
             std::string::npos);
+
+  // Typed on top of what the other process stored: nothing of it is lost.
+  testing::TempHome other_home;
+  const fs::path notes = other_home.notes();
+  testing::write_file(notes / "T.md", base);
+  testing::write_file(*sync_base_path(notes, "n1"), base);
+  ASSERT_EQ(read_sync_base(notes, "n1"), base);
+  in_other_process([&] {
+    ASSERT_TRUE(write_note_file("n1", note_text("n1", "T", {{12, "other instance"}})).ok());
+  });
+  const std::string on_top = note_text("n1", "T", {{12, "other instance"}}) + "typed\n";
+  auto typed = write_note_file("n1", on_top);
+  ASSERT_TRUE(typed.ok()) << typed.error();
+  EXPECT_EQ(typed->content, on_top);
+  EXPECT_EQ(note_files(notes), std::vector<std::string>{"T.md"});
 }
 
 TEST_F(SaveTest, ACrlfNoteMergesOnLfTextAndStaysCrlf) {
