@@ -163,4 +163,10 @@ void repair_scanned_duplicates(const fs::path& notes_root, std::vector<ScannedNo
   for (auto& copy : copies) notes.push_back(std::move(copy));
 }
 
+void remember_scanned_notes(const fs::path& folder, const std::vector<ScannedNote>& notes) {
+  for (const ScannedNote& note : notes) {
+    if (note.id) remember_note_file(folder, *note.id, note.path);
+  }
+}
+
 }  // namespace solvane

@@ -55,4 +55,10 @@ Status rescan_note(ScannedNote& note);
 void repair_scanned_duplicates(const std::filesystem::path& notes_root,
                                std::vector<ScannedNote>& notes, bool absorb);
 
+// Tells find_note_file where each note of `notes` (a scan of `folder`, after
+// its duplicate repair) lives, so that lookups and the watcher's test for a
+// second file of a note need not scan the folder.
+void remember_scanned_notes(const std::filesystem::path& folder,
+                            const std::vector<ScannedNote>& notes);
+
 }  // namespace solvane

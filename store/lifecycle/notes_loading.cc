@@ -20,6 +20,7 @@ Result<std::vector<NoteRecord>> load_notes_folder(const fs::path& notes) {
   auto scan = scan_folder(notes);
   if (!scan.ok()) return std::move(scan).take_error();
   repair_scanned_duplicates(notes, scan->notes, true);
+  remember_scanned_notes(notes, scan->notes);
   std::vector<NoteRecord> records;
   records.reserve(scan->notes.size());
   for (auto& note : scan->notes) records.push_back(std::move(note.record));

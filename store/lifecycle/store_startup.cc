@@ -191,6 +191,7 @@ Result<StoreSnapshot> initialize_notes_store_at(const fs::path& notes) {
 
   if (!live.ok()) return command_error(kReadNotesFolderFailed, live.error());
   repair_scanned_duplicates(notes, live->notes, true);
+  remember_scanned_notes(notes, live->notes);
 
   StoreSnapshot snapshot;
   snapshot.path = to_utf8_lossy(notes.native());

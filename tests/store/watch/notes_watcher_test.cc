@@ -16,6 +16,7 @@
 
 #include "store/clock.h"
 #include "store/layout/notes_layout.h"
+#include "store/lifecycle/store_startup.h"
 #include "store/note/note_record.h"
 #include "store/note/save.h"
 #include "store/store_commands.h"
@@ -459,6 +460,20 @@ TEST(HandleWatchedPath, ASecondFileOfANoteAsksForAReconcileInsteadOfShowingItAsT
     // Nothing is removed or written by the watcher.
     EXPECT_EQ(read_file(notes / c.name), c.text);
   }
+}
+
+TEST(HandleWatchedPath, ACopyMadeAfterStartUpIsNeverAnnouncedAsTheNote) {
+  TempHome home;
+  const fs::path notes = home.notes();
+  write_file(notes / "Plans.md", note_text("abc", "# Plans\nours\n"));
+  ASSERT_TRUE(initialize_notes_store().ok());
+  Recorder recorder;
+  for (const char* name : {"A copy.md", "Plans copy.md", "Z copy.md"}) {
+    write_file(notes / name, note_text("abc", "# Plans\ntheirs\n"));
+    handle_watched_path(recorder.sink(), notes, notes / name);
+  }
+  for (const Event& e : recorder.events()) EXPECT_TRUE(e.removed) << e.record.content;
+  EXPECT_EQ(recorder.events().size(), 3u);
 }
 
 TEST(HandleWatchedPath, SyncProgramsTemporaryFilesGiveNoEvent) {
