@@ -45,6 +45,30 @@ describe('a signal right after typing', () => {
   }
 });
 
+describe('a page that does not answer', () => {
+  // The page stops answering right after the keys (before its own save):
+  // the window must not wait for it, and stores what it handed over.
+  for (const signals of [['SIGTERM'], ['SIGTERM', 'SIGTERM']]) {
+    test(`${signals.join(' then ')} ends the process with 0 and what was typed on disk`, async () => {
+      const w = await RecordedWindow.start();
+      try {
+        const typed = ` typed before the page hung, ${signals.length} signals`;
+        await typeAtEnd(w, typed);
+        await w.waitForFocusedTail(typed);
+        await w.app.frames(2);
+        // The loop starts once the driver has its answer.
+        await w.run('setTimeout(() => { for (;;) {} }, 50); return null;');
+        await delay(200);
+        for (const signal of signals) process.kill(w.pid(), signal);
+        assert.equal(await w.exitStatus(), 0);
+        assert.ok(storedWith(w, typed), 'the typed text is on disk');
+      } finally {
+        await w.stop();
+      }
+    });
+  }
+});
+
 describe('the web process ending under the page', () => {
   // The automation session ends with the page's process, so from then on
   // only keys and files tell what the window does.
