@@ -135,6 +135,46 @@ describe('splits and formatting', () => {
     expect(primary.calls).toContain('focus');
   });
 
+  // Closing the split pane, the secondary one or an extra one, drops the
+  // blank note it was opened on, as leaving it for another note does.
+  it.each([
+    ['the second pane', 1],
+    ['an extra pane', 2]
+  ])('closing %s leaves no blank note behind', async (_name, splits) => {
+    const { store, connect, wait, bridge } = await harness();
+    for (let split = 0; split < splits; split++) {
+      await store.splitRight();
+      connect(store.activeEditorPane);
+      await wait(20);
+    }
+    expect(store.notes.filter((note) => note.title === 'Untitled')).toHaveLength(splits);
+    await store.closeSplit(store.activeEditorPane);
+    expect(store.notes.filter((note) => note.title === 'Untitled')).toHaveLength(splits - 1);
+    expect(bridge.callsOf('write_note_file')).toHaveLength(0);
+  });
+
+  it('keeps a note typed into in a closed split pane', async () => {
+    const { store, connect, wait } = await harness();
+    await store.splitRight();
+    const secondary = connect('secondary');
+    await wait(20);
+    secondary.type('Kept');
+    await store.closeSplit('secondary');
+    expect(store.notes.some((note) => note.title === 'Kept')).toBe(true);
+  });
+
+  it('opening and closing an empty version history leaves the text and its cursor alone', async () => {
+    const { store, primary, wait } = await harness();
+    primary.selection = { anchor: 9, head: 9 };
+    const text = primary.text;
+    await store.history.toggleHistory('primary');
+    await wait(20);
+    expect(store.history.noteVersions).toEqual([]);
+    await store.history.toggleHistory('primary');
+    expect(primary.text).toBe(text);
+    expect(primary.selection).toEqual({ anchor: 9, head: 9 });
+  });
+
   it('applies a format action to the active pane', async () => {
     const { store, primary, connect, wait } = await harness();
     await store.splitDown();
