@@ -20,8 +20,7 @@
 // its new text; removals are recorded, as duplicate removals always are.
 // The sync-base copy is left as it is: the page's next save merges against it.
 //
-// Runs on the command thread (the save path calls it under
-// note_write_mutex).
+// Runs on the command thread, like every other note write.
 #pragma once
 
 #include <filesystem>
