@@ -2,14 +2,20 @@
 // save_note_content.
 //
 // It makes sure the text carries an id, finds the note's file by that id,
-// merges three ways (ancestor: the sync-base copy, ours: the incoming text,
-// theirs: the file on disk) when another program changed the file, writes a
-// conflict copy instead of losing text when the merge conflicts, names the
+// merges three ways (ancestor: the note's ancestor as this process knows it,
+// sync_base.h; ours: the incoming text; theirs: the file on disk) when another
+// program changed the file, writes a conflict copy instead of losing text
+// when the merge conflicts, names the
 // file after the title, refreshes the sync-base copy and answers the record.
 // Each note write is announced to the own-write registry first. Once a
 // conflict copy is written, the note's sync-base copy holds the incoming text,
 // so a retry of a save that failed after that point merges cleanly instead of
 // writing a second copy.
+//
+// When two files carry the note's id (an old name left by a save that was
+// stopped, or brought back by a sync program), the one named after the title
+// is the note's file; the other is removed when it holds the ancestor, else
+// taken in by absorb_note_copy. A new name is taken only while it is free.
 //
 // A save that finds the note's file changed between its read and its rename
 // reads and merges again; what another program wrote into the file up to the
