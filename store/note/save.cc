@@ -17,6 +17,7 @@
 #include "store/layout/file_stem.h"
 #include "store/layout/notes_layout.h"
 #include "store/layout/open_writers.h"
+#include "store/layout/sync_names.h"
 #include "store/note/copy_absorb.h"
 #include "store/note/created_time.h"
 #include "store/note/front_matter.h"
@@ -86,23 +87,28 @@ struct ReadState {
 };
 
 // The note's file among the files that carry its id: the one named after
-// the title it is saved with, else the newest.
+// the title it is saved with, else the newest that is no sync program's
+// conflict file (else the newest).
 fs::path pick_note_file(const std::vector<fs::path>& files, const std::optional<fs::path>& titled) {
   if (titled && std::find(files.begin(), files.end(), *titled) != files.end()) return *titled;
-  const fs::path* newest = &files.front();
-  std::optional<FileIdentity> newest_state = regular_file_identity(*newest);
+  auto later = [](const timespec& a, const timespec& b) {
+    return a.tv_sec != b.tv_sec ? a.tv_sec > b.tv_sec : a.tv_nsec > b.tv_nsec;
+  };
+  // Ranks a file: a plain name first, then the later modification.
+  auto better = [&](const fs::path& a, const fs::path& b) {
+    const bool a_plain = sync_file_kind(a.filename().native()) == SyncFileKind::kOther;
+    const bool b_plain = sync_file_kind(b.filename().native()) == SyncFileKind::kOther;
+    if (a_plain != b_plain) return a_plain;
+    std::optional<FileIdentity> sa = regular_file_identity(a);
+    std::optional<FileIdentity> sb = regular_file_identity(b);
+    if (!sa || !sb) return sa.has_value();
+    return later(sa->modified, sb->modified);
+  };
+  fs::path best = files.front();
   for (const fs::path& file : files) {
-    std::optional<FileIdentity> state = regular_file_identity(file);
-    if (!state) continue;
-    auto later = [](const timespec& a, const timespec& b) {
-      return a.tv_sec != b.tv_sec ? a.tv_sec > b.tv_sec : a.tv_nsec > b.tv_nsec;
-    };
-    if (!newest_state || later(state->modified, newest_state->modified)) {
-      newest = &file;
-      newest_state = state;
-    }
+    if (better(file, best)) best = file;
   }
-  return *newest;
+  return best;
 }
 
 // Takes `other`, a second file that carries the note's id, into the note's

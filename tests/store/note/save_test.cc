@@ -346,6 +346,9 @@ TEST(SaveWithTwoFiles, ASecondFileOfTheNoteIsSettledAndNoCounterNameIsMade) {
        new_text, remote + "typed\n", "Old.md", remote + "typed\n"},
       {"a copy of the note", {{"New.md", new_text}, {"New copy.md", new_text}}, new_text,
        new_text + "typed\n", "New.md", new_text + "typed\n"},
+      {"a sync program's conflict file while the title changes",
+       {{"Old.md", old_text}, {"Old.sync-conflict-20240101-120000-ABCDEFG.md", remote}}, old_text,
+       note_text("n1", "Renamed"), "Renamed.md", note_text("n1", "Renamed") + "remote line\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
