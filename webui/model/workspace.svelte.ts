@@ -304,7 +304,8 @@ export class Workspace {
       pending: this.library.queue.pendingSaves,
       place: () => this.editorPlace(),
       send: (texts, place) => native.holdPendingEdits(texts, place),
-      frame
+      // After the frame's paint: a key's own frame never waits for it.
+      frame: (callback) => frame(() => setTimeout(callback, 0))
     });
     this.library.queue.watch((id) => this.handOver.changed(id));
     const { library, chrome } = this;
