@@ -16,7 +16,6 @@
 #include "store/note/copy_absorb.h"
 #include "store/note/front_matter.h"
 #include "store/note/note_record.h"
-#include "store/note/save.h"
 #include "store/parallel_for.h"
 #include "store/store_log.h"
 #include "store/versions/versions.h"
@@ -120,7 +119,7 @@ void repair_scanned_duplicates(const fs::path& notes_root, std::vector<ScannedNo
     // The file holding the note's sync-base text is the one the store last
     // wrote or showed: an old file that came back beside it does not win.
     std::optional<std::string> base;
-    if (absorb) base = read_sync_base(notes_root, id);
+    if (absorb) base = known_note_ancestor(notes_root, id);
     auto is_base = [&](std::size_t i) { return base && notes[i].record.content == *base; };
     std::stable_sort(members.begin(), members.end(), [&](std::size_t a, std::size_t b) {
       if (conflict[a] != conflict[b]) return !conflict[a];

@@ -8,6 +8,7 @@
 #include "store/note/created_time.h"
 #include "store/note/front_matter.h"
 #include "store/note/save.h"
+#include "store/note/sync_base.h"
 #include "store/note/text_merge.h"
 #include "store/watch/self_write_registry.h"
 
@@ -81,6 +82,12 @@ CheckedChange remove_other(const fs::path& other, const ReadFile& read) {
 
 }  // namespace
 
+std::optional<std::string> known_note_ancestor(const fs::path& notes, std::string_view id) {
+  NoteAncestor ancestor = note_ancestor(notes, id);
+  if (ancestor.kind != NoteAncestor::Kind::kKnown) return std::nullopt;
+  return std::move(ancestor.text);
+}
+
 bool lines_within(std::string_view part, std::string_view whole) {
   const auto have = line_counts(whole);
   for (const auto& [line, count] : line_counts(part)) {
@@ -114,7 +121,7 @@ Result<Absorbed> absorb_note_copy(const fs::path& notes, std::string_view id,
 
     if (ours) {
       std::optional<std::string> common = ancestor;
-      if (!common) common = read_sync_base(notes, id);
+      if (!common) common = known_note_ancestor(notes, id);
       if (auto merged = merged_text(common, ours->text, theirs->text)) {
         const std::string text = ensure_front_matter_id(*merged, id);
         // Not recorded: the page learns of the merged text from the watcher.

@@ -5,7 +5,7 @@
 //
 // Nothing of such a file is ever lost. It is removed only when every line of
 // its text is already in the note's file. Otherwise it is merged three ways
-// into the note (ancestor: the note's sync-base copy, or the text the caller
+// into the note (ancestor: known_note_ancestor, or the text the caller
 // knows both came from; sides: the note's file and the other file), and
 // removed, when the merge keeps every line either side holds that the
 // ancestor does not; an ancestor equal to one side, or none, cannot tell an
@@ -54,6 +54,12 @@ Result<Absorbed> absorb_note_copy(const std::filesystem::path& notes, std::strin
                                   const std::optional<std::filesystem::path>& note,
                                   const std::filesystem::path& other,
                                   const std::optional<std::string>& ancestor = std::nullopt);
+
+// The note's merge ancestor as this process knows it (note_ancestor,
+// sync_base.h): none when the note has no copy or another process changed
+// the copy since this process saw it.
+std::optional<std::string> known_note_ancestor(const std::filesystem::path& notes,
+                                               std::string_view id);
 
 // True when every line of `part` (split at LF, a CR before it dropped) is a
 // line of `whole`, as many times as in `part`.

@@ -172,6 +172,20 @@ TEST(DuplicateAbsorbAlone, AConflictFileWhoseNoteHasNoFileBecomesAConflictCopy) 
   expect_lines_live(notes, text);
 }
 
+TEST(DuplicateAbsorbAlone, TheAncestorThisProcessKeptMergesWhenTheCopyCannotBeWritten) {
+  testing::TempHome home;
+  const fs::path notes = home.notes();
+  // A folder where the note's copy belongs: the copy cannot be written.
+  fs::create_directories(notes / ".solvane" / "sync-base" / "p.md");
+  ASSERT_TRUE(save_note_content(notes, "p", note_text("p", "# Plans\none\n")).ok());
+  write_file(notes / "Plans.md", note_text("p", "# Plans\none\nours\n"));
+  write_file(notes / kConflictName, note_text("p", "# Plans\nzero\none\n"));
+  auto records = reconcile_notes();
+  ASSERT_TRUE(records.ok()) << records.error();
+  EXPECT_EQ(read_file(notes / "Plans.md"), note_text("p", "# Plans\nzero\none\nours\n"));
+  EXPECT_EQ(records->size(), 1u);
+}
+
 TEST(DuplicateAbsorbAlone, TheAncestorTheCallerKnowsTakesThePlaceOfTheSyncBase) {
   // A save that renamed the note knows the old file's text it read: the line
   // appended to the old name since merges into the renamed note.
