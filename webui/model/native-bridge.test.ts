@@ -20,6 +20,12 @@ describe('NativeApi commands', () => {
     ],
     ['lights', (api) => api.setTrafficLightsVisible(false), 'set_traffic_lights_visible', { visible: false }],
     ['tags write', (api) => api.writeTagCustomization('{}'), 'write_tag_customization', { content: '{}' }],
+    [
+      'hand-over',
+      (api) => api.holdPendingEdits({ n1: 'x', n2: null }, { id: 'n1', anchor: 1, head: 2 }),
+      'hold_pending_edits',
+      { texts: { n1: 'x', n2: null }, place: { id: 'n1', anchor: 1, head: 2 } }
+    ],
     ['window size', (api) => api.setSize({ width: 1320, height: 800 }), 'plugin:window|set_size', { width: 1320, height: 800 }],
     [
       'chrome',

@@ -6,7 +6,8 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
 import { appBinary, waitUntil } from './app_driver.mjs';
-import { RealWindow } from './real_keys.mjs';
+import { RealWindow, bodyOf, noteFiles } from './real_keys.mjs';
+import { xdotool } from './x_input.mjs';
 import { LiveApp } from './use_app.mjs';
 
 const recorder = join(import.meta.dirname, 'recorded_app.sh');
@@ -95,4 +96,29 @@ export class RecordedWindow extends RealWindow {
     await super.stop();
     rmSync(this.record, { recursive: true, force: true });
   }
+}
+
+/// Types `typed` at the end of the open note at 20 ms a key.
+export async function typeAtEnd(w, typed) {
+  w.key('ctrl+End');
+  w.type(typed, 20);
+}
+
+/// The note file whose body ends with `typed`, if any.
+export const storedWith = (w, typed) => w.files().find((file) => bodyOf(file.text).endsWith(typed));
+
+/// Types words at the end of the open note of the window until one reaches
+/// the disk (keys typed before the page is ready are lost); answers the file.
+export async function typeUntilStored(folder, windowId, word) {
+  for (let attempt = 1; attempt <= 20; attempt++) {
+    const typed = ` ${word}${attempt}`;
+    xdotool('windowactivate', '--sync', windowId);
+    xdotool('key', 'ctrl+End');
+    xdotool('type', '--delay', '20', '--', typed);
+    const stored = await waitUntil(() => noteFiles(folder).some((file) => bodyOf(file.text).endsWith(typed)), { timeoutMs: 2000 })
+      .then(() => noteFiles(folder).find((file) => bodyOf(file.text).endsWith(typed)))
+      .catch(() => undefined);
+    if (stored) return stored;
+  }
+  throw new Error(`no word typed into the window reached ${folder}`);
 }

@@ -1,0 +1,59 @@
+// The web process ending under the page: the window stores what was typed,
+// loads the page again where the user was, and stops when it keeps dying.
+// The automation session ends with the page's process, so from then on only
+// keys and files tell what the window does.
+import assert from 'node:assert/strict';
+import { describe, test } from 'node:test';
+
+import { bodyOf } from './support/real_keys.mjs';
+import { RecordedWindow, typeAtEnd, typeUntilStored } from './support/recorded_app.mjs';
+
+describe('the web process ending under the page', () => {
+  test('SIGKILL right after typing: every key is on disk, and the page comes back in the same note and place', async () => {
+    const w = await RecordedWindow.start();
+    try {
+      const typed = ' typed just before the web process died 0123456789';
+      await typeAtEnd(w, typed);
+      await w.waitForFocusedTail(typed);
+      const before = (await w.paneTexts()).primary;
+      process.kill(await w.webProcessPid(), 'SIGKILL');
+      await w.waitForFile((text) => bodyOf(text) === before, 15000, 'the typed text on disk');
+      // Keys reach the page again once it is back; until then they are lost,
+      // so each try types a word of its own.
+      let back;
+      for (let attempt = 1; !back && attempt <= 15; attempt++) {
+        const word = ` back${attempt}`;
+        w.type(word, 20);
+        back = await w
+          .waitForFile((text) => bodyOf(text).endsWith(word), 2000, word)
+          .catch(() => undefined);
+      }
+      assert.ok(back, 'typing reached the disk again');
+      // The cursor was put back where it was: the new words follow the old text.
+      assert.ok(bodyOf(back.text).startsWith(before), JSON.stringify(bodyOf(back.text).slice(-120)));
+    } finally {
+      await w.stop();
+    }
+  });
+});
+
+describe('a page that keeps dying', () => {
+  test('after three restarts within a minute the window stops loading the page, keeps what was typed, and still quits with 0', async () => {
+    const w = await RecordedWindow.start();
+    try {
+      const typed = ' typed before the page kept dying';
+      await typeAtEnd(w, typed);
+      await w.waitForFocusedTail(typed);
+      for (let death = 1; death <= 4; death++) {
+        process.kill(await w.webProcessPid(), 'SIGKILL');
+        // Loaded again: what is typed reaches the disk.
+        if (death < 4) await typeUntilStored(w.folder, w.windowId, `restart${death}-`);
+      }
+      assert.ok(w.files().some((file) => bodyOf(file.text).includes(typed)), 'the typed text is on disk');
+      process.kill(w.pid(), 'SIGTERM');
+      assert.equal(await w.exitStatus(), 0);
+    } finally {
+      await w.stop();
+    }
+  });
+});
