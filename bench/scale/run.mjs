@@ -15,7 +15,7 @@
 // Needs an X display with a window manager (as scripts/test starts one),
 // WebKitWebDriver, xdotool and a C compiler with the GTK and WebKitGTK
 // development files. Sizes of 30,000 and more run only `--big-rounds` times.
-import { spawn, spawnSync } from 'node:child_process';
+import { spawn } from 'node:child_process';
 import { mkdirSync, readFileSync, readdirSync } from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -24,6 +24,7 @@ import { buildEditorFixture } from '../../webui/editor/fixtures/build.mjs';
 import { AppDriver, AppSession, pageReadyExpression, waitUntil } from '../../tests/e2e/support/app_driver.mjs';
 import { startPageServer } from '../../tests/e2e/support/server.mjs';
 import { XInput, xdotool } from '../../tests/e2e/support/x_input.mjs';
+import { bareSession, buildBareWindow } from './bare-window.mjs';
 import { freshHome, noteText, notesHome, scaleWork as work } from './notes-home.mjs';
 
 const here = import.meta.dirname;
@@ -76,23 +77,6 @@ function treePss(root, except = new Set()) {
 }
 
 // --------------------------------------------------------------- the floor
-
-function buildBareWindow() {
-  const binary = path.join(work, 'bare-window');
-  const flags = spawnSync('pkg-config', ['--cflags', '--libs', 'gtk+-3.0', 'webkit2gtk-4.1'], { encoding: 'utf8' }).stdout.trim().split(/\s+/);
-  const built = spawnSync('cc', ['-O2', '-o', binary, path.join(here, 'bare_window.c'), ...flags], { encoding: 'utf8' });
-  if (built.status !== 0) throw new Error(`bare window: ${built.stderr}`);
-  return binary;
-}
-
-// A session of the bare window through `driver`, with `args` after
-// --automation; answers its id.
-async function bareSession(driver, binary, args = []) {
-  const { sessionId } = await driver.request('POST', '/session', {
-    capabilities: { alwaysMatch: { 'webkitgtk:browserOptions': { binary, args: ['--automation', ...args] } } }
-  });
-  return sessionId;
-}
 
 // The bare window started on its own (load finished as it reports it) and
 // through WebKitWebDriver, as the application is: from the session's
@@ -345,7 +329,7 @@ async function runApp(count, interactive) {
 // ------------------------------------------------------------------- main
 
 mkdirSync(work, { recursive: true });
-const bare = buildBareWindow();
+const bare = buildBareWindow(work);
 const editorPage = await startPageServer(await buildEditorFixture(path.join(work, 'editor-page')));
 for (const size of sizes) notesHome(size);
 const results = { bare: [], floors: [], ...Object.fromEntries(sizes.map((size) => [size, []])) };

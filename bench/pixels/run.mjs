@@ -1,0 +1,319 @@
+// What the user feels: a real key press or click (XTest) to the changed
+// pixels of the window on the screen (XGetImage of the same 1100x700 region
+// for every program, the caret's blink off), for a GTK 3 text view, a bare
+// WebKitGTK text area and the editor alone in each rendering mode, and the
+// application at 0 and 10,000 notes: typing, opening the palette by click,
+// typing in the palette and switching notes by click; and typing at the end
+// of a 10,000-line note with no blank line beside a structured one of
+// 10,000 lines. Rounds are interleaved; figures are medians and p90 of all
+// rounds. The page-side figures (a key's dispatch to the page's next frame)
+// are those of bench/scale/run.mjs.
+//
+//   DISPLAY=:N node bench/pixels/run.mjs [--rounds 3] [--keys 30]
+//       [--modes gpu,software] [--sizes 0,10000,huge] [--build build]
+//       [--before OTHER_BUILD/solvane] [--floors all|none]
+//
+// Modes: "gpu" and "software" are the application's own (forced through
+// SOLVANE_RENDER_MODE; the bare windows take the same WebKit settings);
+// "dmabuf-off" and "cpu-painting" are WebKit's other ways of drawing on
+// software GL, tried for the choice. `--before` adds a build of the
+// application started as it chooses by itself ("before"), for comparison.
+// Needs an X display with a window manager (as scripts/test starts one),
+// WebKitWebDriver, xdotool and a C compiler with the X11, XTest, GTK and
+// WebKitGTK development files.
+import { spawn, spawnSync } from 'node:child_process';
+import { mkdirSync, writeFileSync } from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { setTimeout as sleep } from 'node:timers/promises';
+import { buildEditorFixture } from '../../webui/editor/fixtures/build.mjs';
+import { AppDriver, AppSession, visibleWindows, waitUntil } from '../../tests/e2e/support/app_driver.mjs';
+import { PixelProbe } from '../../tests/e2e/support/pixel_probe.mjs';
+import { startPageServer } from '../../tests/e2e/support/server.mjs';
+import { XInput, xdotool } from '../../tests/e2e/support/x_input.mjs';
+import { bareSession, buildBareWindow } from '../scale/bare-window.mjs';
+import { freshHome, noteText, notesHome, scaleWork } from '../scale/notes-home.mjs';
+
+const here = import.meta.dirname;
+const options = { rounds: '3', keys: '30', modes: 'gpu,software', sizes: '0,10000,huge', build: 'build', before: '', floors: 'all' };
+for (let i = 2; i < process.argv.length; i += 2) options[process.argv[i].replace(/^--/, '')] = process.argv[i + 1];
+const rounds = Number(options.rounds);
+const keyCount = Number(options.keys);
+const modeNames = options.modes.split(',').filter(Boolean);
+const sizes = options.sizes.split(',').filter(Boolean);
+const appBinary = path.resolve(options.build, 'solvane');
+const work = path.join(scaleWork, 'pixels');
+const region = { width: 1100, height: 700 };
+
+// The WebKit settings of each mode, for the application and the bare window.
+const modes = {
+  gpu: { env: { SOLVANE_RENDER_MODE: 'gpu' }, bareArgs: [] },
+  software: { env: { SOLVANE_RENDER_MODE: 'software' }, bareArgs: ['--acceleration', 'never'] },
+  'dmabuf-off': { env: { SOLVANE_RENDER_MODE: 'gpu', WEBKIT_DISABLE_DMABUF_RENDERER: '1' }, bareArgs: [] },
+  'cpu-painting': { env: { SOLVANE_RENDER_MODE: 'gpu', WEBKIT_SKIA_ENABLE_CPU_RENDERING: '1', WEBKIT_DISABLE_DMABUF_RENDERER: '1' }, bareArgs: [] }
+};
+for (const name of modeNames) if (!modes[name]) throw new Error(`no mode ${name}`);
+
+const sorted = (values) => values.filter(Number.isFinite).sort((a, b) => a - b);
+const median = (values) => {
+  const all = sorted(values);
+  return all.length === 0 ? NaN : all[Math.floor((all.length - 1) / 2)];
+};
+const p90 = (values) => {
+  const all = sorted(values);
+  return all.length === 0 ? NaN : all[Math.min(all.length - 1, Math.floor(0.9 * all.length))];
+};
+const progress = (text) => process.stderr.write(`    ${text}\n`);
+
+function compile(name, source, libraries) {
+  const binary = path.join(work, name);
+  const flags = libraries.flatMap((library) => (library.startsWith('-') ? [library] : spawnSync('pkg-config', ['--cflags', '--libs', library], { encoding: 'utf8' }).stdout.trim().split(/\s+/)));
+  const built = spawnSync('cc', ['-O2', '-o', binary, path.join(here, source), ...flags], { encoding: 'utf8' });
+  if (built.status !== 0) throw new Error(`${source}: ${built.stderr}`);
+  return binary;
+}
+
+// ------------------------------------------------------------ the probe
+
+/// Key and click to pixels through the probe, 250 ms or more apart.
+class Probe extends PixelProbe {
+  async keys(names) {
+    const found = [];
+    for (const name of names) {
+      found.push(await this.timed(`key ${name}`));
+      await sleep(100);
+    }
+    return found;
+  }
+
+  /// Click to pixels at screen point (x, y), the pointer's hover settled first.
+  async click(x, y) {
+    await this.ask(`move ${Math.round(x)} ${Math.round(y)}`);
+    return this.timed('click');
+  }
+}
+
+const typedKeys = (count) => Array.from({ length: count }, (_, i) => (i % 6 === 5 ? 'space' : 'a'));
+
+/// The only visible window titled `name`, once it is there.
+async function windowNamed(name) {
+  let found;
+  await waitUntil(() => (found = visibleWindows(name)[0]), { timeoutMs: 30_000, what: `the window "${name}"` });
+  return found;
+}
+
+function activate(windowId) {
+  spawnSync('xdotool', ['windowactivate', windowId]);
+  spawnSync('xdotool', ['windowfocus', '--sync', windowId]);
+}
+
+// The caret's blink off in every GTK program started with this HOME.
+function quietHome(home) {
+  mkdirSync(path.join(home, '.config', 'gtk-3.0'), { recursive: true });
+  writeFileSync(path.join(home, '.config', 'gtk-3.0', 'settings.ini'), '[Settings]\ngtk-cursor-blink=false\n');
+  return home;
+}
+
+// The editor's own caret layer blinks by a CSS animation.
+const stillCaret = `const style = document.createElement('style');
+  style.textContent = '.cm-cursorLayer { animation: none !important; }';
+  document.head.append(style); return true;`;
+
+// ------------------------------------------------------------ the floors
+
+async function textView(binary) {
+  const child = spawn(binary, ['text view'], { env: { ...process.env, HOME: quietHome(path.join(work, 'floor-home')) }, stdio: 'ignore' });
+  try {
+    const window = await windowNamed('text view');
+    activate(window.id);
+    const probe = new Probe(window.id, { x: 0, y: 0 }, region);
+    try {
+      return { typing: await probe.keys(typedKeys(keyCount)) };
+    } finally {
+      probe.close();
+    }
+  } finally {
+    child.kill();
+  }
+}
+
+// Keys into the bare window showing `uri`; `setUp` (a script run with
+// `args`) gives them their target.
+async function bareTyping(binary, mode, uri, setUp, ...args) {
+  const driver = await AppDriver.start({ home: quietHome(path.join(work, 'floor-home')), env: modes[mode].env });
+  try {
+    const session = new AppSession(driver, await bareSession(driver, binary, ['--uri', uri, ...modes[mode].bareArgs]));
+    await session.waitFor('document.readyState === "complete"');
+    const window = await windowNamed('bare');
+    await XInput.attach(session, 'bare');
+    await session.run(setUp, ...args);
+    await session.run(stillCaret);
+    const probe = new Probe(window.id, { x: 0, y: 0 }, region);
+    try {
+      return { typing: await probe.keys(typedKeys(keyCount)) };
+    } finally {
+      probe.close();
+    }
+  } finally {
+    await driver.stop();
+  }
+}
+
+const textAreaPage = `data:text/html,${encodeURIComponent('<!doctype html><textarea style="width:600px;height:300px"></textarea>')}`;
+
+const bareTextArea = (binary, mode) => bareTyping(binary, mode, textAreaPage, 'document.querySelector("textarea").focus(); return true;');
+
+const editorAlone = (binary, mode, editorUrl) =>
+  bareTyping(
+    binary,
+    mode,
+    editorUrl,
+    `const { view } = window.editorFixture; window.editorFixture.load(arguments[0]);
+     view.focus(); view.dispatch({ selection: { anchor: view.state.doc.length } }); return true;`,
+    noteText(1).replace(/^---\n[\s\S]*?\n---\n/, '')
+  );
+
+// -------------------------------------------------------- the application
+
+// A folder of two notes of 10,000 lines: one block with no blank line, and
+// one of headings and short paragraphs.
+function hugeHome() {
+  const home = path.join(work, 'home-huge');
+  const folder = path.join(home, 'Documents', 'Solvane');
+  mkdirSync(folder, { recursive: true });
+  const line = (i) => `line ${i} of the pasted text, with words that run on and on`;
+  const block = ['# One block', ...Array.from({ length: 10_000 }, (_, i) => line(i))];
+  const structured = ['# Structured'];
+  for (let i = 0; structured.length < 10_000; i++) {
+    structured.push(i % 10 === 0 ? `## Part ${i}` : line(i), ...(i % 3 === 2 ? [''] : []));
+  }
+  writeFileSync(path.join(folder, 'One block.md'), `${block.join('\n')}\n`);
+  writeFileSync(path.join(folder, 'Structured.md'), `${structured.join('\n')}\n`);
+  const copy = path.join(work, 'run-huge');
+  spawnSync('rm', ['-rf', copy]);
+  spawnSync('cp', ['-a', home, copy]);
+  return copy;
+}
+
+// The centre of the element that `expression` answers, in screen points.
+async function screenPoint(session, input, expression) {
+  const box = await session.run(`const element = ${expression}; if (!element) return null;
+    const box = element.getBoundingClientRect(); return [box.left + box.width / 2, box.top + box.height / 2];`);
+  if (!box) throw new Error(`nothing at ${expression}`);
+  return [box[0] + input.offset.x, box[1] + input.offset.y];
+}
+
+async function typeAtEnd(session, probe) {
+  await session.run('document.querySelector(".cm-content")?.focus(); return true;');
+  xdotool('key', 'ctrl+End');
+  await session.waitFor('document.activeElement?.closest(".cm-content")');
+  return probe.keys(typedKeys(keyCount));
+}
+
+async function openNoteTitled(session, input, probe, title) {
+  const point = await screenPoint(session, input, `[...document.querySelectorAll('.note-button')].find((each) => each.textContent.includes(${JSON.stringify(title)}))`);
+  await probe.click(...point);
+  await session.waitFor(`document.querySelector('.note-button.active')?.textContent.includes(${JSON.stringify(title)})`);
+  await session.frames(3);
+}
+
+async function measureHuge(session, input, probe) {
+  await openNoteTitled(session, input, probe, 'One block');
+  const block = await typeAtEnd(session, probe);
+  await openNoteTitled(session, input, probe, 'Structured');
+  const structured = await typeAtEnd(session, probe);
+  return { 'typing, one 10,000-line block': block, 'typing, structured 10,000 lines': structured };
+}
+
+async function measureWorkspace(session, input, probe, count) {
+  const found = {};
+  progress('typing');
+  found.typing = await typeAtEnd(session, probe);
+  progress('palette');
+  found['palette open (click)'] = [];
+  found['palette keys'] = [];
+  for (let opening = 0; opening < 4; opening++) {
+    const button = await screenPoint(session, input, 'document.querySelector(\'button[aria-label="Search notes and commands"]\')');
+    found['palette open (click)'].push(await probe.click(...button));
+    await session.waitFor('document.activeElement?.closest(".command-palette")');
+    found['palette keys'].push(...(await probe.keys(['n', 'o', 't', 'e', 'space', String(opening + 1)])));
+    await probe.ask('key Escape');
+    await session.waitFor('!document.querySelector(".command-palette")');
+  }
+  if (count > 0) {
+    progress('switching notes');
+    found['switching notes (click)'] = [];
+    for (let i = 0; i < 12; i++) {
+      const point = await screenPoint(session, input, `[...document.querySelectorAll(".note-button:not(.active)")].slice(2, 6)[${i % 4}]`);
+      await session.run('window.__benchActive = document.querySelector(".note-button.active"); return true;');
+      found['switching notes (click)'].push(await probe.click(...point));
+      await session.waitFor('document.querySelector(".note-button.active") !== window.__benchActive');
+    }
+  }
+  return found;
+}
+
+async function runApp(binary, env, size) {
+  const home = quietHome(size === 'huge' ? hugeHome() : freshHome(Number(size), 'pixels'));
+  const driver = await AppDriver.start({ home, env });
+  try {
+    const session = await driver.newSession([], { binary });
+    await waitUntil(() => session.run('return !document.querySelector(".notes-loading");'), { timeoutMs: 120_000, what: 'the notes' });
+    await session.run(stillCaret);
+    const window = await windowNamed('Solvane');
+    const input = await XInput.attach(session);
+    const probe = new Probe(window.id, { x: Math.max(0, window.width - region.width), y: Math.max(0, window.height - region.height) }, region);
+    try {
+      return size === 'huge' ? await measureHuge(session, input, probe) : await measureWorkspace(session, input, probe, Number(size));
+    } finally {
+      probe.close();
+      await session.close();
+    }
+  } finally {
+    await driver.stop();
+  }
+}
+
+// ------------------------------------------------------------------- main
+
+mkdirSync(work, { recursive: true });
+const textViewBinary = compile('text-view', 'text_view.c', ['gtk+-3.0']);
+const bare = buildBareWindow(work);
+const editorPage = options.floors === 'none' ? null : await startPageServer(await buildEditorFixture(path.join(work, 'editor-page')));
+for (const size of sizes) if (size !== 'huge') notesHome(Number(size));
+
+// Each program: a name and how to run it once.
+const programs = [];
+if (options.floors !== 'none') {
+  programs.push({ name: 'GTK 3 text view', run: () => textView(textViewBinary) });
+  for (const mode of modeNames) programs.push({ name: `bare text area, ${mode}`, run: () => bareTextArea(bare, mode) });
+  for (const mode of modeNames) programs.push({ name: `editor alone, ${mode}`, run: () => editorAlone(bare, mode, editorPage.url) });
+}
+for (const size of sizes) {
+  const label = size === 'huge' ? 'two 10,000-line notes' : `${Number(size).toLocaleString('en')} notes`;
+  if (options.before) programs.push({ name: `app before, ${label}`, run: () => runApp(path.resolve(options.before), {}, size) });
+  for (const mode of modeNames) programs.push({ name: `app ${mode}, ${label}`, run: () => runApp(appBinary, modes[mode].env, size) });
+}
+
+const results = new Map(programs.map((program) => [program.name, {}]));
+const loads = [];
+console.log(`key to pixels: ${rounds} rounds of ${keyCount} keys; load ${os.loadavg().map((each) => each.toFixed(1)).join(' ')} on ${os.cpus().length} CPUs`);
+for (let round = 0; round < rounds; round++) {
+  for (const program of programs) {
+    progress(`round ${round + 1}: ${program.name}`);
+    loads.push(os.loadavg()[0]);
+    const found = await program.run();
+    const kept = results.get(program.name);
+    for (const [what, values] of Object.entries(found)) (kept[what] ??= []).push(...values);
+  }
+}
+console.log(`load during the run: ${Math.min(...loads).toFixed(1)} to ${Math.max(...loads).toFixed(1)} (1-minute averages)\n`);
+console.log(`${'program'.padEnd(36)} ${'what'.padEnd(34)} median      p90   samples (lost)`);
+for (const [name, found] of results) {
+  for (const [what, values] of Object.entries(found)) {
+    const lost = values.filter((value) => !Number.isFinite(value)).length;
+    console.log(`${name.padEnd(36)} ${what.padEnd(34)} ${median(values).toFixed(1).padStart(6)} ms ${p90(values).toFixed(1).padStart(6)} ms   ${values.length}${lost ? ` (${lost})` : ''}`);
+  }
+}
+console.log('\nThe page side (key dispatch to the next frame): node bench/scale/run.mjs');
+await editorPage?.close();
