@@ -20,6 +20,7 @@
 #include "shell/platform/gtk/dialog_parent.h"
 #include "shell/platform/gtk/main_thread.h"
 #include "shell/platform/gtk/page_scheme.h"
+#include "shell/platform/gtk/render_mode.h"
 #include "webui/config/permissions.h"
 
 namespace solvane {
@@ -594,6 +595,7 @@ Result<GtkWindow*> create_main_window(const WindowConfig& config,
   WebKitSettings* settings = webkit_web_view_get_settings(view);
   webkit_settings_set_enable_developer_extras(settings, options.automation);
   webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+  apply_render_mode(settings, webkit_web_view_get_user_content_manager(view));
 
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   g_main.window = GTK_WINDOW(window);
