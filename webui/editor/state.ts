@@ -16,6 +16,7 @@ import { editorTheme } from './editor-theme';
 import { editorHighlightStyle } from './highlight-style';
 import { codeLanguageFor } from './languages';
 import { livePreview } from './live-preview';
+import { longParagraphSplit } from './long-paragraphs';
 import { editorKeyFor, matchesShortcut } from './shortcuts';
 import {
   editingModeExtension,
@@ -83,7 +84,7 @@ export function createEditorState(options: EditorOptions): EditorState {
     readOnlySlot.of(readOnlyExtension(false)),
     editingModeSlot.of(editingModeExtension(editingMode)),
     // 4. Markdown with its own keys.
-    markdown({ base: markdownLanguage, codeLanguages: codeLanguageFor, addKeymap: false }),
+    markdown({ base: markdownLanguage, codeLanguages: codeLanguageFor, addKeymap: false, extensions: [longParagraphSplit] }),
     Prec.high(
       keymap.of([
         { key: 'Enter', run: writing(insertNewlineContinueMarkup) },
