@@ -32,6 +32,7 @@ export const windowCommands = {
   startDragging: 'plugin:window|start_dragging',
   isFullscreen: 'plugin:window|is_fullscreen',
   setSize: 'plugin:window|set_size',
+  setTheme: 'plugin:window|set_theme',
   destroy: 'plugin:window|destroy'
 } as const;
 

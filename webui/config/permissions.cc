@@ -9,7 +9,7 @@
 namespace solvane {
 namespace {
 
-constexpr std::array<std::string_view, 105> kAllowed = {
+constexpr std::array<std::string_view, 106> kAllowed = {
     "plugin:app|bundle_type",
     "plugin:app|identifier",
     "plugin:app|name",
@@ -112,6 +112,7 @@ constexpr std::array<std::string_view, 105> kAllowed = {
     "plugin:window|scale_factor",
     "plugin:window|scene_identifier",
     "plugin:window|set_size",
+    "plugin:window|set_theme",
     "plugin:window|start_dragging",
     "plugin:window|theme",
     "plugin:window|title",

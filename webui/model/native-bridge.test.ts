@@ -27,6 +27,7 @@ describe('NativeApi commands', () => {
       { texts: { n1: 'x', n2: null }, place: { id: 'n1', anchor: 1, head: 2 } }
     ],
     ['window size', (api) => api.setSize({ width: 1320, height: 800 }), 'plugin:window|set_size', { width: 1320, height: 800 }],
+    ['window theme', (api) => api.setWindowTheme('auto', 'dark'), 'plugin:window|set_theme', { setting: 'auto', scheme: 'dark' }],
     [
       'chrome',
       (api) => api.setChrome({ pane: 'notes', backLabel: 'Tags' }),
@@ -65,6 +66,7 @@ describe('NativeApi commands', () => {
     await api.startDragging();
     await api.setSize({ width: 1, height: 1 });
     await api.destroyWindow();
+    await api.setWindowTheme('dark', 'dark');
     expect(await api.isFullscreen()).toBe(true);
     expect(bridge.calls).toEqual([]);
   });

@@ -294,6 +294,13 @@ export class NativeApi {
     if (!this.#isMobile()) await this.#bridge.invoke(windowCommands.setSize, { width: size.width, height: size.height });
   }
 
+  /// The theme setting and the scheme the page shows, for the window to
+  /// paint before the page at its next start. Failures are swallowed: the
+  /// page shows its theme either way.
+  setWindowTheme(setting: string, scheme: string): Promise<void> {
+    return this.#isMobile() ? Promise.resolve() : swallow(this.#bridge.invoke(windowCommands.setTheme, { setting, scheme }));
+  }
+
   async destroyWindow(): Promise<void> {
     if (!this.#isMobile()) await this.#bridge.invoke(windowCommands.destroy);
   }

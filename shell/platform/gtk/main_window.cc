@@ -21,6 +21,7 @@
 #include "shell/platform/gtk/main_thread.h"
 #include "shell/platform/gtk/page_scheme.h"
 #include "shell/platform/gtk/render_mode.h"
+#include "shell/platform/gtk/window_theme.h"
 #include "webui/config/permissions.h"
 
 namespace solvane {
@@ -214,6 +215,7 @@ class MainWindowHandle : public AppHandle {
 
 // Window and event operations the page may call; none for other names.
 std::optional<CommandAnswer> window_operation(const std::string& name, const Payload& payload) {
+  if (auto theme = window_theme_command(name, payload)) return theme;
   const json* args = std::get_if<json>(&payload);
   auto string_member = [&](const char* key) -> std::optional<std::string> {
     if (args == nullptr || !args->is_object()) return std::nullopt;
@@ -596,6 +598,7 @@ Result<GtkWindow*> create_main_window(const WindowConfig& config,
   webkit_settings_set_enable_developer_extras(settings, options.automation);
   webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
   apply_render_mode(settings, webkit_web_view_get_user_content_manager(view));
+  start_window_theme(view, data_folder("XDG_STATE_HOME", "/.local/state"));
 
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   g_main.window = GTK_WINDOW(window);

@@ -1,14 +1,22 @@
 /// Connects the workspace to the native window at the page's mount: the
 /// full-screen measurement, focus mode's pointer edges, the title-bar
-/// visibility report and, on the desktop path, the full-screen probe with
-/// the resized and focus-changed events. Answers the function that ends it.
+/// visibility report, the theme (on the page's root element, and reported to
+/// the window, which paints it before the page at the next start) and, on
+/// the desktop path, the full-screen probe with the resized and
+/// focus-changed events. Answers the function that ends it.
 
 import { on } from 'svelte/events';
 import { Subscriptions } from '$model/native-bridge';
 import type { Workspace } from '$model/workspace.svelte';
+import type { ColorScheme } from '../theme.svelte';
 import type { FullscreenTracker } from './fullscreen-tracker.svelte';
 
-export function connectWindow(store: Workspace, tracker: FullscreenTracker, win: Window = window): () => void {
+export function connectWindow(
+  store: Workspace,
+  tracker: FullscreenTracker,
+  scheme: () => ColorScheme,
+  win: Window = window
+): () => void {
   const subscriptions = new Subscriptions();
   tracker.initializeMeasurement();
   void tracker.sync(true);
@@ -18,6 +26,11 @@ export function connectWindow(store: Workspace, tracker: FullscreenTracker, win:
     $effect.root(() => {
       $effect(() => {
         void store.native.setTrafficLightsVisible(!(store.titlebarActionsHidden && store.sidebarsCollapsed));
+      });
+      $effect(() => {
+        const shown = scheme();
+        win.document.documentElement.classList.toggle('theme-dark', shown === 'dark');
+        void store.native.setWindowTheme(store.settings.theme.current, shown);
       });
     })
   ];
