@@ -5,7 +5,8 @@
 // application at 0 and 10,000 notes: typing, opening the palette by click,
 // typing in the palette and switching notes by click; and typing at the end
 // of a 10,000-line note with no blank line beside a structured one of
-// 10,000 lines. Rounds are interleaved; figures are medians and p90 of all
+// 10,000 lines; and the start, from the driver's request to the notes shown
+// (as bench/scale/run.mjs times it). Rounds are interleaved; figures are medians and p90 of all
 // rounds. The page-side figures (a key's dispatch to the page's next frame)
 // are those of bench/scale/run.mjs.
 //
@@ -27,7 +28,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { buildEditorFixture } from '../../webui/editor/fixtures/build.mjs';
-import { AppDriver, AppSession, visibleWindows, waitUntil } from '../../tests/e2e/support/app_driver.mjs';
+import { AppDriver, AppSession, pageReadyExpression, visibleWindows, waitUntil } from '../../tests/e2e/support/app_driver.mjs';
 import { PixelProbe } from '../../tests/e2e/support/pixel_probe.mjs';
 import { startPageServer } from '../../tests/e2e/support/server.mjs';
 import { XInput, xdotool } from '../../tests/e2e/support/x_input.mjs';
@@ -257,14 +258,19 @@ async function runApp(binary, env, size) {
   const home = quietHome(size === 'huge' ? hugeHome() : freshHome(Number(size), 'pixels'));
   const driver = await AppDriver.start({ home, env });
   try {
-    const session = await driver.newSession([], { binary });
-    await waitUntil(() => session.run('return !document.querySelector(".notes-loading");'), { timeoutMs: 120_000, what: 'the notes' });
+    const requested = performance.now();
+    const session = await driver.newSession([], { binary, ready: false });
+    const shownExpression = `!document.querySelector(".notes-loading") && !!document.querySelector(${size === '0' ? '".cm-content"' : '".note-button"'})`;
+    await waitUntil(() => session.run(`return ${shownExpression};`), { timeoutMs: 120_000, what: 'the notes' });
+    const shown = performance.now() - requested;
+    await session.waitFor(pageReadyExpression, 60_000);
     await session.run(stillCaret);
     const window = await windowNamed('Solvane');
     const input = await XInput.attach(session);
     const probe = new Probe(window.id, { x: Math.max(0, window.width - region.width), y: Math.max(0, window.height - region.height) }, region);
     try {
-      return size === 'huge' ? await measureHuge(session, input, probe) : await measureWorkspace(session, input, probe, Number(size));
+      const found = size === 'huge' ? await measureHuge(session, input, probe) : await measureWorkspace(session, input, probe, Number(size));
+      return { 'start to notes shown': [shown], ...found };
     } finally {
       probe.close();
       await session.close();
