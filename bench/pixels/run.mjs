@@ -122,17 +122,22 @@ const stillCaret = `const style = document.createElement('style');
 
 // ------------------------------------------------------------ the floors
 
+// Typed keys into the window, from the region at its top left.
+async function typingInto(window) {
+  const probe = new Probe(window.id, { x: 0, y: 0 }, region);
+  try {
+    return { typing: await probe.keys(typedKeys(keyCount)) };
+  } finally {
+    probe.close();
+  }
+}
+
 async function textView(binary) {
   const child = spawn(binary, ['text view'], { env: { ...process.env, HOME: quietHome(path.join(work, 'floor-home')) }, stdio: 'ignore' });
   try {
     const window = await windowNamed('text view');
     activate(window.id);
-    const probe = new Probe(window.id, { x: 0, y: 0 }, region);
-    try {
-      return { typing: await probe.keys(typedKeys(keyCount)) };
-    } finally {
-      probe.close();
-    }
+    return await typingInto(window);
   } finally {
     child.kill();
   }
@@ -149,12 +154,7 @@ async function bareTyping(binary, mode, uri, setUp, ...args) {
     await XInput.attach(session, 'bare');
     await session.run(setUp, ...args);
     await session.run(stillCaret);
-    const probe = new Probe(window.id, { x: 0, y: 0 }, region);
-    try {
-      return { typing: await probe.keys(typedKeys(keyCount)) };
-    } finally {
-      probe.close();
-    }
+    return await typingInto(window);
   } finally {
     await driver.stop();
   }
