@@ -50,7 +50,7 @@ TEST(PageFiles, MapsRequestsToKeysAndTypes) {
 }
 
 TEST(Permissions, GrantsOnlyTheListToTheEmbeddedPageInMain) {
-  EXPECT_EQ(allowed_plugin_commands().size(), 105u);
+  EXPECT_EQ(allowed_plugin_commands().size(), 106u);
   EXPECT_TRUE(std::is_sorted(allowed_plugin_commands().begin(), allowed_plugin_commands().end()));
   struct Case {
     const char* command;
@@ -62,6 +62,8 @@ TEST(Permissions, GrantsOnlyTheListToTheEmbeddedPageInMain) {
       {"write_note_file", "main", false, false},
       {"write_note_file", "other", true, false},
       {"plugin:window|set_size", "main", true, true},
+      {"plugin:window|set_theme", "main", true, true},
+      {"plugin:window|set_theme", "main", false, false},
       {"plugin:window|set_title", "main", true, false},
       {"plugin:window|minimize", "main", true, false},
       {"plugin:glass-back|set_state", "main", true, false},
