@@ -1,5 +1,7 @@
 #include "store/note/front_matter.h"
 
+#include <algorithm>
+
 #include "store/note/note_text.h"
 #include "store/unicode_text.h"
 
@@ -74,17 +76,20 @@ std::string ensure_front_matter_id(std::string_view text, std::string_view id) {
   return prepend_front_matter_lines(text, line);
 }
 
-std::string drop_id_lines(std::string_view inner) {
+std::string drop_key_lines(std::string_view inner, std::initializer_list<std::string_view> keys) {
   std::string out;
   bool first = true;
   for (std::string_view line : text_lines(inner)) {
-    if (trim_white_space(line).starts_with("id:")) continue;
+    const std::string_view trimmed = trim_white_space(line);
+    if (std::any_of(keys.begin(), keys.end(), [&](std::string_view key) { return trimmed.starts_with(key); })) continue;
     if (!first) out += '\n';
     out += line;
     first = false;
   }
   return out;
 }
+
+std::string drop_id_lines(std::string_view inner) { return drop_key_lines(inner, {"id:"}); }
 
 std::vector<std::string> front_matter_tags(std::string_view text) {
   auto fm = split_front_matter(text);

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstddef>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -44,8 +45,12 @@ std::string ensure_front_matter_id(std::string_view text, std::string_view id);
 // no trailing LF.
 std::string prepend_front_matter_lines(std::string_view text, std::string_view lines);
 
-// The inner text without its lines whose trimmed form begins with "id:",
-// joined with single LFs (no LF after the last).
+// The inner text without its lines whose trimmed form begins with one of
+// `keys` (each with its colon, as "id:"), joined with single LFs (no LF
+// after the last).
+std::string drop_key_lines(std::string_view inner, std::initializer_list<std::string_view> keys);
+
+// drop_key_lines with "id:".
 std::string drop_id_lines(std::string_view inner);
 
 // The tags of the first inner line whose trimmed form begins with "tags:":

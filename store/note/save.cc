@@ -260,7 +260,8 @@ Result<fs::path> write_conflict_copy(const fs::path& notes, std::string_view tex
                                      std::string_view id) {
   std::string without_ids(text);
   if (auto fm = split_front_matter(text)) {
-    without_ids = "---\n" + drop_id_lines(fm->inner);
+    // A copy of a copy names only the note it came from.
+    without_ids = "---\n" + drop_key_lines(fm->inner, {"id:", "conflict_of:"});
     without_ids += fm->rest;
   }
   const std::string copy_id = uuid_v7();

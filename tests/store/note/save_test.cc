@@ -241,10 +241,11 @@ TEST_F(SaveTest, ARetryAfterAFailedConflictSaveWritesNoSecondCopy) {
   EXPECT_EQ(sync_base("n1"), theirs);
 }
 
-TEST_F(SaveTest, ConflictCopyDropsEveryIdLine) {
-  save("n1", "---\nid: n1\ntags: [a]\n---\nbase\n");
-  testing::write_file(m_notes / "base.md", "---\nid: n1\ntags: [a]\n---\nbase outside\n");
-  save("n1", "---\nid: n1\ntags: [a]\nid: stray\n---\nbase page\n");
+TEST_F(SaveTest, ConflictCopyDropsEveryIdAndOriginLine) {
+  // The note is itself a conflict copy: its copy names it alone.
+  save("n1", "---\nid: n1\nconflict_of: n0\ntags: [a]\n---\nbase\n");
+  testing::write_file(m_notes / "base.md", "---\nid: n1\nconflict_of: n0\ntags: [a]\n---\nbase outside\n");
+  save("n1", "---\nid: n1\nconflict_of: n0\ntags: [a]\nid: stray\n---\nbase page\n");
   const std::string copy = testing::read_file(m_notes / "base page (conflict).md");
   ASSERT_FALSE(copy.empty());
   auto fm = split_front_matter(copy);
