@@ -6,7 +6,7 @@ import { readFileSync, readdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { before, describe, test } from 'node:test';
 
-import { decodePng } from './support/png.mjs';
+import { screenshot } from './support/png.mjs';
 import { useApp } from './support/use_app.mjs';
 
 const hex = ([r, g, b]) => `#${[r, g, b].map((v) => v.toString(16).padStart(2, '0')).join('')}`;
@@ -55,10 +55,10 @@ describe('the page root in the application window', () => {
   test('a screenshot shows the workspace in its theme; the dark theme after a restart', async () => {
     const shot = async (name) => {
       await app.run('document.activeElement?.blur();');
-      const png = Buffer.from(await app.driver.request('GET', `/session/${app.id}/screenshot`), 'base64');
+      const image = await screenshot(app);
       const path = join(process.env.SOLVANE_SCREENSHOTS ?? app.home, `pageroot-${name}.png`);
-      writeFileSync(path, png);
-      return decodePng(png);
+      writeFileSync(path, image.png);
+      return image;
     };
     const light = await shot('light');
     assert.ok(light.width >= 1000 && light.height >= 600, `${light.width} x ${light.height}`);

@@ -44,8 +44,28 @@ export function decodePng(bytes) {
   return { width, height, rgb };
 }
 
-/// A screenshot of the application's page, decoded; page points are its
-/// pixels.
+// Drawn without compositing, the web view answers a screenshot at its next
+// paint, which a page with nothing to redraw never makes: a transparent
+// pixel in the corner is redrawn every frame until the screenshot is taken.
+const paintUntilShot = `
+  const pixel = document.createElement('div');
+  pixel.style.cssText = 'position:fixed;left:0;top:0;width:1px;height:1px;pointer-events:none';
+  document.body.append(pixel);
+  let frames = 0;
+  const redraw = () => {
+    pixel.style.background = frames % 2 ? 'transparent' : 'rgba(0,0,0,0)';
+    pixel.style.transform = frames % 2 ? 'none' : 'translateX(0)';
+    if (++frames < 600 && !window.__screenshotTaken) requestAnimationFrame(redraw);
+    else pixel.remove();
+  };
+  window.__screenshotTaken = false;
+  requestAnimationFrame(redraw);`;
+
+/// A screenshot of the application's page, decoded (`png` holds its file);
+/// page points are its pixels.
 export async function screenshot(app) {
-  return decodePng(Buffer.from(await app.driver.request('GET', `/session/${app.id}/screenshot`), 'base64'));
+  await app.run(paintUntilShot);
+  const png = Buffer.from(await app.driver.request('GET', `/session/${app.id}/screenshot`), 'base64');
+  await app.run('window.__screenshotTaken = true;');
+  return { ...decodePng(png), png };
 }
