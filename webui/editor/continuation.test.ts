@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, test } from 'vitest';
-import { destroyViews, keyPressTests, pressKey, showState, viewFor } from './test-support';
+import { destroyViews, keyPressTests, parsedViewFor, pressKey, showState } from './test-support';
 
 afterEach(destroyViews);
 
@@ -64,7 +64,7 @@ describe('ArrowRight', () =>
   ]));
 
 test('the cursor move out of a closed block works on a read-only view', () => {
-  const view = viewFor('```\nco|de\n```\nafter', { mode: 'rich', readOnly: true });
+  const view = parsedViewFor('```\nco|de\n```\nafter', { mode: 'rich', readOnly: true });
   pressKey(view, 'Shift-Enter');
   expect(showState(view.state)).toBe('```\ncode\n```\n|after');
 });

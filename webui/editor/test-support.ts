@@ -1,6 +1,7 @@
 // Helpers of the editor's tests. Fixtures mark the selection in the text:
 // "|" is a cursor, "«" the anchor and "»" the head of a range.
 import { EditorSelection, EditorState, type SelectionRange } from '@codemirror/state';
+import { forceParsing } from '@codemirror/language';
 import { EditorView, runScopeHandlers } from '@codemirror/view';
 import { expect, test } from 'vitest';
 import type { CommandTarget } from './formatting';
@@ -91,6 +92,15 @@ export function viewFor(fixture: string, options: FixtureOptions = {}): EditorVi
   return view;
 }
 
+/// A view whose whole text is parsed: keys that indent or close blocks read
+/// the syntax tree, and on a loaded machine the parser's time slice can end
+/// before even a small text is parsed.
+export function parsedViewFor(fixture: string, options: FixtureOptions = {}): EditorView {
+  const view = viewFor(fixture, options);
+  forceParsing(view, view.state.doc.length, 10_000);
+  return view;
+}
+
 /// Registers the tests of pressing `key` on `fixture`: the text and selection
 /// it leaves in Markdown and in rich mode, and a read-only view (opened with
 /// `readOnlyOptions`) that keeps its text.
@@ -99,12 +109,12 @@ export function keyPressTests(key: string, fixture: string, markdown: string, ri
     ['markdown', markdown],
     ['rich', rich]
   ] as const)('in %s mode', (mode, expected) => {
-    const view = viewFor(fixture, { mode });
+    const view = parsedViewFor(fixture, { mode });
     pressKey(view, key);
     expect(showState(view.state)).toBe(expected);
   });
   test('read-only', () => {
-    const view = viewFor(fixture, { ...readOnlyOptions, readOnly: true });
+    const view = parsedViewFor(fixture, { ...readOnlyOptions, readOnly: true });
     pressKey(view, key);
     expect(view.state.doc.toString()).toBe(parseFixture(fixture).doc);
   });
