@@ -348,9 +348,7 @@ export class Panes {
   /// and every other pane showing it gets the stored body.
   adoptRestoredNote(previousId: string, note: PageNote, pane: HistoryPane): void {
     this.#parts.library.putStoredFirst(note, previousId);
-    const follow = (tabs: EditorTab[]) => tabs.map((tab) => (tab.noteId === previousId ? { ...tab, noteId: note.id } : tab));
-    this.editorTabs = follow(this.editorTabs);
-    this.secondaryEditorTabs = follow(this.secondaryEditorTabs);
+    this.retargetTabs(previousId, note.id);
     if (pane === 'secondary') {
       this.secondaryNoteId = note.id;
       this.openNoteInSecondary(note);
@@ -585,11 +583,26 @@ export class Panes {
     else this.updateExtra(pane, { tabs });
   }
 
-  /// Makes `tabId` the active tab of a pane and opens the note there.
-  openInTab(pane: PaneId, tabId: string, note: PageNote, cursor = 0): void {
+  /// Makes `tabId` the active tab of a pane without opening its note.
+  setActiveTab(pane: PaneId, tabId: string): void {
     if (pane === 'primary') this.activeTabId = tabId;
     else if (pane === 'secondary') this.secondaryActiveTabId = tabId;
     else this.updateExtra(pane, { activeTabId: tabId });
+  }
+
+  /// Every pane's tabs that show the note `oldId` show `newId` instead (a
+  /// note whose id changed).
+  retargetTabs(oldId: string, newId: string): void {
+    for (const pane of this.paneIds()) {
+      const tabs = this.tabsOf(pane);
+      if (!tabs.some((tab) => tab.noteId === oldId)) continue;
+      this.setTabs(pane, tabs.map((tab) => (tab.noteId === oldId ? { ...tab, noteId: newId } : tab)));
+    }
+  }
+
+  /// Makes `tabId` the active tab of a pane and opens the note there.
+  openInTab(pane: PaneId, tabId: string, note: PageNote, cursor = 0): void {
+    this.setActiveTab(pane, tabId);
     this.#openInPane(pane, note, cursor);
   }
 
