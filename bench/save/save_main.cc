@@ -1,5 +1,7 @@
 // Times write_note_file on a 50 KB note among many others, beside the floor of
-// a plain atomic write with fsync of the same bytes, and prints medians.
+// a plain atomic write with fsync of the same bytes, and prints medians. First
+// it times the first save of each of `runs` notes after start-up, the save
+// that the first key typed into a note makes.
 //
 //   bench-save [other-notes] [runs]     (defaults: 10000 notes, 61 runs)
 #include <fcntl.h>
@@ -88,12 +90,39 @@ int main(int argc, char** argv) {
   const fs::path notes = home / "Documents" / "Solvane";
   fs::create_directories(notes);
 
-  for (int i = 0; i < others; ++i) {
+  auto other_text = [](int i, const std::string& extra) {
     const std::string n = std::to_string(i);
-    write_plain(notes / ("Other note " + n + ".md"),
-                "---\nid: other-" + n + "\ntags: [bench]\n---\n# Other note " + n + "\nText.\n");
+    return "---\nid: other-" + n + "\ntags: [bench]\n---\n# Other note " + n + "\nText.\n" + extra;
+  };
+  for (int i = 0; i < others; ++i) {
+    write_plain(notes / ("Other note " + std::to_string(i) + ".md"), other_text(i, ""));
   }
-  save_or_die(note_text("line 2", "last line"));  // the one full scan of the folder
+  if (auto started = solvane::initialize_notes_store(); !started.ok()) die(started.error());
+  ::sync();
+
+  std::vector<double> first, first_ratio;
+  for (int run = 0; run < runs && run < others; ++run) {
+    const std::string text = other_text(run, "A first typed line.\n");
+    const double f = timed([&] { atomic_write_floor(notes, text); });
+    const double s = timed([&] {
+      auto record = solvane::write_note_file("other-" + std::to_string(run), text);
+      if (!record.ok()) die(record.error());
+    });
+    first.push_back(s);
+    first_ratio.push_back(s / f);
+  }
+  // A note the index does not know yet: its first save reads every file's head.
+  std::vector<double> fresh;
+  for (int run = 0; run < 5; ++run) {
+    const std::string r = std::to_string(run);
+    const std::string text = "---\nid: new-" + r + "\n---\n# New note " + r + "\n";
+    fresh.push_back(timed([&] {
+      auto record = solvane::write_note_file("new-" + r, text);
+      if (!record.ok()) die(record.error());
+    }));
+  }
+
+  save_or_die(note_text("line 2", "last line"));  // a new note: a full scan of the folder
   ::sync();  // the set-up's writes must not burden the timed ones
 
   // Each save is timed right beside a floor write of the same bytes and the
@@ -127,6 +156,12 @@ int main(int argc, char** argv) {
               note_text("line 2", "last line").size());
   std::printf("runs                   %d\n", runs);
   std::printf("floor (write+fsync+rename)  median %8.3f ms\n", f * 1e3);
+  if (!first.empty()) {
+    std::printf("first save after start-up   median %8.3f ms   median ratio %.2fx (%zu notes)\n",
+                median(first) * 1e3, median(first_ratio), first.size());
+  }
+  std::printf("first save of a new note    median %8.3f ms   (%zu notes)\n", median(fresh) * 1e3,
+              fresh.size());
   std::printf("clean save                  median %8.3f ms   median ratio %.2fx (goal 1.5x)\n",
               c * 1e3, cr);
   std::printf("merging save                median %8.3f ms   median ratio %.2fx (goal 3x)\n",
