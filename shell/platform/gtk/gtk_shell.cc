@@ -4,27 +4,16 @@
 // at every later one (a second launch).
 #include <gtk/gtk.h>
 
-#include <cstdio>
 #include <optional>
 
 #include "shell/app/shell_platform.h"
-#include "shell/commands/held_edits.h"
+#include "shell/platform/gtk/display_loss.h"
 #include "shell/platform/gtk/main_window.h"
+#include "shell/platform/gtk/page_leftovers.h"
 #include "shell/platform/gtk/quit_signals.h"
 
 namespace solvane {
 namespace {
-
-// The texts the page handed over but could not store itself (it did not
-// answer the close) are stored now; a failure is reported and fails the
-// exit status.
-int store_what_the_page_left(int status) {
-  std::vector<std::string> failures = store_held_edits();
-  for (const std::string& failure : failures) {
-    std::fprintf(stderr, "Could not store an edit of note %s\n", failure.c_str());
-  }
-  return failures.empty() || status != 0 ? status : 1;
-}
 
 struct Shell {
   const AppContext& context;
@@ -110,6 +99,7 @@ Result<int> run_shell(const AppContext& context, const ShellOptions& options, Se
   g_set_prgname("solvane");
   gdk_set_program_class("Solvane");
   if (!gtk_init_check(nullptr, nullptr)) return error("error while running the application: cannot open the display");
+  store_edits_when_display_lost();
   const std::string id = options.application_id.empty() ? std::string(kAppIdentifier) : options.application_id;
   if (!g_application_id_is_valid(id.c_str())) return error("error while running the application: invalid application id " + id);
   // Under automation the driver starts instances of its own, one after
@@ -122,7 +112,6 @@ Result<int> run_shell(const AppContext& context, const ShellOptions& options, Se
   g_signal_connect(shell.application, "query-end", G_CALLBACK(on_query_end), &shell);
   // A second launch activates the running instance and ends with status 0.
   const int status = g_application_run(G_APPLICATION(shell.application), 0, nullptr);
-  finish_page_commands();  // a save under way is written to its end
   const int exit_status = store_what_the_page_left(shell.window_made ? main_window_exit_status() : status);
   // A logout still held (the session ended the application first) ends
   // with the process.

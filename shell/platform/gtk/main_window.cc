@@ -478,9 +478,7 @@ std::string restarted_page_url() {
 // failed; a quit under way ends now.
 void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason, gpointer) {
   g_main.listened.clear();  // nobody can answer a close request now
-  std::vector<std::string> failures;
-  command_lane().post([&failures] { failures = store_held_edits(); });
-  command_lane().drain();
+  std::vector<std::string> failures = store_held_edits_after_commands();
   if (g_main.closing) return;
   if (g_main.forced_exit != 0) {
     destroy_window();
@@ -667,6 +665,11 @@ bool end_main_window_now() {
   return true;
 }
 
-void finish_page_commands() { command_lane().drain(); }
+std::vector<std::string> store_held_edits_after_commands() {
+  std::vector<std::string> failures;
+  command_lane().post([&failures] { failures = store_held_edits(); });
+  command_lane().drain();
+  return failures;
+}
 
 }  // namespace solvane

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "shell/app/app_handle.h"
 #include "shell/config/app_config.h"
@@ -46,8 +47,11 @@ void present_main_window();
 // Exit status to return once the main loop has ended.
 int main_window_exit_status();
 
-// Returns once every command the page sent has run; their answers are not
-// sent any more once the main loop has ended.
-void finish_page_commands();
+// Stores the texts the page handed over and did not store itself, once
+// every command the page sent has run (a save under way is written to its
+// end, and a text it stored is not written again); answers the failures,
+// each naming its note's id. Answers of those commands are not sent any
+// more once the main loop has ended.
+std::vector<std::string> store_held_edits_after_commands();
 
 }  // namespace solvane
