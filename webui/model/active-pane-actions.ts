@@ -5,24 +5,24 @@
 import type { Workspace } from './workspace.svelte';
 
 export function activePaneActions(store: Workspace) {
-  const pane = () => store.activeEditorPane;
+  const pane = () => store.panes.activeEditorPane;
   return {
-    createBlankNote: () => store.createBlankNote({ pane: pane() }),
-    createEditorTab: () => store.createEditorTab(pane()),
-    openNoteSearch: () => store.openNoteSearch(pane()),
+    createBlankNote: () => store.panes.createBlankNote({ pane: pane() }),
+    createEditorTab: () => store.panes.createEditorTab(pane()),
+    openNoteSearch: () => store.search.openNoteSearch(pane()),
     saveCurrentVersion: () => store.history.saveCurrentVersion(),
-    deleteNote: () => store.deleteNoteForPane(pane()),
-    archiveNote: () => store.archiveNoteForPane(pane()),
-    togglePinNote: () => store.togglePinNoteForPane(pane()),
-    exportNote: () => store.exportNoteForPane(pane()),
-    openNoteStats: () => store.openNoteStats(pane()),
-    printNote: () => store.printNoteForPane(pane()),
-    showNoteInFinder: () => store.showNoteInFinderForPane(pane()),
-    toggleSidebars: () => store.toggleSidebars(),
+    deleteNote: () => store.moves.deleteNoteForPane(pane()),
+    archiveNote: () => store.moves.archiveNoteForPane(pane()),
+    togglePinNote: () => store.actions.togglePinNoteForPane(pane()),
+    exportNote: () => store.actions.exportNoteForPane(pane()),
+    openNoteStats: () => store.actions.openNoteStats(pane()),
+    printNote: () => store.actions.printNoteForPane(pane()),
+    showNoteInFinder: () => store.actions.showNoteInFinderForPane(pane()),
+    toggleSidebars: () => store.chrome.toggleSidebars(),
     toggleHistory: () => store.history.toggleHistory(pane()),
-    splitRight: () => store.splitRight(),
-    splitDown: () => store.splitDown(),
-    closeSplit: () => store.closeSplit(pane()),
-    openSettings: () => store.openSettings()
+    splitRight: () => store.panes.splitRight(),
+    splitDown: () => store.panes.splitDown(),
+    closeSplit: () => store.panes.closeSplit(pane()),
+    openSettings: () => store.chrome.openSettings()
   };
 }

@@ -69,7 +69,7 @@ describe('a save that keeps failing', () => {
     h.bridge.fail('write_note_file', error);
     typeAtEnd(h, 'X');
     await h.wait(saveDelayMs);
-    h.store.openNoteInPrimary(h.store.notes.find((note) => note.id === idB)!);
+    h.store.panes.openNoteInPrimary(h.store.library.notes.find((note) => note.id === idB)!);
     typeAtEnd(h, 'Y');
     await h.wait(saveDelayMs);
     const closing = h.store.closeWindow();
@@ -90,9 +90,9 @@ describe('a save that keeps failing', () => {
 
 describe('a failed export, print, reveal or version save', () => {
   it.each<[string, string, string, (h: Harness) => Promise<unknown>]>([
-    ['export', 'export_note', 'Could not export PDF: Permission denied (os error 13)', (h) => h.store.exportNoteForPane('primary')],
-    ['print without a printer', 'print_note_pdf', 'Could not send note to the print flow', (h) => h.store.printNoteForPane('primary')],
-    ['reveal', 'show_note_in_file_manager', 'Could not show note: No such file or directory', (h) => h.store.showNoteInFinderForPane('primary')],
+    ['export', 'export_note', 'Could not export PDF: Permission denied (os error 13)', (h) => h.store.actions.exportNoteForPane('primary')],
+    ['print without a printer', 'print_note_pdf', 'Could not send note to the print flow', (h) => h.store.actions.printNoteForPane('primary')],
+    ['reveal', 'show_note_in_file_manager', 'Could not show note: No such file or directory', (h) => h.store.actions.showNoteInFinderForPane('primary')],
     ['version save with the panel closed', 'save_note_version', 'Could not save note version: No space left on device', (h) => h.store.history.saveCurrentVersion()]
   ])('%s shows its error text as a short notice', async (_name, command, error, run) => {
     const h = await workspaceHarness({ seed });
@@ -106,7 +106,7 @@ describe('a failed export, print, reveal or version save', () => {
   it('shows nothing for a cancelled export', async () => {
     const h = await workspaceHarness({ seed });
     h.bridge.answer('export_note', { exported: false, path: null, format: null });
-    const done = h.store.exportNoteForPane('primary');
+    const done = h.store.actions.exportNoteForPane('primary');
     await h.wait();
     await done;
     expect(shown(h)).toEqual([]);

@@ -155,7 +155,6 @@ export { NoteActions, type ActionParts } from './note-actions.svelte';
 export { NoteMoves, type MoveParts } from './note-moves.svelte';
 export { PageChrome, type ChromeParts } from './page-chrome.svelte';
 export { layoutPanes, removeLayoutPane, replaceLayoutPane, resizeLayoutSplit } from './split-layout';
-export { forwardMembers } from './forward-members';
 export {
   diffTokens,
   lineDiff,

@@ -45,7 +45,7 @@ describe('a note stored with CR LF line ends', () => {
 
   it('shows an outside change, and a key typed then saves only that line changed', async () => {
     const { store, primary, bridge, disk, wait } = await workspaceHarness({ seed });
-    expect(store.selectedNoteId).toBe(id);
+    expect(store.panes.selectedNoteId).toBe(id);
     expect(primary.text).toBe('# Crlf\n\none\ntwo');
     disk.writeOutside(id, crlf('# Crlf', '', 'one', 'TWO'));
     await wait();
@@ -59,7 +59,7 @@ describe('a note stored with CR LF line ends', () => {
 
   it('is not written again at a flush point when nothing was typed', async () => {
     const { store, bridge } = await workspaceHarness({ seed });
-    await store.flushOpenEditors();
+    await store.editing.flushOpenEditors();
     expect(bridge.callsOf('write_note_file')).toHaveLength(0);
   });
 });

@@ -20,18 +20,18 @@ function seedTwo(disk: FakeNativeStore) {
 beforeEach(() => vi.useFakeTimers());
 afterEach(() => vi.useRealTimers());
 
-const noteOf = (h: Harness, id: string) => h.store.notes.find((note) => note.id === id)!;
+const noteOf = (h: Harness, id: string) => h.store.library.notes.find((note) => note.id === id)!;
 
 // Three panes on note A: the primary, the secondary and one extra pane.
 async function threePanesOnA() {
   const h = await workspaceHarness({ seed: seedTwo });
-  await h.store.splitRight();
+  await h.store.panes.splitRight();
   const secondary = h.connect('secondary');
-  h.store.openNoteInSecondary(noteOf(h, idA));
-  await h.store.splitDown();
-  const pane = h.store.extraPanes[0].id;
+  h.store.panes.openNoteInSecondary(noteOf(h, idA));
+  await h.store.panes.splitDown();
+  const pane = h.store.panes.extraPanes[0].id;
   const extra = h.connect(pane);
-  h.store.openNoteInExtraPane(pane, noteOf(h, idA));
+  h.store.panes.openNoteInExtraPane(pane, noteOf(h, idA));
   await h.wait(saveDelayMs * 2);
   return { ...h, secondary, extra, pane };
 }
@@ -62,11 +62,11 @@ describe('a save whose typed text went into a conflict copy', () => {
     h.disk.writeOutside(idA, textA.replace('\nfour', '\nfour outside'));
     await h.wait(saveDelayMs * 2);
     expect(noteBody(h.disk.text(idA)!)).toContain('four outside');
-    const copy = h.store.notes.find((note) => note.conflictOf === idA)!;
+    const copy = h.store.library.notes.find((note) => note.conflictOf === idA)!;
     expect(noteBody(copy.content)).toContain('four typed');
     for (const editor of [h.primary, h.secondary, h.extra]) expect(editor.text).toBe(noteBody(copy.content));
-    for (const pane of ['primary', 'secondary', h.pane]) expect(h.store.paneNote(pane)?.id).toBe(copy.id);
-    for (const tabs of [h.store.editorTabs, h.store.secondaryEditorTabs, h.store.extraPanes[0].tabs]) {
+    for (const pane of ['primary', 'secondary', h.pane]) expect(h.store.panes.paneNote(pane)?.id).toBe(copy.id);
+    for (const tabs of [h.store.panes.editorTabs, h.store.panes.secondaryEditorTabs, h.store.panes.extraPanes[0].tabs]) {
       expect(tabs.map((tab) => tab.noteId)).toEqual([idA, copy.id]);
     }
   });
@@ -76,23 +76,23 @@ describe('a note that leaves the live list', () => {
   it('leaves every pane: its tabs go, each pane shows a live note, a stale tab opens nothing', async () => {
     const h = await threePanesOnA();
     const { store } = h;
-    await store.createEditorTab('secondary');
-    store.openNoteInSecondary(noteOf(h, idB));
-    const staleTab = store.secondaryActiveTabId;
-    store.openNoteInPrimary(noteOf(h, idB));
-    await store.archiveNoteForPane('primary');
-    expect(store.archivedNotes.map((note) => note.id)).toEqual([idB]);
+    await store.panes.createEditorTab('secondary');
+    store.panes.openNoteInSecondary(noteOf(h, idB));
+    const staleTab = store.panes.secondaryActiveTabId;
+    store.panes.openNoteInPrimary(noteOf(h, idB));
+    await store.moves.archiveNoteForPane('primary');
+    expect(store.library.archivedNotes.map((note) => note.id)).toEqual([idB]);
     const panes = [
-      ['primary', store.editorTabs, store.selectedNoteId],
-      ['secondary', store.secondaryEditorTabs, store.secondaryNoteId],
-      [h.pane, store.extraPanes[0].tabs, store.extraPanes[0].noteId]
+      ['primary', store.panes.editorTabs, store.panes.selectedNoteId],
+      ['secondary', store.panes.secondaryEditorTabs, store.panes.secondaryNoteId],
+      [h.pane, store.panes.extraPanes[0].tabs, store.panes.extraPanes[0].noteId]
     ] as const;
     for (const [pane, tabs, noteId] of panes) {
       expect(tabs.some((tab) => tab.noteId === idB), pane).toBe(false);
-      expect(store.notes.some((note) => note.id === noteId), pane).toBe(true);
+      expect(store.library.notes.some((note) => note.id === noteId), pane).toBe(true);
     }
-    store.selectEditorTab(staleTab, 'secondary');
-    expect(store.secondaryNoteId).not.toBe(idB);
+    store.panes.selectEditorTab(staleTab, 'secondary');
+    expect(store.panes.secondaryNoteId).not.toBe(idB);
     h.secondary.type('x');
     await h.wait(saveDelayMs);
     expect(h.bridge.callsOf('write_note_file').some((call) => call.args.id === idB)).toBe(false);
@@ -100,21 +100,21 @@ describe('a note that leaves the live list', () => {
 
   it('an action on a pane that is gone does nothing', async () => {
     const h = await threePanesOnA();
-    await h.store.closeSplit(h.pane);
+    await h.store.panes.closeSplit(h.pane);
     await h.wait(saveDelayMs);
-    expect(h.store.paneNote(h.pane)).toBeUndefined();
+    expect(h.store.panes.paneNote(h.pane)).toBeUndefined();
     const before = h.bridge.calls.length;
-    const texts = h.store.notes.map((note) => note.content);
-    await h.store.archiveNoteForPane(h.pane);
-    await h.store.deleteNoteForPane(h.pane);
-    await h.store.togglePinNoteForPane(h.pane);
-    await h.store.exportNoteForPane(h.pane);
-    await h.store.printNoteForPane(h.pane);
-    await h.store.showNoteInFinderForPane(h.pane);
-    h.store.addTagToPane(h.pane, 'work');
+    const texts = h.store.library.notes.map((note) => note.content);
+    await h.store.moves.archiveNoteForPane(h.pane);
+    await h.store.moves.deleteNoteForPane(h.pane);
+    await h.store.actions.togglePinNoteForPane(h.pane);
+    await h.store.actions.exportNoteForPane(h.pane);
+    await h.store.actions.printNoteForPane(h.pane);
+    await h.store.actions.showNoteInFinderForPane(h.pane);
+    h.store.actions.addTagToPane(h.pane, 'work');
     await h.wait(saveDelayMs);
     expect(h.bridge.calls.slice(before).map((call) => call.command)).toEqual([]);
-    expect(h.store.notes.map((note) => note.content)).toEqual(texts);
+    expect(h.store.library.notes.map((note) => note.content)).toEqual(texts);
   });
 });
 
@@ -127,16 +127,16 @@ async function settled(h: Harness, done: Promise<unknown>) {
 describe('a flush point', () => {
   const points: [string, (h: Harness) => Promise<unknown>, string][] = [
     ['closing the window', (h) => h.store.closeWindow(), 'write_note_file'],
-    ['the page hidden', (h) => h.store.flushOpenEditors(), 'write_note_file'],
-    ['export', (h) => h.store.exportNoteForPane('primary'), 'export_note'],
-    ['print', (h) => h.store.printNoteForPane('primary'), 'print_note_pdf']
+    ['the page hidden', (h) => h.store.editing.flushOpenEditors(), 'write_note_file'],
+    ['export', (h) => h.store.actions.exportNoteForPane('primary'), 'export_note'],
+    ['print', (h) => h.store.actions.printNoteForPane('primary'), 'print_note_pdf']
   ];
 
   it.each(points)('%s writes no note that no editor changed', async (_name, flush) => {
     const h = await workspaceHarness({ seed: seedTwo });
-    await h.store.splitRight();
+    await h.store.panes.splitRight();
     h.connect('secondary');
-    h.store.openNoteInSecondary(noteOf(h, idB));
+    h.store.panes.openNoteInSecondary(noteOf(h, idB));
     await h.wait(saveDelayMs * 2);
     await settled(h, flush(h));
     expect(h.bridge.callsOf('write_note_file')).toEqual([]);
@@ -145,9 +145,9 @@ describe('a flush point', () => {
 
   it.each(points)('%s writes the typed text once, and only its note', async (_name, flush, sent) => {
     const h = await workspaceHarness({ seed: seedTwo });
-    await h.store.splitRight();
+    await h.store.panes.splitRight();
     h.connect('secondary');
-    h.store.openNoteInSecondary(noteOf(h, idB));
+    h.store.panes.openNoteInSecondary(noteOf(h, idB));
     await h.wait(saveDelayMs * 2);
     h.primary.type('Typed ');
     await settled(h, flush(h));

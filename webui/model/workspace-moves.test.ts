@@ -37,13 +37,13 @@ describe('a move after an edit that cannot be stored', () => {
     const { store, primary, bridge, disk, wait } = await workspaceHarness({ seed: seedTwo });
     primary.type('Typed ');
     const save = bridge.hold('write_note_file');
-    const moving = kind === 'archive' ? store.archiveNoteForPane('primary') : store.deleteNoteForPane('primary');
+    const moving = kind === 'archive' ? store.moves.archiveNoteForPane('primary') : store.moves.deleteNoteForPane('primary');
     (await save.arrived, save.reject('Could not write note file: No space left on device'));
     await moving;
     expect(bridge.callsOf(kind === 'archive' ? 'archive_note_file' : 'delete_note_file')).toEqual([]);
-    expect(store.selectedNoteId).toBe(idA);
-    expect(store.notes.some((note) => note.id === idA)).toBe(true);
-    expect(store.pendingSaves.has(idA)).toBe(true);
+    expect(store.panes.selectedNoteId).toBe(idA);
+    expect(store.library.notes.some((note) => note.id === idA)).toBe(true);
+    expect(store.library.pendingSaves.has(idA)).toBe(true);
     expect(noteBody(disk.text(idA)!)).toBe('# Alpha\n\nkept');
     await wait(saveDelayMs);
     expect(noteBody(disk.text(idA)!)).toBe('Typed # Alpha\n\nkept');
@@ -62,15 +62,15 @@ describe('versions of an archived or deleted note', () => {
       },
       before: answerVersions
     });
-    const moved = (list === 'archived' ? store.archivedNotes : store.recentlyDeletedNotes)[0];
-    const flags = () => [store.isViewingArchivedNote, store.isViewingDeletedNote];
+    const moved = (list === 'archived' ? store.library.archivedNotes : store.library.recentlyDeletedNotes)[0];
+    const flags = () => [store.panes.isViewingArchivedNote, store.panes.isViewingDeletedNote];
     const readOnlyFlags = list === 'archived' ? [true, false] : [false, true];
-    store.loadNoteFromSidebar(moved);
+    store.panes.loadNoteFromSidebar(moved);
     expect(flags()).toEqual(readOnlyFlags);
 
     await store.history.toggleHistory('primary');
     await store.history.loadVersion('1700000000000');
-    expect(store.isViewingVersion).toBe(true);
+    expect(store.panes.isViewingVersion).toBe(true);
     expect(flags()).toEqual([false, false]);
     expect(primary.text).toBe('# Old\n\nold text');
     expect(primary.readOnly).toBe(true);
@@ -80,16 +80,16 @@ describe('versions of an archived or deleted note', () => {
     expect(bridge.callsOf('restore_note_version')).toEqual([]);
     expect(bridge.callsOf('write_note_file')).toEqual([]);
     // A look at the folder while the version is shown keeps the note there.
-    await store.reconcileLiveNotes();
-    expect(store.selectedNoteId).toBe(idGone);
-    expect(store.notes.some((note) => note.id === idGone)).toBe(false);
+    await store.library.reconcileLiveNotes();
+    expect(store.panes.selectedNoteId).toBe(idGone);
+    expect(store.library.notes.some((note) => note.id === idGone)).toBe(false);
 
     await store.history.toggleHistory('primary');
-    expect(store.isViewingVersion).toBe(false);
+    expect(store.panes.isViewingVersion).toBe(false);
     expect(flags()).toEqual(readOnlyFlags);
     expect(primary.text).toBe('# Gone\n\nmoved text');
     expect(primary.readOnly).toBe(true);
-    expect(store.requestReadOnlyEdit()).toBe(true);
+    expect(store.moves.requestReadOnlyEdit()).toBe(true);
   });
 
   it('a live note offers its version, and the restore waits until its edits are stored', async () => {
@@ -118,7 +118,7 @@ describe('versions of an archived or deleted note', () => {
     await restoring;
     expect(bridge.callsOf('restore_note_version')).toEqual([]);
     expect(store.history.selectedVersionId).toBe('1700000000000');
-    expect(store.pendingSaves.has(idA)).toBe(true);
+    expect(store.library.pendingSaves.has(idA)).toBe(true);
     await wait(saveDelayMs);
     expect(noteBody(disk.text(idA)!)).toBe('Typed # Alpha\n\nkept');
     await store.history.restoreSelectedVersion();

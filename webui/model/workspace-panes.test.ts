@@ -44,8 +44,8 @@ async function harness() {
     }
   });
   const connect = (pane: PaneId) => {
-    const editor = new RecordingEditor().connect(() => h.store.editorChanged(pane));
-    h.store.attachEditor(pane, editor);
+    const editor = new RecordingEditor().connect(() => h.store.editing.editorChanged(pane));
+    h.store.editing.attachEditor(pane, editor);
     return editor;
   };
   return { ...h, primary: connect('primary'), connect };
@@ -54,69 +54,69 @@ async function harness() {
 describe('pane search', () => {
   it('opens on the primary pane for a closed split and raises its focus token each time', async () => {
     const { store } = await harness();
-    store.openNoteSearch('secondary');
-    store.openNoteSearch('primary');
-    expect(store.noteSearch('primary')).toEqual({ open: true, query: '', focusToken: 2 });
-    expect(store.secondarySearchOpen).toBe(false);
+    store.search.openNoteSearch('secondary');
+    store.search.openNoteSearch('primary');
+    expect(store.search.noteSearch('primary')).toEqual({ open: true, query: '', focusToken: 2 });
+    expect(store.search.secondarySearchOpen).toBe(false);
   });
 
   it('highlights, moves, replaces and closes through the pane editor', async () => {
     const { store, primary, wait } = await harness();
-    store.openNoteSearch('primary');
-    store.setNoteSearchQuery('primary', 'one');
-    store.moveNoteSearchSelection('primary', 'previous');
-    store.replaceNextNoteSearchMatch('primary', '1');
-    store.replaceAllNoteSearchMatches('primary', '1');
+    store.search.openNoteSearch('primary');
+    store.search.setNoteSearchQuery('primary', 'one');
+    store.search.moveNoteSearchSelection('primary', 'previous');
+    store.search.replaceNextNoteSearchMatch('primary', '1');
+    store.search.replaceAllNoteSearchMatches('primary', '1');
     primary.calls.length = 0;
-    store.closeNoteSearch('primary');
+    store.search.closeNoteSearch('primary');
     expect(primary.calls).toEqual(['settle one', 'query ']);
     await wait(20);
     expect(primary.calls).toEqual(['settle one', 'query ', 'focus']);
-    expect(store.noteSearch('primary')).toMatchObject({ open: false, query: '' });
+    expect(store.search.noteSearch('primary')).toMatchObject({ open: false, query: '' });
   });
 
   it('keeps the highlighting of an open search across a new document', async () => {
     const { store, primary } = await harness();
-    store.openNoteSearch('primary');
-    store.setNoteSearchQuery('primary', 'beta');
+    store.search.openNoteSearch('primary');
+    store.search.setNoteSearchQuery('primary', 'beta');
     primary.calls.length = 0;
-    store.openNoteInPrimary(store.notes.find((note) => note.id === idB)!);
+    store.panes.openNoteInPrimary(store.library.notes.find((note) => note.id === idB)!);
     expect(primary.calls).toContain('query beta');
   });
 
   it('refuses to replace over a read-only archived note and in a shown version', async () => {
     const { store, primary, wait } = await harness();
-    store.openNoteSearch('primary');
-    store.setNoteSearchQuery('primary', 'one');
-    await store.archiveNoteForPane('primary');
+    store.search.openNoteSearch('primary');
+    store.search.setNoteSearchQuery('primary', 'one');
+    await store.moves.archiveNoteForPane('primary');
     await wait();
-    store.openNoteInPrimary(store.archivedNotes[0]);
-    expect(store.canReplaceInPane('primary')).toBe(false);
+    store.panes.openNoteInPrimary(store.library.archivedNotes[0]);
+    expect(store.search.canReplaceInPane('primary')).toBe(false);
     primary.calls.length = 0;
-    store.replaceAllNoteSearchMatches('primary', 'x');
+    store.search.replaceAllNoteSearchMatches('primary', 'x');
     expect(primary.calls).toEqual([]);
   });
 
   it('runs an extra pane search on its own record and drops the secondary search with its pane', async () => {
     const { store, connect, wait } = await harness();
-    await store.splitRight();
-    await store.splitRight();
+    await store.panes.splitRight();
+    await store.panes.splitRight();
     const extra = connect('split-3');
-    store.openNoteSearch('split-3');
-    store.setNoteSearchQuery('split-3', 'x');
-    expect(store.extraSplitPaneViews[0]).toMatchObject({ searchOpen: true, searchQuery: 'x', searchFocusToken: 1 });
+    store.search.openNoteSearch('split-3');
+    store.search.setNoteSearchQuery('split-3', 'x');
+    expect(store.panes.extraSplitPaneViews[0]).toMatchObject({ searchOpen: true, searchQuery: 'x', searchFocusToken: 1 });
     expect(extra.calls).toContain('query x');
-    store.openNoteSearch('secondary');
-    await store.closeSplit('secondary');
+    store.search.openNoteSearch('secondary');
+    await store.panes.closeSplit('secondary');
     await wait();
-    expect(store.noteSearch('secondary').open).toBe(false);
+    expect(store.search.noteSearch('secondary').open).toBe(false);
   });
 });
 
 describe('splits and formatting', () => {
   it('puts the new pane cursor after "# " and focuses it in the next frame', async () => {
     const { store, connect, wait } = await harness();
-    await store.splitRight();
+    await store.panes.splitRight();
     const secondary = connect('secondary');
     expect(secondary.selection).toEqual({ anchor: 0, head: 0 });
     await wait(20);
@@ -126,11 +126,11 @@ describe('splits and formatting', () => {
 
   it('focuses the remaining pane after a close', async () => {
     const { store, primary, connect, wait } = await harness();
-    await store.splitRight();
+    await store.panes.splitRight();
     connect('secondary');
     await wait(20);
     primary.calls.length = 0;
-    await store.closeSplit('secondary');
+    await store.panes.closeSplit('secondary');
     await wait(20);
     expect(primary.calls).toContain('focus');
   });
@@ -143,24 +143,24 @@ describe('splits and formatting', () => {
   ])('closing %s leaves no blank note behind', async (_name, splits) => {
     const { store, connect, wait, bridge } = await harness();
     for (let split = 0; split < splits; split++) {
-      await store.splitRight();
-      connect(store.activeEditorPane);
+      await store.panes.splitRight();
+      connect(store.panes.activeEditorPane);
       await wait(20);
     }
-    expect(store.notes.filter((note) => note.title === 'Untitled')).toHaveLength(splits);
-    await store.closeSplit(store.activeEditorPane);
-    expect(store.notes.filter((note) => note.title === 'Untitled')).toHaveLength(splits - 1);
+    expect(store.library.notes.filter((note) => note.title === 'Untitled')).toHaveLength(splits);
+    await store.panes.closeSplit(store.panes.activeEditorPane);
+    expect(store.library.notes.filter((note) => note.title === 'Untitled')).toHaveLength(splits - 1);
     expect(bridge.callsOf('write_note_file')).toHaveLength(0);
   });
 
   it('keeps a note typed into in a closed split pane', async () => {
     const { store, connect, wait } = await harness();
-    await store.splitRight();
+    await store.panes.splitRight();
     const secondary = connect('secondary');
     await wait(20);
     secondary.type('Kept');
-    await store.closeSplit('secondary');
-    expect(store.notes.some((note) => note.title === 'Kept')).toBe(true);
+    await store.panes.closeSplit('secondary');
+    expect(store.library.notes.some((note) => note.title === 'Kept')).toBe(true);
   });
 
   it('opening and closing an empty version history leaves the text and its cursor alone', async () => {
@@ -177,12 +177,12 @@ describe('splits and formatting', () => {
 
   it('applies a format action to the active pane', async () => {
     const { store, primary, connect, wait } = await harness();
-    await store.splitDown();
+    await store.panes.splitDown();
     const secondary = connect('secondary');
     await wait(20);
-    store.applyMarkdownToEditor('bold');
-    store.setActiveEditorPane('primary');
-    store.applyMarkdownToEditor('nothing');
+    store.editing.applyMarkdownToEditor('bold');
+    store.panes.setActiveEditorPane('primary');
+    store.editing.applyMarkdownToEditor('nothing');
     expect(secondary.calls).toContain('action bold');
     expect(primary.calls).toContain('action nothing');
   });

@@ -33,37 +33,37 @@ describe('sidebar column resize', () => {
     ['notes column far right', 'notes', 900, 440]
   ])('%s', async (_name, target, dx, width) => {
     const { store } = await workspaceHarness({ seed });
-    store.startSidebarResize(pointer('pointerdown', 300), target);
+    store.chrome.startSidebarResize(pointer('pointerdown', 300), target);
     expect(document.body.classList.contains('is-resizing-sidebar')).toBe(true);
     window.dispatchEvent(pointer('pointermove', 300 + dx));
-    expect(target === 'tags' ? store.tagColumnWidth : store.notesColumnWidth).toBe(width);
+    expect(target === 'tags' ? store.chrome.tagColumnWidth : store.chrome.notesColumnWidth).toBe(width);
     window.dispatchEvent(pointer('pointerup', 300 + dx));
     expect(document.body.classList.contains('is-resizing-sidebar')).toBe(false);
     window.dispatchEvent(pointer('pointermove', 0));
-    expect(target === 'tags' ? store.tagColumnWidth : store.notesColumnWidth).toBe(width);
+    expect(target === 'tags' ? store.chrome.tagColumnWidth : store.chrome.notesColumnWidth).toBe(width);
   });
 
   it('ignores other buttons and ends with a toggle of the sidebars', async () => {
     const { store } = await workspaceHarness({ seed });
-    store.startSidebarResize(pointer('pointerdown', 300, 2), 'tags');
+    store.chrome.startSidebarResize(pointer('pointerdown', 300, 2), 'tags');
     expect(document.body.classList.contains('is-resizing-sidebar')).toBe(false);
-    store.startSidebarResize(pointer('pointerdown', 300), 'tags');
-    store.toggleSidebars();
+    store.chrome.startSidebarResize(pointer('pointerdown', 300), 'tags');
+    store.chrome.toggleSidebars();
     window.dispatchEvent(pointer('pointermove', 250));
-    expect(store.tagColumnWidth).toBe(200);
-    expect(store.sidebarsCollapsed).toBe(true);
+    expect(store.chrome.tagColumnWidth).toBe(200);
+    expect(store.chrome.sidebarsCollapsed).toBe(true);
     expect(document.body.classList.contains('is-resizing-sidebar')).toBe(false);
   });
 
   it('restoring the default widths ends a resize, expands the sidebars and resizes the window', async () => {
     const { store, bridge, wait } = await workspaceHarness({ seed });
-    store.startSidebarResize(pointer('pointerdown', 300), 'notes');
+    store.chrome.startSidebarResize(pointer('pointerdown', 300), 'notes');
     window.dispatchEvent(pointer('pointermove', 400));
-    store.toggleSidebars();
+    store.chrome.toggleSidebars();
     bridge.emit('restore-default-sidebar-widths');
     await wait();
     window.dispatchEvent(pointer('pointermove', 100));
-    expect([store.sidebarsCollapsed, store.tagColumnWidth, store.notesColumnWidth]).toEqual([false, 200, 248]);
+    expect([store.chrome.sidebarsCollapsed, store.chrome.tagColumnWidth, store.chrome.notesColumnWidth]).toEqual([false, 200, 248]);
     expect(bridge.callsOf('plugin:window|set_size').map((call) => call.args)).toEqual([{ width: 1320, height: 800 }]);
   });
 });
@@ -76,65 +76,65 @@ describe('focus mode', () => {
     ['open sidebars, left at the bottom edge', false, 'bottom edge', true]
   ])('%s', async (_name, collapsed, leave, collapsedAfter) => {
     const { store } = await workspaceHarness({ seed });
-    store.sidebarsCollapsed = collapsed;
-    store.toggleFocusMode();
-    expect([store.focusMode, store.sidebarsCollapsed, store.titlebarActionsHidden, store.secondaryTitlebarActionsHidden]).toEqual([
+    store.chrome.sidebarsCollapsed = collapsed;
+    store.chrome.toggleFocusMode();
+    expect([store.chrome.focusMode, store.chrome.sidebarsCollapsed, store.chrome.titlebarActionsHidden, store.chrome.secondaryTitlebarActionsHidden]).toEqual([
       true,
       true,
       true,
       true
     ]);
-    expect(store.topControlsHidden).toBe(true);
-    store.focusModePointerMove(400, 800);
-    expect(store.focusMode).toBe(true);
-    if (leave === 'shortcut') store.toggleFocusMode();
-    else store.focusModePointerMove(leave === 'top edge' ? 84 : 728, 800);
-    expect([store.focusMode, store.sidebarsCollapsed, store.titlebarActionsHidden]).toEqual([false, collapsedAfter, false]);
+    expect(store.chrome.topControlsHidden).toBe(true);
+    store.chrome.focusModePointerMove(400, 800);
+    expect(store.chrome.focusMode).toBe(true);
+    if (leave === 'shortcut') store.chrome.toggleFocusMode();
+    else store.chrome.focusModePointerMove(leave === 'top edge' ? 84 : 728, 800);
+    expect([store.chrome.focusMode, store.chrome.sidebarsCollapsed, store.chrome.titlebarActionsHidden]).toEqual([false, collapsedAfter, false]);
   });
 
   it('focuses the active editor on the next frame; entering twice changes nothing', async () => {
     const { store, primary, wait } = await workspaceHarness({ seed });
     const focus = vi.fn();
     primary.focus = focus;
-    store.enterFocusMode();
-    store.enterFocusMode();
-    expect(store.focusMode).toBe(true);
+    store.chrome.enterFocusMode();
+    store.chrome.enterFocusMode();
+    expect(store.chrome.focusMode).toBe(true);
     await wait(20);
     expect(focus).toHaveBeenCalledTimes(1);
   });
 
   it('opening a note in the primary pane shows its title-bar actions while focus mode stays on', async () => {
     const { store } = await workspaceHarness({ seed });
-    store.toggleFocusMode();
-    store.loadNoteFromSidebar(store.notes[1]);
-    expect([store.focusMode, store.titlebarActionsHidden, store.secondaryTitlebarActionsHidden]).toEqual([true, false, true]);
+    store.chrome.toggleFocusMode();
+    store.panes.loadNoteFromSidebar(store.library.notes[1]);
+    expect([store.chrome.focusMode, store.chrome.titlebarActionsHidden, store.chrome.secondaryTitlebarActionsHidden]).toEqual([true, false, true]);
   });
 });
 
 describe('mobile panes', () => {
   it('filters show the notes pane and opening a note the editor pane', async () => {
     const { store, wait } = await workspaceHarness({ seed });
-    store.isMobile = true;
+    store.chrome.isMobile = true;
     store.selectTag(tagFilter('work'));
-    expect(store.mobilePane).toBe('notes');
-    store.loadNoteFromSidebar(store.notes[0]);
-    expect(store.mobilePane).toBe('editor');
-    store.selectTodos();
-    expect(store.mobilePane).toBe('notes');
+    expect(store.chrome.mobilePane).toBe('notes');
+    store.panes.loadNoteFromSidebar(store.library.notes[0]);
+    expect(store.chrome.mobilePane).toBe('editor');
+    store.chrome.selectTodos();
+    expect(store.chrome.mobilePane).toBe('notes');
     store.selectTag(filterIds.all);
-    void store.createBlankNote();
+    void store.panes.createBlankNote();
     await wait();
-    expect(store.mobilePane).toBe('editor');
+    expect(store.chrome.mobilePane).toBe('editor');
   });
 
   it('back goes one pane to the left and stops at the tags pane; toggling the sidebars is back', async () => {
     const { store } = await workspaceHarness({ seed });
-    store.isMobile = true;
-    store.toggleSidebars();
-    expect([store.mobilePane, store.sidebarsCollapsed]).toEqual(['notes', false]);
-    store.mobileBack();
-    store.mobileBack();
-    expect(store.mobilePane).toBe('tags');
+    store.chrome.isMobile = true;
+    store.chrome.toggleSidebars();
+    expect([store.chrome.mobilePane, store.chrome.sidebarsCollapsed]).toEqual(['notes', false]);
+    store.chrome.mobileBack();
+    store.chrome.mobileBack();
+    expect(store.chrome.mobilePane).toBe('tags');
   });
 
   it.each<[string, number, boolean, string]>([
@@ -143,19 +143,19 @@ describe('mobile panes', () => {
     ['the fraction is clamped', 3, true, 'notes']
   ])('%s', async (_name, fraction, complete, pane) => {
     const { store } = await workspaceHarness({ seed });
-    store.isMobile = true;
-    expect(store.beginPaneDrag()).toBe(true);
-    store.updatePaneDrag(fraction);
-    expect(store.mobilePaneValue).toBe(2 - Math.min(1, fraction));
-    store.endPaneDrag(complete);
-    expect([store.paneDragging, store.mobilePane, store.mobilePaneValue]).toEqual([false, pane, pane === 'notes' ? 1 : 2]);
+    store.chrome.isMobile = true;
+    expect(store.chrome.beginPaneDrag()).toBe(true);
+    store.chrome.updatePaneDrag(fraction);
+    expect(store.chrome.mobilePaneValue).toBe(2 - Math.min(1, fraction));
+    store.chrome.endPaneDrag(complete);
+    expect([store.chrome.paneDragging, store.chrome.mobilePane, store.chrome.mobilePaneValue]).toEqual([false, pane, pane === 'notes' ? 1 : 2]);
   });
 
   it('no drag starts on the desktop or in the tags pane', async () => {
     const { store } = await workspaceHarness({ seed });
-    expect(store.beginPaneDrag()).toBe(false);
-    store.isMobile = true;
-    store.mobilePane = 'tags';
-    expect(store.beginPaneDrag()).toBe(false);
+    expect(store.chrome.beginPaneDrag()).toBe(false);
+    store.chrome.isMobile = true;
+    store.chrome.mobilePane = 'tags';
+    expect(store.chrome.beginPaneDrag()).toBe(false);
   });
 });

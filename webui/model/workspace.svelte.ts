@@ -20,12 +20,12 @@
 ///   shows, failures above all.
 ///
 /// The store itself subscribes to the native events, starts and ends the
-/// parts, and answers every part's members under their own names, so that
-/// components and tests read `workspace.notes` or call
-/// `workspace.splitRight()` whichever part holds them. The native side is
-/// reached only through `NativeApi`, and every edit through the save queue.
+/// parts, and does the few things that span several of them (closing the
+/// window, choosing a filter). Components and tests reach the part they use,
+/// as in `workspace.library.notes` or `workspace.panes.splitRight()`. The
+/// native side is reached only through `NativeApi`, and every edit through
+/// the save queue.
 
-import { forwardMembers } from './forward-members';
 import { errorText, NativeApi, Subscriptions } from './native-bridge';
 import { NoteActions } from './note-actions.svelte';
 import { NoteLibrary } from './note-library.svelte';
@@ -60,203 +60,6 @@ function defaultFrame(callback: () => void): void {
   if (typeof requestAnimationFrame === 'function') requestAnimationFrame(() => callback());
   else setTimeout(callback, 16);
 }
-
-// The members each part offers under the store's own name; the store
-// answers them through `forwardMembers`.
-type LibraryMembers =
-  | 'notes'
-  | 'archivedNotes'
-  | 'recentlyDeletedNotes'
-  | 'selectedTagId'
-  | 'laterViewsReady'
-  | 'notesLoading'
-  | 'notesLoadingMessage'
-  | 'filteredNotes'
-  | 'tagsTree'
-  | 'tagSuggestions'
-  | 'records'
-  | 'recordTypeSummaries'
-  | 'recordTypeTemplates'
-  | 'allTodos'
-  | 'todoCount'
-  | 'pendingSaves'
-  | 'flush'
-  | 'notesForFilter'
-  | 'noteCountForTag'
-  | 'persistNote'
-  | 'applyChangedNote'
-  | 'reconcileLiveNotes'
-  | 'handleSyncedNote'
-  | 'isLive'
-  | 'conflictCopyLabel'
-  | 'publishEdits';
-
-type PaneMembers =
-  | 'activeEditorPane'
-  | 'selectedNoteId'
-  | 'editorTabs'
-  | 'activeTabId'
-  | 'splitOpen'
-  | 'secondaryNoteId'
-  | 'secondaryTagInput'
-  | 'secondaryEditorTabs'
-  | 'secondaryActiveTabId'
-  | 'extraPanes'
-  | 'splitLayout'
-  | 'splitDirection'
-  | 'isViewingDeletedNote'
-  | 'isViewingArchivedNote'
-  | 'isViewingVersion'
-  | 'secondaryIsViewingVersion'
-  | 'currentTags'
-  | 'secondaryTags'
-  | 'selectedNote'
-  | 'sidebarSelectedNoteId'
-  | 'editorPaneCount'
-  | 'canSplitRight'
-  | 'canCloseSplit'
-  | 'editorTabsView'
-  | 'secondaryEditorTabsView'
-  | 'extraSplitPaneViews'
-  | 'paneNote'
-  | 'isNotePinnedForPane'
-  | 'loadNoteFromSidebar'
-  | 'createBlankNote'
-  | 'openNoteInPrimary'
-  | 'openNoteInSecondary'
-  | 'openNoteInExtraPane'
-  | 'discardUntouchedNewNote'
-  | 'setActiveEditorPane'
-  | 'splitPane'
-  | 'splitRight'
-  | 'splitDown'
-  | 'toggleSplitEditor'
-  | 'closeSplit'
-  | 'resizeSplitPane'
-  | 'createEditorTab'
-  | 'selectEditorTab'
-  | 'closeEditorTab'
-  | 'showVersionInPane'
-  | 'showCurrentInPane'
-  | 'adoptRestoredNote'
-  | 'adoptCopiedNote';
-
-type EditingMembers =
-  | 'stats'
-  | 'attachEditor'
-  | 'editor'
-  | 'applyMarkdownToEditor'
-  | 'rebuildEditedNote'
-  | 'editorChanged'
-  | 'propagateBody'
-  | 'pushOpenEditors'
-  | 'flushOpenEditors';
-
-type SearchMembers =
-  | 'searchOpen'
-  | 'searchQuery'
-  | 'searchFocusToken'
-  | 'secondarySearchOpen'
-  | 'secondarySearchQuery'
-  | 'secondarySearchFocusToken'
-  | 'noteSearch'
-  | 'openNoteSearch'
-  | 'closeNoteSearch'
-  | 'setNoteSearchQuery'
-  | 'moveNoteSearchSelection'
-  | 'canReplaceInPane'
-  | 'replaceNextNoteSearchMatch'
-  | 'replaceAllNoteSearchMatches';
-
-type ActionMembers =
-  | 'noteStatsOpen'
-  | 'noteStatsInfo'
-  | 'addTagToPane'
-  | 'removeTagFromPane'
-  | 'editTagForPane'
-  | 'setPaneTags'
-  | 'retagNote'
-  | 'saveTagEdit'
-  | 'renameTagPath'
-  | 'togglePinNoteForPane'
-  | 'togglePinNoteFromSidebar'
-  | 'setNotePinned'
-  | 'openRecordSource'
-  | 'openTodoSource'
-  | 'toggleTodo'
-  | 'updateTodoText'
-  | 'updateTodoLine'
-  | 'createTodo'
-  | 'openNoteStats'
-  | 'closeNoteStats'
-  | 'showNoteInFinderForPane'
-  | 'exportNoteForPane'
-  | 'printNoteForPane'
-  | 'shareCurrentNote';
-
-type MoveMembers =
-  | 'deletedEditDialogOpen'
-  | 'deletedEditError'
-  | 'permanentDeleteDialogOpen'
-  | 'permanentDeleteError'
-  | 'deleteNoteForPane'
-  | 'archiveNoteForPane'
-  | 'deleteNoteFromSidebar'
-  | 'archiveNoteFromSidebar'
-  | 'restoreSelectedDeletedNote'
-  | 'restoreSelectedArchivedNote'
-  | 'restoreSelectedReadOnlyNote'
-  | 'restoreReadOnlyNoteForPane'
-  | 'requestReadOnlyEdit'
-  | 'closeDeletedEditDialog'
-  | 'requestPermanentDeleteSelectedNote'
-  | 'closePermanentDeleteDialog'
-  | 'permanentlyDeleteSelectedNote';
-
-type ChromeMembers =
-  | 'workspaceMode'
-  | 'selectedRecordType'
-  | 'settingsOpen'
-  | 'tagColumnWidth'
-  | 'notesColumnWidth'
-  | 'sidebarsCollapsed'
-  | 'focusMode'
-  | 'isMobile'
-  | 'isIOS'
-  | 'mobilePane'
-  | 'paneDragging'
-  | 'titlebarActionsHidden'
-  | 'secondaryTitlebarActionsHidden'
-  | 'topControlsHidden'
-  | 'mobilePaneIndex'
-  | 'mobilePaneValue'
-  | 'selectRecordType'
-  | 'selectTodos'
-  | 'openSettings'
-  | 'closeSettings'
-  | 'restoreDefaultSidebarWidths'
-  | 'startWindowDrag'
-  | 'startSidebarResize'
-  | 'endSidebarResize'
-  | 'toggleSidebars'
-  | 'toggleFocusMode'
-  | 'enterFocusMode'
-  | 'focusModePointerMove'
-  | 'mobileNavigateBack'
-  | 'mobileBack'
-  | 'beginPaneDrag'
-  | 'updatePaneDrag'
-  | 'endPaneDrag';
-
-// The parts' members, answered by the store under their own names.
-export interface Workspace
-  extends Pick<NoteLibrary, LibraryMembers>,
-    Pick<Panes, PaneMembers>,
-    Pick<PaneEditing, EditingMembers>,
-    Pick<PaneSearch, SearchMembers>,
-    Pick<NoteActions, ActionMembers>,
-    Pick<NoteMoves, MoveMembers>,
-    Pick<PageChrome, ChromeMembers> {}
 
 export class Workspace {
   readonly native: NativeApi;
@@ -297,9 +100,19 @@ export class Workspace {
     this.actions = new NoteActions(this, native, frame);
     this.moves = new NoteMoves(this, native);
     this.chrome = new PageChrome(this, native, frame);
-    // The store is the history's host: the notes, the panes and the save
-    // queue under the names the history asks for.
-    this.history = new VersionHistory(this);
+    const { library, panes } = this;
+    this.history = new VersionHistory({
+      native,
+      notices: this.notices,
+      flush: () => library.flush(),
+      activePane: () => panes.activeEditorPane,
+      paneNote: (pane) => panes.paneNote(pane),
+      isLive: (id) => library.isLive(id),
+      showVersionInPane: (version, pane) => panes.showVersionInPane(version, pane),
+      showCurrentInPane: (pane) => panes.showCurrentInPane(pane),
+      adoptRestoredNote: (previousId, note, pane) => panes.adoptRestoredNote(previousId, note, pane),
+      adoptCopiedNote: (note, pane) => panes.adoptCopiedNote(note, pane)
+    });
     this.handOver = new PendingHandOver({
       pending: this.library.queue.pendingSaves,
       place: () => this.editorPlace(),
@@ -308,7 +121,7 @@ export class Workspace {
       frame: (callback) => frame(() => setTimeout(callback, 0))
     });
     this.library.queue.watch((id) => this.handOver.changed(id));
-    const { library, chrome } = this;
+    const { chrome } = this;
     this.#endEffects = $effect.root(() => {
       // A record type with no record left returns the collections to all.
       $effect(() => {
@@ -414,12 +227,3 @@ export class Workspace {
   }
 }
 
-forwardMembers(Workspace, {
-  library: NoteLibrary,
-  panes: Panes,
-  editing: PaneEditing,
-  search: PaneSearch,
-  actions: NoteActions,
-  moves: NoteMoves,
-  chrome: PageChrome
-});

@@ -35,7 +35,7 @@ function press(code: string, init: KeyboardEventInit = {}) {
 describe('mount', () => {
   it('shows the newest stored note in the primary editor once the store answered', async () => {
     const { root, view, workspace } = await boot();
-    expect(workspace.notes.map((note) => note.id)).toEqual([idA, idB]);
+    expect(workspace.library.notes.map((note) => note.id)).toEqual([idA, idB]);
     expect(view().state.doc.toString()).toBe('# Alpha\n\nfirst');
     expect(root.querySelector('.notes-loading')).toBeNull();
   });
@@ -99,9 +99,9 @@ describe('mount', () => {
 
   it('makes the primary pane active when its editor takes focus', async () => {
     const { view, workspace } = await boot();
-    workspace.setActiveEditorPane('secondary');
+    workspace.panes.setActiveEditorPane('secondary');
     view().contentDOM.focus();
-    expect(workspace.activeEditorPane).toBe('primary');
+    expect(workspace.panes.activeEditorPane).toBe('primary');
   });
 
   it('starts the editor in the stored editing mode', async () => {

@@ -14,7 +14,7 @@ function fixture() {
   const layer = document.createElement('input');
   const elsewhere = document.createElement('input');
   document.body.append(editor, layer, elsewhere);
-  const store = { activeEditorPane: 'primary', editor: () => ({ focus: () => editor.focus() }) } as unknown as Workspace;
+  const store = { panes: { activeEditorPane: 'primary' }, editing: { editor: () => ({ focus: () => editor.focus() }) } } as unknown as Workspace;
   let open = $state(false);
   const cleanup = $effect.root(() => returnFocusOnClose(() => open, () => store));
   const setOpen = (value: boolean) => {

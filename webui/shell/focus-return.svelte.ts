@@ -32,7 +32,7 @@ export function returnFocusOnClose(isOpen: () => boolean, store: () => Workspace
       frame = requestAnimationFrame(() => {
         if (focusIsPlaced() && !(layerHeld && document.activeElement === held)) return;
         const workspace = store();
-        (workspace.editor(workspace.activeEditorPane) ?? workspace.editor('primary'))?.focus?.();
+        (workspace.editing.editor(workspace.panes.activeEditorPane) ?? workspace.editing.editor('primary'))?.focus?.();
       });
     }
     wasOpen = open;

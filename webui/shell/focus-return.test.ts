@@ -29,16 +29,16 @@ describe('focus after the layers over the editor', () => {
     input.dispatchEvent(new Event('input', { bubbles: true }));
     key(input, 'Enter');
     await settle(20);
-    expect(store.selectedNote.tags).toEqual(['work', 'home']);
+    expect(store.panes.selectedNote.tags).toEqual(['work', 'home']);
     expect(focusedPane()).toBe('primary');
   });
 
   it('returns to the editor when the palette or a dialog closes', async () => {
     const { workspace: store, focusedPane } = await boot();
-    store.openSettings();
+    store.chrome.openSettings();
     await settle(20);
     (document.activeElement as HTMLElement | null)?.blur();
-    store.closeSettings();
+    store.chrome.closeSettings();
     await settle(20);
     expect(focusedPane()).toBe('primary');
   });
@@ -46,15 +46,15 @@ describe('focus after the layers over the editor', () => {
   it('goes to the editor of a note just made or opened, whatever had it', async () => {
     const { workspace: store, focusedPane } = await boot();
     (document.activeElement as HTMLElement | null)?.blur();
-    await store.createBlankNote();
+    await store.panes.createBlankNote();
     await settle(20);
     expect(focusedPane()).toBe('primary');
-    await store.splitRight();
+    await store.panes.splitRight();
     await settle(20);
     const search = document.createElement('input');
     document.body.append(search);
     search.focus();
-    store.openNoteInSecondary(store.notes.find((note) => note.id === idA)!);
+    store.panes.openNoteInSecondary(store.library.notes.find((note) => note.id === idA)!);
     await settle(20);
     expect(focusedPane()).toBe('secondary');
   });

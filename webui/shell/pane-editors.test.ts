@@ -42,7 +42,7 @@ async function boot() {
 describe('pane editors', () => {
   it('keep their editors and views while the user types in any pane of six', async () => {
     const { workspace: store, view, type, panes, disk } = await boot();
-    await store.splitRight();
+    await store.panes.splitRight();
     await settle(20);
     const secondary = view('secondary');
     await type('secondary', 'Split scratch');
@@ -52,7 +52,7 @@ describe('pane editors', () => {
     expect(view('secondary')).toBe(secondary);
 
     for (let i = 0; i < 4; i++) {
-      await store.splitDown();
+      await store.panes.splitDown();
       await settle(20);
     }
     expect(panes()).toHaveLength(6);
@@ -69,7 +69,7 @@ describe('pane editors', () => {
 
   it("put a typed edit in the lists before the next key press or click is handled, even ahead of the edit's paint", async () => {
     const { workspace: store, type } = await boot();
-    const listed = () => store.notes.find((note) => note.id === idA)!.content;
+    const listed = () => store.library.notes.find((note) => note.id === idA)!.content;
     for (const [typed, event] of [
       ['!', new KeyboardEvent('keydown', { key: 'Shift', bubbles: true })],
       ['?', new MouseEvent('pointerdown', { bubbles: true })]
@@ -83,16 +83,16 @@ describe('pane editors', () => {
 
   it('keep the second pane editor when a note from the list opens there', async () => {
     const { workspace: store, view, type } = await boot();
-    await store.splitRight();
+    await store.panes.splitRight();
     await settle(20);
     const secondary = view('secondary');
-    store.loadNoteFromSidebar(store.notes.find((note) => note.id === idB)!);
+    store.panes.loadNoteFromSidebar(store.library.notes.find((note) => note.id === idB)!);
     await settle();
     expect(view('secondary')).toBe(secondary);
     expect(view('secondary')!.state.doc.toString()).toBe('# Beta\n\nsecond');
     await type('secondary', '!');
     expect(view('secondary')).toBe(secondary);
     await settle(40);
-    expect(store.notes.find((note) => note.id === idB)!.content.endsWith('second!')).toBe(true);
+    expect(store.library.notes.find((note) => note.id === idB)!.content.endsWith('second!')).toBe(true);
   });
 });

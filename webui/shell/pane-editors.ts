@@ -42,19 +42,19 @@ export class PaneEditors {
     this.destroy(pane);
     const workspace = this.#workspace;
     const options: StoreEditorOptions = {
-      getRecordTypeTemplates: () => workspace.recordTypeTemplates,
-      onDocChanged: () => workspace.editorChanged(pane),
-      onSearchRequested: () => workspace.openNoteSearch(pane)
+      getRecordTypeTemplates: () => workspace.library.recordTypeTemplates,
+      onDocChanged: () => workspace.editing.editorChanged(pane),
+      onSearchRequested: () => workspace.search.openNoteSearch(pane)
     };
     const view = new EditorView({
       parent: host,
       state: createEditorState({ ...options, doc: '', editingMode: workspace.settings.editorEditingMode.current })
     });
-    const onFocusIn = () => workspace.setActiveEditorPane(pane);
+    const onFocusIn = () => workspace.panes.setActiveEditorPane(pane);
     view.dom.addEventListener('focusin', onFocusIn);
     // Only the primary pane shows archived and deleted notes.
-    const unguard = pane === 'primary' ? guardReadOnlyEdits(view.dom, () => workspace.requestReadOnlyEdit()) : () => undefined;
-    const detach = workspace.attachEditor(pane, storeEditor(view, options));
+    const unguard = pane === 'primary' ? guardReadOnlyEdits(view.dom, () => workspace.moves.requestReadOnlyEdit()) : () => undefined;
+    const detach = workspace.editing.attachEditor(pane, storeEditor(view, options));
     this.#editors.set(pane, { view, host, claim: ++this.#claims, detach, onFocusIn, unguard });
     return view;
   }

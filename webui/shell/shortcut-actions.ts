@@ -25,7 +25,7 @@ export function workspaceShortcutActions(workspace: Workspace): Partial<Record<W
     'toggle-sidebar': run.toggleSidebars,
     'save-version': run.saveCurrentVersion,
     'version-history': run.toggleHistory,
-    'focus-mode': () => workspace.toggleFocusMode(),
+    'focus-mode': () => workspace.chrome.toggleFocusMode(),
     settings: run.openSettings
   };
 }

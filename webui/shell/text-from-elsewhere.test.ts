@@ -81,9 +81,9 @@ describe('a text from elsewhere', () => {
 
   it('typing in one pane leaves the cursor of another pane on the same note next to its characters', async () => {
     const { workspace, view, placeCursor, typeAtCursor } = await boot();
-    await workspace.splitRight();
+    await workspace.panes.splitRight();
     await settle(20);
-    workspace.loadNoteFromSidebar(workspace.notes.find((note) => note.id === id)!);
+    workspace.panes.loadNoteFromSidebar(workspace.library.notes.find((note) => note.id === id)!);
     await settle();
     placeCursor('secondary', 'gamma');
     placeCursor('primary', 'Cursor');

@@ -62,8 +62,8 @@ export async function workspaceHarness(options: HarnessOptions = {}): Promise<Ha
     frame: (callback) => setTimeout(callback, 16)
   });
   const connect = (pane: PaneId) => {
-    const editor = new FakeEditor().connect(() => store.editorChanged(pane));
-    store.attachEditor(pane, editor);
+    const editor = new FakeEditor().connect(() => store.editing.editorChanged(pane));
+    store.editing.attachEditor(pane, editor);
     return editor;
   };
   const primary = connect('primary');

@@ -59,8 +59,8 @@ describe('note actions menu items', () => {
       'Archive Note',
       'Delete Note'
     ]);
-    for (let i = 0; i < 5; i++) await store.splitRight();
-    expect(store.editorPaneCount).toBe(6);
+    for (let i = 0; i < 5; i++) await store.panes.splitRight();
+    expect(store.panes.editorPaneCount).toBe(6);
     const extra = noteActionItems(store, 'split-3');
     expect(extra.filter((item) => item.label.startsWith('Split')).every((item) => item.disabled)).toBe(true);
     expect(extra.map((item) => item.label)).toEqual([
@@ -78,12 +78,12 @@ describe('note actions menu items', () => {
 
   it('offers only the restore rows for the primary pane on archived and deleted notes', async () => {
     const { store } = await boot();
-    await store.archiveNoteForPane('primary');
-    store.openNoteInPrimary(store.archivedNotes[0]);
+    await store.moves.archiveNoteForPane('primary');
+    store.panes.openNoteInPrimary(store.library.archivedNotes[0]);
     expect(labels(store, 'primary').slice(-2)).toEqual(['Show in File Manager', 'Restore Note']);
-    store.openNoteInPrimary(store.notes[0]);
-    await store.deleteNoteForPane('primary');
-    store.openNoteInPrimary(store.recentlyDeletedNotes[0]);
+    store.panes.openNoteInPrimary(store.library.notes[0]);
+    await store.moves.deleteNoteForPane('primary');
+    store.panes.openNoteInPrimary(store.library.recentlyDeletedNotes[0]);
     expect(labels(store, 'primary').slice(-2)).toEqual(['Restore Note', 'Permanently Delete Note']);
   });
 });
@@ -97,10 +97,10 @@ describe('title bar, tabs and menus', () => {
     expect($$('.editor-tab-item')).toHaveLength(2);
     expect($('.editor-tab-item.active [role="tab"]')!.getAttribute('aria-selected')).toBe('true');
     click($$('.editor-tab')[0]);
-    expect(store.selectedNoteId).toBe(idA);
+    expect(store.panes.selectedNoteId).toBe(idA);
     click(byLabel('Close Alpha'));
     expect($('.editor-tabs')).toBeNull();
-    expect(store.editorTabs).toHaveLength(1);
+    expect(store.panes.editorTabs).toHaveLength(1);
   });
 
   it('opens the menu, runs an item after closing it, and closes on Escape and outside presses', async () => {
@@ -121,12 +121,12 @@ describe('title bar, tabs and menus', () => {
     click(split!);
     expect($('.note-actions-menu')).toBeNull();
     await settle(20);
-    expect(store.splitOpen).toBe(true);
+    expect(store.panes.splitOpen).toBe(true);
   });
 
   it('keeps tab and menu presses from reaching the title bar drag', async () => {
     const { store, $, byLabel } = await boot();
-    const drag = vi.spyOn(store, 'startWindowDrag');
+    const drag = vi.spyOn(store.chrome, 'startWindowDrag');
     click(byLabel('New tab'));
     await settle();
     $('.editor-tab')!.dispatchEvent(new PointerEvent('pointerdown', { bubbles: true, button: 0 }));
@@ -142,7 +142,7 @@ describe('splits', () => {
   it('shows a stack per pane with its own editor, keeps the primary editor across the layout change', async () => {
     const { store, $, $$, stack, view } = await boot();
     const primaryView = view(stack('Primary editor pane'));
-    await store.splitRight();
+    await store.panes.splitRight();
     await settle(20);
     expect($('.editor-titlebar')).toBeNull();
     expect($$('.editor-pane-stack').map((each) => each.getAttribute('aria-label'))).toEqual([
@@ -155,15 +155,15 @@ describe('splits', () => {
     expect(secondary.state.selection.main.head).toBe(2);
     expect($('.split-resize-handle')!.getAttribute('aria-label')).toBe('Resize split columns');
 
-    await store.splitDown();
+    await store.panes.splitDown();
     await settle(20);
     expect(stack('Split editor pane')).not.toBeNull();
     expect($$('.split-resize-handle').map((each) => each.getAttribute('aria-label')).sort()).toEqual([
       'Resize split columns',
       'Resize split rows'
     ]);
-    await store.closeSplit('split-3');
-    await store.closeSplit('secondary');
+    await store.panes.closeSplit('split-3');
+    await store.panes.closeSplit('secondary');
     await settle(20);
     expect($$('.cm-editor')).toHaveLength(1);
     expect(view(stack('Primary editor pane'))).toBe(primaryView);
@@ -171,10 +171,10 @@ describe('splits', () => {
 
   it('makes a pane active on a press inside its stack', async () => {
     const { store, stack } = await boot();
-    await store.splitRight();
+    await store.panes.splitRight();
     await settle(20);
     stack('Primary editor pane').dispatchEvent(new PointerEvent('pointerdown', { bubbles: true }));
-    expect(store.activeEditorPane).toBe('primary');
+    expect(store.panes.activeEditorPane).toBe('primary');
   });
 });
 
@@ -188,7 +188,7 @@ describe('tag bar and picker', () => {
     type(input, '#Work/Q3');
     expect($('.tag-suggestion-create')!.textContent).toContain('#work / q3');
     key(input, 'Enter');
-    expect(store.selectedNote.tags).toEqual(['work/q1', 'work/q3']);
+    expect(store.panes.selectedNote.tags).toEqual(['work/q1', 'work/q3']);
     expect($('.tag-picker-popover')).toBeNull();
   });
 
@@ -203,13 +203,13 @@ describe('tag bar and picker', () => {
     expect(rows.at(-1)!.classList.contains('active')).toBe(true);
     type(input, 'home');
     key(input, 'Enter');
-    expect(store.selectedNote.tags).toEqual(['home']);
+    expect(store.panes.selectedNote.tags).toEqual(['home']);
   });
 
   it('makes the bar read-only over an archived note', async () => {
     const { store, $, byLabel } = await boot();
-    await store.archiveNoteForPane('primary');
-    store.openNoteInPrimary(store.archivedNotes[0]);
+    await store.moves.archiveNoteForPane('primary');
+    store.panes.openNoteInPrimary(store.library.archivedNotes[0]);
     flushSync();
     expect((byLabel('Edit work/q1') as HTMLButtonElement).disabled).toBe(true);
     expect($('.tag-add')).toBeNull();
@@ -220,7 +220,7 @@ describe('tag bar and picker', () => {
 describe('search bar', () => {
   it('opens on the store, replaces, and closes the replace row before the bar', async () => {
     const { store, $, byLabel, stack, view } = await boot();
-    store.openNoteSearch('primary');
+    store.search.openNoteSearch('primary');
     flushSync();
     const input = byLabel('Search current note')!.querySelector('input')!;
     type(input, 'one');
@@ -234,30 +234,30 @@ describe('search bar', () => {
     expect(byLabel('Search current note')).not.toBeNull();
     key(input, 'Escape');
     expect(byLabel('Search current note')).toBeNull();
-    expect(store.searchOpen).toBe(false);
+    expect(store.search.searchOpen).toBe(false);
   });
 
   it('closes the whole bar on one Escape in the search input, and on Escape from the document', async () => {
     const { store, byLabel, stack } = await boot();
     const search = () => byLabel('Search current note');
-    store.openNoteSearch('primary');
+    store.search.openNoteSearch('primary');
     flushSync();
     click(byLabel('Show replace'));
     key(search()!.querySelector('input')!, 'Escape');
     expect(search()).toBeNull();
 
-    store.openNoteSearch('primary');
+    store.search.openNoteSearch('primary');
     flushSync();
     key(stack('Primary editor pane').querySelector('.cm-content')!, 'Escape');
     expect(search()).toBeNull();
-    expect(store.searchOpen).toBe(false);
+    expect(store.search.searchOpen).toBe(false);
   });
 
   it('offers no replace toggle over an archived note', async () => {
     const { store, byLabel } = await boot();
-    await store.archiveNoteForPane('primary');
-    store.openNoteInPrimary(store.archivedNotes[0]);
-    store.openNoteSearch('primary');
+    await store.moves.archiveNoteForPane('primary');
+    store.panes.openNoteInPrimary(store.library.archivedNotes[0]);
+    store.search.openNoteSearch('primary');
     flushSync();
     expect(byLabel('Search current note')).not.toBeNull();
     expect(byLabel('Show replace')).toBeNull();
@@ -270,7 +270,7 @@ describe('scroll boxes', () => {
     const box = $('.editor-single-scroller')!;
     box.scrollTop = 400;
     expect(box.scrollTop).toBe(400);
-    store.openNoteInPrimary(store.notes[1]);
+    store.panes.openNoteInPrimary(store.library.notes[1]);
     await settle(16);
     expect(box.scrollTop).toBe(0);
     box.scrollTop = 300; // the editor's own measuring scrolled it again
@@ -308,8 +308,8 @@ describe('format bar', () => {
     flushSync();
     expect($('.editor-format-bar')).toBeNull();
     store.settings.showFormatBar.current = true;
-    await store.archiveNoteForPane('primary');
-    store.openNoteInPrimary(store.archivedNotes[0]);
+    await store.moves.archiveNoteForPane('primary');
+    store.panes.openNoteInPrimary(store.library.archivedNotes[0]);
     flushSync();
     expect($('.editor-format-bar')).toBeNull();
   });

@@ -25,30 +25,30 @@ export const tagBarLabels: Record<PaneKind, string> = {
 };
 
 export function paneTabs(store: Workspace, pane: PaneId): { tabs: EditorTabView[]; activeTabId: string } {
-  if (pane === 'primary') return { tabs: store.editorTabsView, activeTabId: store.activeTabId };
-  if (pane === 'secondary') return { tabs: store.secondaryEditorTabsView, activeTabId: store.secondaryActiveTabId };
-  const extra = store.extraSplitPaneViews.find((each) => each.id === pane);
+  if (pane === 'primary') return { tabs: store.panes.editorTabsView, activeTabId: store.panes.activeTabId };
+  if (pane === 'secondary') return { tabs: store.panes.secondaryEditorTabsView, activeTabId: store.panes.secondaryActiveTabId };
+  const extra = store.panes.extraSplitPaneViews.find((each) => each.id === pane);
   return { tabs: extra?.tabs ?? [], activeTabId: extra?.activeTabId ?? '' };
 }
 
 /// The pane's tags as its tag field holds them.
 export function paneTags(store: Workspace, pane: PaneId): string[] {
-  if (pane === 'primary') return store.currentTags;
-  if (pane === 'secondary') return store.secondaryTags;
-  return store.extraSplitPaneViews.find((each) => each.id === pane)?.tags ?? parseTagInput('');
+  if (pane === 'primary') return store.panes.currentTags;
+  if (pane === 'secondary') return store.panes.secondaryTags;
+  return store.panes.extraSplitPaneViews.find((each) => each.id === pane)?.tags ?? parseTagInput('');
 }
 
 /// The first pane whose search bar is open: the primary pane, the second
 /// pane, then the extra panes in order.
 export function firstOpenSearchPane(store: Workspace): PaneId | undefined {
-  const panes: PaneId[] = ['primary', ...(store.splitOpen ? ['secondary' as const] : []), ...store.extraPanes.map((extra) => extra.id)];
-  return panes.find((pane) => store.noteSearch(pane).open);
+  const panes: PaneId[] = ['primary', ...(store.panes.splitOpen ? ['secondary' as const] : []), ...store.panes.extraPanes.map((extra) => extra.id)];
+  return panes.find((pane) => store.search.noteSearch(pane).open);
 }
 
 /// Whether the pane's title-bar actions are hidden (focus mode); extra
 /// panes follow the primary one.
 export function titlebarHidden(store: Workspace, pane: PaneId): boolean {
-  return pane === 'secondary' ? store.secondaryTitlebarActionsHidden : store.titlebarActionsHidden;
+  return pane === 'secondary' ? store.chrome.secondaryTitlebarActionsHidden : store.chrome.titlebarActionsHidden;
 }
 
 /// Whether a pane shows a version comparison: while the pane has a diff,
@@ -63,7 +63,7 @@ export function showsComparison(store: Workspace, pane: PaneId): boolean {
 /// The tag bar is read-only over a comparison and over the primary pane's
 /// archived or deleted note.
 export function tagsReadOnly(store: Workspace, pane: PaneId): boolean {
-  if (pane === 'primary') return showsComparison(store, pane) || store.isViewingArchivedNote || store.isViewingDeletedNote;
+  if (pane === 'primary') return showsComparison(store, pane) || store.panes.isViewingArchivedNote || store.panes.isViewingDeletedNote;
   return showsComparison(store, pane);
 }
 
@@ -95,27 +95,27 @@ export function noteActionItems(store: Workspace, pane: PaneId): NoteActionItem[
     ...extra
   });
   const items: NoteActionItem[] = [
-    item('Split Right', 'split-right', 'split-right', () => store.splitRight(), { disabled: !store.canSplitRight }),
-    item('Split Down', 'split-down', 'split-down', () => store.splitDown(), { disabled: !store.canSplitRight })
+    item('Split Right', 'split-right', 'split-right', () => store.panes.splitRight(), { disabled: !store.panes.canSplitRight }),
+    item('Split Down', 'split-down', 'split-down', () => store.panes.splitDown(), { disabled: !store.panes.canSplitRight })
   ];
-  if (store.canCloseSplit) items.push(item('Close Split', 'close-split', 'close-split', () => store.closeSplit(pane)));
-  items.push(item('Enter Focus Mode', 'focus', 'focus-mode', () => store.enterFocusMode()));
+  if (store.panes.canCloseSplit) items.push(item('Close Split', 'close-split', 'close-split', () => store.panes.closeSplit(pane)));
+  items.push(item('Enter Focus Mode', 'focus', 'focus-mode', () => store.chrome.enterFocusMode()));
   if (kind !== 'extra') {
     items.push(item('Version History', 'history', 'version-history', () => store.history.toggleHistory(pane)));
   }
   items.push(
-    item('Export...', 'export', 'export-note', () => store.exportNoteForPane(pane)),
-    item('Print', 'print', 'print-note', () => store.printNoteForPane(pane)),
-    item('Stats', 'stats', 'note-stats', () => store.openNoteStats(pane)),
-    item(shortcutLabel('show-in-finder'), 'finder', 'show-in-finder', () => store.showNoteInFinderForPane(pane))
+    item('Export...', 'export', 'export-note', () => store.actions.exportNoteForPane(pane)),
+    item('Print', 'print', 'print-note', () => store.actions.printNoteForPane(pane)),
+    item('Stats', 'stats', 'note-stats', () => store.actions.openNoteStats(pane)),
+    item(shortcutLabel('show-in-finder'), 'finder', 'show-in-finder', () => store.actions.showNoteInFinderForPane(pane))
   );
   if (kind === 'extra') return items;
-  const readOnly = kind === 'primary' && (store.isViewingArchivedNote || store.isViewingDeletedNote);
+  const readOnly = kind === 'primary' && (store.panes.isViewingArchivedNote || store.panes.isViewingDeletedNote);
   if (readOnly) {
-    items.push(item('Restore Note', 'restore', undefined, () => store.restoreReadOnlyNoteForPane(pane), { keepsActivePane: true }));
-    if (store.isViewingDeletedNote) {
+    items.push(item('Restore Note', 'restore', undefined, () => store.moves.restoreReadOnlyNoteForPane(pane), { keepsActivePane: true }));
+    if (store.panes.isViewingDeletedNote) {
       items.push(
-        item('Permanently Delete Note', 'trash', undefined, () => store.requestPermanentDeleteSelectedNote(), {
+        item('Permanently Delete Note', 'trash', undefined, () => store.moves.requestPermanentDeleteSelectedNote(), {
           keepsActivePane: true,
           danger: true
         })
@@ -124,9 +124,9 @@ export function noteActionItems(store: Workspace, pane: PaneId): NoteActionItem[
     return items;
   }
   items.push(
-    item(store.isNotePinnedForPane(pane) ? 'Unpin Note' : 'Pin to Top', 'pin', 'pin-note', () => store.togglePinNoteForPane(pane)),
-    item('Archive Note', 'archive', 'archive-note', () => store.archiveNoteForPane(pane), { keepsActivePane: true }),
-    item('Delete Note', 'trash', 'delete-note', () => store.deleteNoteForPane(pane), { keepsActivePane: true, danger: true })
+    item(store.panes.isNotePinnedForPane(pane) ? 'Unpin Note' : 'Pin to Top', 'pin', 'pin-note', () => store.actions.togglePinNoteForPane(pane)),
+    item('Archive Note', 'archive', 'archive-note', () => store.moves.archiveNoteForPane(pane), { keepsActivePane: true }),
+    item('Delete Note', 'trash', 'delete-note', () => store.moves.deleteNoteForPane(pane), { keepsActivePane: true, danger: true })
   );
   return items;
 }

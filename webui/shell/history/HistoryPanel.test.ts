@@ -144,7 +144,7 @@ describe('controls', () => {
     expect(String(copy.args.id)).toMatch(/^copy-\d+$/);
     expect(String(copy.args.content)).toContain('# Alpha v3');
 
-    harness.store.openNoteInPrimary(harness.store.notes.find((note) => note.id === idA)!);
+    harness.store.panes.openNoteInPrimary(harness.store.library.notes.find((note) => note.id === idA)!);
     await harness.store.history.toggleHistory('primary');
     await harness.wait();
     flushSync();
@@ -161,7 +161,7 @@ describe('controls', () => {
     expect(harness.bridge.callsOf('restore_note_version').map((call) => call.args.versionId)).toEqual(['v2']);
     // The restored note opens in the primary pane, which closes the panel.
     expect(harness.store.history.historyOpen).toBe(false);
-    expect(harness.store.paneNote('primary')?.content).toContain('# Alpha v2');
+    expect(harness.store.panes.paneNote('primary')?.content).toContain('# Alpha v2');
   });
 
   it('goes back to the current text from the "Now" item', async () => {
@@ -196,7 +196,7 @@ describe('controls', () => {
   it('hides the close button on the iOS path', async () => {
     const harness = await workspaceHarness({ seed: (disk) => disk.seed('Alpha', noteText(idA, [], '# Alpha')) });
     harness.bridge.answer('list_note_versions', []);
-    harness.store.isIOS = true;
+    harness.store.chrome.isIOS = true;
     panel = mount(HistoryPanel, { target: document.body, props: { store: harness.store } });
     await harness.store.history.toggleHistory('primary');
     flushSync();

@@ -82,8 +82,8 @@ describe('dialogs of read-only notes', () => {
     }
     flushSync();
     const show = (id: string) => {
-      const note = [...harness.store.archivedNotes, ...harness.store.recentlyDeletedNotes].find((each) => each.id === id)!;
-      harness.store.openNoteInPrimary(note);
+      const note = [...harness.store.library.archivedNotes, ...harness.store.library.recentlyDeletedNotes].find((each) => each.id === id)!;
+      harness.store.panes.openNoteInPrimary(note);
       flushSync();
     };
     const press = async (label: string) => {
@@ -101,7 +101,7 @@ describe('dialogs of read-only notes', () => {
   ])('an edit attempt on %s offers to restore it', async (_name, id, title) => {
     const { store, show, press } = await setup();
     show(id);
-    expect(store.requestReadOnlyEdit()).toBe(true);
+    expect(store.moves.requestReadOnlyEdit()).toBe(true);
     flushSync();
     expect(texts('[role="dialog"] h2')).toEqual([title]);
     expect(texts('.dialog-message')).toEqual(['You will need to restore this note to edit.']);
@@ -109,28 +109,28 @@ describe('dialogs of read-only notes', () => {
     expect(document.querySelector('.dialog-confirm')?.classList.contains('danger')).toBe(false);
     await press('Restore');
     expect(dialog()).toBeNull();
-    expect(store.notes[0].id).toBe(id);
-    expect(store.isViewingArchivedNote || store.isViewingDeletedNote).toBe(false);
+    expect(store.library.notes[0].id).toBe(id);
+    expect(store.panes.isViewingArchivedNote || store.panes.isViewingDeletedNote).toBe(false);
   });
 
   it('keeps the restore dialog open with the error when the restore fails; Cancel clears it', async () => {
     const { store, bridge, show, press } = await setup();
     show(deleted);
-    store.requestReadOnlyEdit();
+    store.moves.requestReadOnlyEdit();
     flushSync();
     bridge.fail('restore_deleted_note', 'Could not restore note: No such file or directory');
     await press('Restore');
     expect(texts('.dialog-error')).toEqual(['Could not restore note: No such file or directory']);
     await press('Cancel');
     expect(dialog()).toBeNull();
-    expect(store.deletedEditError).toBe('');
+    expect(store.moves.deletedEditError).toBe('');
   });
 
   it('deletes a deleted note for good after the confirmation, and shows a failure in the dialog', async () => {
     const { store, bridge, show, press } = await setup();
     show(deleted);
     bridge.fail('permanently_delete_deleted_note', 'Could not delete note: Device or resource busy');
-    store.requestPermanentDeleteSelectedNote();
+    store.moves.requestPermanentDeleteSelectedNote();
     flushSync();
     expect(texts('[role="dialog"] h2')).toEqual(['Are you sure you want to permanently delete this note?']);
     expect(texts('.dialog-message')).toEqual(['This action is not reversible.']);
@@ -141,14 +141,14 @@ describe('dialogs of read-only notes', () => {
     bridge.answer('permanently_delete_deleted_note', null);
     await press('Permanently Delete');
     expect(dialog()).toBeNull();
-    expect(store.recentlyDeletedNotes).toEqual([]);
-    expect(store.selectedNoteId).toBe(live);
+    expect(store.library.recentlyDeletedNotes).toEqual([]);
+    expect(store.panes.selectedNoteId).toBe(live);
   });
 
   it('does not open the permanent-delete dialog for an archived note', async () => {
     const { store, show } = await setup();
     show(archived);
-    store.requestPermanentDeleteSelectedNote();
+    store.moves.requestPermanentDeleteSelectedNote();
     flushSync();
     expect(dialog()).toBeNull();
   });

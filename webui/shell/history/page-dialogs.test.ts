@@ -25,7 +25,7 @@ const dialogTitle = () => document.querySelector('[role="dialog"] h2')?.textCont
 describe('read-only notes in the page', () => {
   it('typing into a deleted note opens the restore dialog and leaves the text; arrows and shortcuts do not', async () => {
     const { workspace, view } = await boot();
-    workspace.loadNoteFromSidebar(workspace.recentlyDeletedNotes[0]);
+    workspace.panes.loadNoteFromSidebar(workspace.library.recentlyDeletedNotes[0]);
     await wait();
     expect(document.querySelector('.read-only-bar .version-preview-label')?.textContent).toBe('Note deleted on May 17, 2:05 PM');
     const before = view().state.doc.toString();
@@ -44,8 +44,8 @@ describe('read-only notes in the page', () => {
     (document.querySelector('.dialog-confirm') as HTMLElement).click();
     await wait();
     expect(dialogTitle()).toBeNull();
-    expect(workspace.selectedNoteId).toBe(deleted);
-    expect(workspace.isViewingDeletedNote).toBe(false);
+    expect(workspace.panes.selectedNoteId).toBe(deleted);
+    expect(workspace.panes.isViewingDeletedNote).toBe(false);
     const afterRestore = new KeyboardEvent('keydown', { key: 'x', bubbles: true, cancelable: true });
     view().contentDOM.dispatchEvent(afterRestore);
     expect(afterRestore.defaultPrevented).toBe(false);
@@ -71,7 +71,7 @@ describe('settings and statistics in the page', () => {
   it('shows the statistics of the primary note, with its own time for both dates when the native side fails', async () => {
     const { bridge, workspace } = await boot();
     bridge.fail('note_stats', 'Could not read note metadata');
-    await workspace.openNoteStats('primary');
+    await workspace.actions.openNoteStats('primary');
     await wait();
     expect([...document.querySelectorAll('.note-stats-tile')].map((tile) => tile.textContent?.replace(/\s+/g, ' ').trim())).toEqual([
       '2 Words',
@@ -85,6 +85,6 @@ describe('settings and statistics in the page', () => {
     window.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', cancelable: true }));
     await wait();
     expect(document.querySelector('.note-stats-modal')).toBeNull();
-    expect(workspace.noteStatsOpen).toBe(false);
+    expect(workspace.actions.noteStatsOpen).toBe(false);
   });
 });

@@ -112,12 +112,12 @@ describe('VersionBars', () => {
 
   it('shows the read-only bar with the archive time of the primary note, whichever pane the panel served last', async () => {
     const { store, bridge, click } = await setup();
-    await store.splitRight();
+    await store.panes.splitRight();
     mounted.push(mount(VersionBars, { target: document.body, props: { store, pane: 'primary' } }));
     mounted.push(mount(VersionBars, { target: document.body, props: { store, pane: 'secondary' } }));
     await store.history.toggleHistory('secondary');
     await store.history.loadVersion('v1');
-    store.openNoteInPrimary(store.archivedNotes[0]);
+    store.panes.openNoteInPrimary(store.library.archivedNotes[0]);
     flushSync();
     expect(texts('.read-only-bar .version-preview-label')).toEqual(['Note archived on May 17, 2:05 PM']);
     await click(document.querySelector('.read-only-bar .version-preview-restore'));

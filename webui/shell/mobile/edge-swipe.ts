@@ -30,10 +30,10 @@ export class EdgeSwipe {
 
   down(event: Press): void {
     const store = this.#store;
-    if (!store.isMobile || store.isIOS) return;
+    if (!store.chrome.isMobile || store.chrome.isIOS) return;
     if (event.pointerType === 'mouse' && event.button !== 0) return;
     if (event.clientX > edgeWidth) return;
-    const mode = store.history.historyOpen ? 'history' : store.mobilePaneIndex > 0 ? 'pane' : undefined;
+    const mode = store.history.historyOpen ? 'history' : store.chrome.mobilePaneIndex > 0 ? 'pane' : undefined;
     if (!mode) return;
     this.#swipe = { pointerId: event.pointerId, startX: event.clientX, startY: event.clientY, active: false, mode };
   }
@@ -49,13 +49,13 @@ export class EdgeSwipe {
         return;
       }
       if (dx < edgeSlop) return;
-      if (swipe.mode === 'pane' && !this.#store.beginPaneDrag()) {
+      if (swipe.mode === 'pane' && !this.#store.chrome.beginPaneDrag()) {
         this.#swipe = undefined;
         return;
       }
       swipe.active = true;
     }
-    if (swipe.mode === 'pane') this.#store.updatePaneDrag(dx / this.#width());
+    if (swipe.mode === 'pane') this.#store.chrome.updatePaneDrag(dx / this.#width());
     event.preventDefault();
   }
 
@@ -66,8 +66,8 @@ export class EdgeSwipe {
     this.#swipe = undefined;
     if (!swipe.active) return;
     const done = completed && (event.clientX - swipe.startX) / this.#width() > edgeDoneShare;
-    if (swipe.mode === 'pane') this.#store.endPaneDrag(done);
-    else if (done) this.#store.mobileBack();
+    if (swipe.mode === 'pane') this.#store.chrome.endPaneDrag(done);
+    else if (done) this.#store.chrome.mobileBack();
   }
 
   /// The root element's pointer handlers.

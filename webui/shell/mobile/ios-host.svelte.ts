@@ -21,9 +21,9 @@ export function statsMessage(words: number, characters: number, createdAt: numbe
 }
 
 async function showStatsAlert(store: Workspace): Promise<void> {
-  const note = store.paneNote(store.activeEditorPane);
+  const note = store.panes.paneNote(store.panes.activeEditorPane);
   if (!note) return;
-  const stats = store.stats;
+  const stats = store.editing.stats;
   let createdAt = Date.now();
   let updatedAt = createdAt;
   try {
@@ -36,21 +36,21 @@ async function showStatsAlert(store: Workspace): Promise<void> {
 
 /// The action of `__solvaneNoteAction`; unknown names do nothing.
 export function runNoteAction(store: Workspace, page: IosHostPage, action: string): void {
-  const pane = store.activeEditorPane;
+  const pane = store.panes.activeEditorPane;
   const actions: Record<string, () => unknown> = {
     history: () => store.history.toggleHistory(pane),
     'save-version': () => store.history.saveCurrentVersion(pane),
     stats: () => showStatsAlert(store),
-    share: () => store.shareCurrentNote(pane),
-    restore: () => store.restoreReadOnlyNoteForPane('primary'),
-    export: () => store.exportNoteForPane(pane),
-    print: () => store.printNoteForPane(pane),
-    pin: () => store.togglePinNoteForPane(pane),
-    archive: () => store.archiveNoteForPane(pane),
-    delete: () => store.deleteNoteForPane(pane),
-    new: () => store.createBlankNote({ pane }),
+    share: () => store.actions.shareCurrentNote(pane),
+    restore: () => store.moves.restoreReadOnlyNoteForPane('primary'),
+    export: () => store.actions.exportNoteForPane(pane),
+    print: () => store.actions.printNoteForPane(pane),
+    pin: () => store.actions.togglePinNoteForPane(pane),
+    archive: () => store.moves.archiveNoteForPane(pane),
+    delete: () => store.moves.deleteNoteForPane(pane),
+    new: () => store.panes.createBlankNote({ pane }),
     search: () => page.openPalette(),
-    settings: () => store.openSettings()
+    settings: () => store.chrome.openSettings()
   };
   if (!Object.hasOwn(actions, action)) return;
   Promise.resolve(actions[action]()).catch(() => undefined);
@@ -58,28 +58,28 @@ export function runNoteAction(store: Workspace, page: IosHostPage, action: strin
 
 /// What `set_chrome` reports.
 export function chromeState(store: Workspace, paletteOpen: boolean) {
-  if (store.notesLoading || paletteOpen || store.settingsOpen) return { pane: 'none', backLabel: '', restorable: false, pinned: false };
-  if (store.mobilePane === 'editor' && store.history.historyOpen) {
+  if (store.library.notesLoading || paletteOpen || store.chrome.settingsOpen) return { pane: 'none', backLabel: '', restorable: false, pinned: false };
+  if (store.chrome.mobilePane === 'editor' && store.history.historyOpen) {
     return { pane: 'editor-history', backLabel: 'Back to note', restorable: false, pinned: false };
   }
-  const readOnly = store.isViewingArchivedNote || store.isViewingDeletedNote;
-  const shown = store.paneNote(store.activeEditorPane);
+  const readOnly = store.panes.isViewingArchivedNote || store.panes.isViewingDeletedNote;
+  const shown = store.panes.paneNote(store.panes.activeEditorPane);
   return {
-    pane: store.mobilePane,
-    backLabel: store.mobilePane === 'editor' ? 'Back to notes list' : 'Back to tags',
+    pane: store.chrome.mobilePane,
+    backLabel: store.chrome.mobilePane === 'editor' ? 'Back to notes list' : 'Back to tags',
     restorable: readOnly,
-    pinned: store.mobilePane === 'editor' && !(store.activeEditorPane === 'primary' && readOnly) && (shown?.pinned ?? false)
+    pinned: store.chrome.mobilePane === 'editor' && !(store.panes.activeEditorPane === 'primary' && readOnly) && (shown?.pinned ?? false)
   };
 }
 
 export function installIosHost(store: Workspace, page: IosHostPage, win: Window = window): () => void {
   const target = win as unknown as Record<string, unknown>;
-  target.__solvaneGlassBack = () => store.mobileBack();
+  target.__solvaneGlassBack = () => store.chrome.mobileBack();
   target.__solvaneEdgeBack = () => {
-    if (!page.isPaletteOpen()) store.mobileBack();
+    if (!page.isPaletteOpen()) store.chrome.mobileBack();
   };
-  target.__solvaneMarkdown = (action: string) => store.applyMarkdownToEditor(String(action));
-  target.__solvaneNoteSynced = (id: string) => void store.handleSyncedNote(String(id)).catch(() => undefined);
+  target.__solvaneMarkdown = (action: string) => store.editing.applyMarkdownToEditor(String(action));
+  target.__solvaneNoteSynced = (id: string) => void store.library.handleSyncedNote(String(id)).catch(() => undefined);
   target.__solvaneNoteAction = (action: string) => runNoteAction(store, page, String(action));
 
   let markdownBar: boolean | undefined;

@@ -12,7 +12,7 @@ async function host(paletteOpen = false) {
   const harness = await workspaceHarness({
     seed: (disk) => disk.seed('Alpha', noteText(idA, [], '# Alpha', '', 'one two'), { mtime: 1000 })
   });
-  harness.store.isMobile = harness.store.isIOS = true;
+  harness.store.chrome.isMobile = harness.store.chrome.isIOS = true;
   const openPalette = vi.fn();
   const remove = installIosHost(harness.store, { isPaletteOpen: () => paletteOpen, openPalette });
   return { ...harness, openPalette, remove };
@@ -22,11 +22,11 @@ describe('window functions of the iOS host', () => {
   it('goes back, but the edge back not while the palette is open', async () => {
     const first = await host();
     win.__solvaneGlassBack();
-    expect(first.store.mobilePane).toBe('notes');
+    expect(first.store.chrome.mobilePane).toBe('notes');
     first.remove();
     const second = await host(true);
     win.__solvaneEdgeBack();
-    expect(second.store.mobilePane).toBe('editor');
+    expect(second.store.chrome.mobilePane).toBe('editor');
     second.remove();
   });
 
@@ -40,10 +40,10 @@ describe('window functions of the iOS host', () => {
     win.__solvaneNoteAction('search');
     win.__solvaneNoteAction('settings');
     expect(openPalette).toHaveBeenCalledTimes(1);
-    expect(store.settingsOpen).toBe(true);
+    expect(store.chrome.settingsOpen).toBe(true);
     win.__solvaneNoteAction('pin');
     await wait();
-    expect(store.notes[0].pinned).toBe(true);
+    expect(store.library.notes[0].pinned).toBe(true);
     remove();
     expect(win.__solvaneNoteAction).toBeUndefined();
   });
@@ -53,10 +53,10 @@ describe('window functions of the iOS host', () => {
     await wait();
     const last = () => bridge.callsOf('plugin:glass-back|set_chrome').at(-1)?.args;
     expect(last()).toEqual({ pane: 'editor', backLabel: 'Back to notes list', restorable: false, pinned: false });
-    store.mobileBack();
+    store.chrome.mobileBack();
     await wait();
     expect(last()).toEqual({ pane: 'notes', backLabel: 'Back to tags', restorable: false, pinned: false });
-    store.openSettings();
+    store.chrome.openSettings();
     expect(chromeState(store, false)).toEqual({ pane: 'none', backLabel: '', restorable: false, pinned: false });
     remove();
   });

@@ -22,7 +22,7 @@ export class MobileLayout {
   constructor(store: Workspace, win: Window = window) {
     this.#store = store;
     this.#window = win;
-    store.isIOS = isIOSHost(win.navigator.userAgent, win.document);
+    store.chrome.isIOS = isIOSHost(win.navigator.userAgent, win.document);
   }
 
   start(): void {
@@ -42,6 +42,6 @@ export class MobileLayout {
 
   #evaluate(): void {
     const media = (query: string) => typeof this.#window.matchMedia === 'function' && this.#window.matchMedia(query).matches;
-    this.#store.isMobile = this.#store.isIOS || (media(coarsePointerQuery) && media(narrowQuery));
+    this.#store.chrome.isMobile = this.#store.chrome.isIOS || (media(coarsePointerQuery) && media(narrowQuery));
   }
 }

@@ -36,9 +36,9 @@ describe('mobile detection', () => {
     const { store } = await harness();
     const layout = new MobileLayout(store);
     layout.start();
-    expect(store.isMobile).toBe(false);
+    expect(store.chrome.isMobile).toBe(false);
     media.set(narrowQuery, true);
-    expect(store.isMobile).toBe(true);
+    expect(store.chrome.isMobile).toBe(true);
     layout.destroy();
     expect(media.listenerCount(narrowQuery)).toBe(0);
   });
@@ -50,8 +50,8 @@ describe('edge swipe', () => {
 
   async function swipeFrom(startX: number, travel: number, pane: 'notes' | 'editor' | 'tags' = 'notes') {
     const { store } = await harness();
-    store.isMobile = true;
-    store.mobilePane = pane;
+    store.chrome.isMobile = true;
+    store.chrome.mobilePane = pane;
     const swipe = new EdgeSwipe(store, () => 400);
     swipe.down(press(startX));
     swipe.move(move(startX + travel / 2));
@@ -66,27 +66,27 @@ describe('edge swipe', () => {
   ])('%s', async (_name, startX, travel, pane) => {
     const { store, swipe } = await swipeFrom(startX, travel);
     swipe.end({ pointerId: 1, clientX: startX + travel }, true);
-    expect([store.mobilePane, store.paneDragging]).toEqual([pane, false]);
+    expect([store.chrome.mobilePane, store.chrome.paneDragging]).toEqual([pane, false]);
   });
 
   it('drags the panes while it moves, and a cancel does not go back', async () => {
     const { store, swipe } = await swipeFrom(0, 200, 'editor');
-    expect([store.paneDragging, store.mobilePaneValue]).toEqual([true, 1.5]);
+    expect([store.chrome.paneDragging, store.chrome.mobilePaneValue]).toEqual([true, 1.5]);
     swipe.end({ pointerId: 1, clientX: 200 }, false);
-    expect([store.paneDragging, store.mobilePane]).toEqual([false, 'editor']);
+    expect([store.chrome.paneDragging, store.chrome.mobilePane]).toEqual([false, 'editor']);
   });
 
   it('does nothing in the tags pane, or when the move is vertical', async () => {
     const first = await swipeFrom(0, 300, 'tags');
     first.swipe.end({ pointerId: 1, clientX: 300 }, true);
-    expect(first.store.mobilePane).toBe('tags');
+    expect(first.store.chrome.mobilePane).toBe('tags');
     const { store } = await harness();
-    store.isMobile = true;
+    store.chrome.isMobile = true;
     const swipe = new EdgeSwipe(store, () => 400);
     swipe.down(press(5));
     swipe.move(move(8, 340));
     swipe.move(move(200, 340));
     swipe.end({ pointerId: 1, clientX: 200 }, true);
-    expect([store.mobilePane, store.paneDragging]).toEqual(['editor', false]);
+    expect([store.chrome.mobilePane, store.chrome.paneDragging]).toEqual(['editor', false]);
   });
 });

@@ -71,20 +71,20 @@ describe('tag column', () => {
   it('offers Recently Deleted only while it holds notes, and selects filters by mode', async () => {
     const { store } = await render(true);
     click(button('Recently Deleted'));
-    expect(store.selectedTagId).toBe(filterIds.recentlyDeleted);
+    expect(store.library.selectedTagId).toBe(filterIds.recentlyDeleted);
     expect(button('Recently Deleted').classList.contains('active')).toBe(true);
     expect(document.querySelector('.notes-column-hint')!.textContent).toBe(
       'Recently deleted notes stay for 30 days before they are automatically permanently deleted.'
     );
     expect(document.querySelector('.note-swipe-actions')).toBeNull();
     click(button('All Todos'));
-    expect(store.workspaceMode).toBe('todos');
+    expect(store.chrome.workspaceMode).toBe('todos');
     expect(document.querySelector('.notes-column')).toBeNull();
     expect(document.querySelector('[aria-label="Resize notes column"]')).toBeNull();
     click(button('Quotes'));
-    expect([store.workspaceMode, store.selectedRecordType]).toEqual(['collections', 'quote']);
+    expect([store.chrome.workspaceMode, store.chrome.selectedRecordType]).toEqual(['collections', 'quote']);
     click(button('Work'));
-    expect([store.workspaceMode, store.selectedTagId]).toEqual(['notes', tagFilter('work')]);
+    expect([store.chrome.workspaceMode, store.library.selectedTagId]).toEqual(['notes', tagFilter('work')]);
     expect(button('Work').classList.contains('active')).toBe(true);
     expect(buttons('.note-title').map(text)).toEqual(['Alpha']);
   });
@@ -103,11 +103,11 @@ describe('note list', () => {
     expect(text(document.querySelector('.note-group-label')!)).toBe('Today');
     expect(buttons('.note-button.active').map((each) => text(each.querySelector('.note-title')!))).toEqual(['Alpha']);
     click(buttons('.note-button')[1]);
-    expect(store.selectedNoteId).toBe(idB);
+    expect(store.panes.selectedNoteId).toBe(idB);
     click(button('New note'));
     await wait();
     flushSync();
-    expect(store.notes.length).toBe(3);
+    expect(store.library.notes.length).toBe(3);
   });
 
   it('runs the swipe actions on the row note without opening it', async () => {
@@ -124,12 +124,12 @@ describe('note list', () => {
     click(button('Archive Beta'));
     await wait();
     expect(bridge.callsOf('archive_note_file').map((call) => call.args)).toEqual([{ id: idB }]);
-    expect(store.selectedNoteId).toBe(idA);
+    expect(store.panes.selectedNoteId).toBe(idA);
     swipeOpen('Alpha');
     click(button('Pin Alpha'));
     await wait();
     flushSync();
-    expect(store.notes.find((note) => note.id === idA)!.pinned).toBe(true);
+    expect(store.library.notes.find((note) => note.id === idA)!.pinned).toBe(true);
     expect(text(document.querySelector('.note-group-label')!)).toBe('Pinned');
     swipeOpen('Alpha');
     expect(button('Unpin Alpha').title).toBe('Unpin Note');
@@ -147,7 +147,7 @@ describe('note list', () => {
     expect(row.style.getPropertyValue('--note-swipe-offset')).toBe('169px');
     click(row.querySelector('.note-button')!);
     expect(row.classList.contains('swiped')).toBe(false);
-    expect(store.selectedNoteId).toBe(idA);
+    expect(store.panes.selectedNoteId).toBe(idA);
   });
 });
 
@@ -171,7 +171,7 @@ describe('tag editor', () => {
     const field = dialog.querySelector<HTMLInputElement>('input')!;
     field.value = '  House  ';
     field.dispatchEvent(new Event('input', { bubbles: true }));
-    const save = vi.spyOn(harness.store, 'saveTagEdit');
+    const save = vi.spyOn(harness.store.actions, 'saveTagEdit');
     field.dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter', bubbles: true, cancelable: true }));
     flushSync();
     expect(save).toHaveBeenCalledWith('home', 'House', 'rocket');
@@ -189,7 +189,7 @@ describe('tag editor', () => {
     ['the backdrop', () => click(document.querySelector('.tag-editor-backdrop')!)]
   ])('closes without saving on %s', async (_name, close) => {
     const { harness, dialog } = await openEditor(await render());
-    const save = vi.spyOn(harness.store, 'saveTagEdit');
+    const save = vi.spyOn(harness.store.actions, 'saveTagEdit');
     close(dialog);
     flushSync();
     expect(save).not.toHaveBeenCalled();

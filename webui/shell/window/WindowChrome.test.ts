@@ -27,14 +27,14 @@ describe('window chrome', () => {
     expect([toggle.getAttribute('aria-label'), toggle.getAttribute('aria-pressed')]).toEqual(['Hide sidebars', 'false']);
     toggle.click();
     flushSync();
-    expect(store.sidebarsCollapsed).toBe(true);
+    expect(store.chrome.sidebarsCollapsed).toBe(true);
     expect([toggle.getAttribute('aria-label'), toggle.getAttribute('aria-pressed')]).toEqual(['Show sidebars', 'true']);
   });
 
   it('hides the toggle in focus mode and marks it in full screen', async () => {
     const { store, toggle } = await render(true);
     expect(toggle.classList.contains('fullscreen')).toBe(true);
-    store.toggleFocusMode();
+    store.chrome.toggleFocusMode();
     flushSync();
     expect(toggle.classList.contains('hidden')).toBe(true);
   });

@@ -21,11 +21,11 @@ export function connectWindow(
   tracker.initializeMeasurement();
   void tracker.sync(true);
   const stops = [
-    on(win, 'pointermove', (event) => store.focusModePointerMove(event.clientY, win.innerHeight), { passive: true }),
+    on(win, 'pointermove', (event) => store.chrome.focusModePointerMove(event.clientY, win.innerHeight), { passive: true }),
     // Hidden only while both the sidebars and the title-bar actions are.
     $effect.root(() => {
       $effect(() => {
-        void store.native.setTrafficLightsVisible(!(store.titlebarActionsHidden && store.sidebarsCollapsed));
+        void store.native.setTrafficLightsVisible(!(store.chrome.titlebarActionsHidden && store.chrome.sidebarsCollapsed));
       });
       $effect(() => {
         const shown = scheme();
@@ -34,7 +34,7 @@ export function connectWindow(
       });
     })
   ];
-  if (!store.isMobile) {
+  if (!store.chrome.isMobile) {
     tracker.startProbe();
     subscriptions.add(
       store.native.onResized((size) => {
@@ -48,6 +48,6 @@ export function connectWindow(
     for (const stop of stops) stop();
     subscriptions.close();
     tracker.destroy();
-    store.endSidebarResize();
+    store.chrome.endSidebarResize();
   };
 }

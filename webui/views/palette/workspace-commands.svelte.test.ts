@@ -27,11 +27,11 @@ describe('palette commands over the workspace', () => {
     const { store, commands } = await setup();
     expect(commands().get('go-collection-plant')?.title).toBe('Plants');
     await commands().get('go-collection-plant')!.run();
-    expect([store.workspaceMode, store.selectedRecordType]).toEqual(['collections', 'plant']);
+    expect([store.chrome.workspaceMode, store.chrome.selectedRecordType]).toEqual(['collections', 'plant']);
     await commands().get('go-all-todos')!.run();
-    expect(store.workspaceMode).toBe('todos');
+    expect(store.chrome.workspaceMode).toBe('todos');
     await commands().get('go-all-notes')!.run();
-    expect(store.workspaceMode).toBe('notes');
+    expect(store.chrome.workspaceMode).toBe('notes');
   });
 
   it('follows the pin state, the pane count and the mobile flag', async () => {
@@ -41,7 +41,7 @@ describe('palette commands over the workspace', () => {
     await wait();
     expect(commands().get('pin-note')?.title).toBe('Unpin Note');
     expect(commands().get('close-split')?.disabled).toBe(true);
-    store.isMobile = true;
+    store.chrome.isMobile = true;
     expect(commands().has('print-note')).toBe(false);
   });
 });

@@ -21,22 +21,22 @@ export interface PaletteRootHooks {
 export function workspacePaletteCommands(store: Workspace, hooks: PaletteRootHooks): PaletteCommand[] {
   return paletteCommands(
     {
-      isMobile: store.isMobile,
-      recordTypeSummaries: store.recordTypeSummaries,
-      activeNotePinned: store.isNotePinnedForPane(store.activeEditorPane),
-      sidebarsCollapsed: store.sidebarsCollapsed,
+      isMobile: store.chrome.isMobile,
+      recordTypeSummaries: store.library.recordTypeSummaries,
+      activeNotePinned: store.panes.isNotePinnedForPane(store.panes.activeEditorPane),
+      sidebarsCollapsed: store.chrome.sidebarsCollapsed,
       showFormatBar: store.settings.showFormatBar.current,
       editingMode: store.settings.editorEditingMode.current,
-      canSplitRight: store.canSplitRight,
-      canCloseSplit: store.canCloseSplit
+      canSplitRight: store.panes.canSplitRight,
+      canCloseSplit: store.panes.canCloseSplit
     },
     {
       selectTag: (filter) => store.selectTag(filter),
-      selectRecordType: (type) => store.selectRecordType(type),
-      selectTodos: () => store.selectTodos(),
+      selectRecordType: (type) => store.chrome.selectRecordType(type),
+      selectTodos: () => store.chrome.selectTodos(),
       ...activePaneActions(store),
       ...hooks,
-      enterFocusMode: () => store.enterFocusMode()
+      enterFocusMode: () => store.chrome.enterFocusMode()
     }
   );
 }

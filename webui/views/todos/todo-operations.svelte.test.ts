@@ -20,8 +20,8 @@ function seedThree(disk: FakeNativeStore) {
   disk.seed('Gamma', noteText(idC, ['work'], '# Gamma\n'), { mtime: 2000 });
 }
 
-const body = (store: { notes: readonly { id: string; content: string }[] }, id: string) =>
-  noteBody(store.notes.find((note) => note.id === id)!.content);
+const body = (library: { notes: readonly { id: string; content: string }[] }, id: string) =>
+  noteBody(library.notes.find((note) => note.id === id)!.content);
 
 describe('createTodo', () => {
   it.each<[string, string, string, string]>([
@@ -30,34 +30,34 @@ describe('createTodo', () => {
     ['a deeper tag path', tagFilter('work/acme'), idB, '# Beta\n- [ ] call Ann']
   ])('%s', async (_name, filter, target, expected) => {
     const { store } = await workspaceHarness({ seed: seedThree });
-    expect(store.selectedNoteId).toBe(idA);
-    store.createTodo('  - [x]  call Ann ', filter);
-    expect(body(store, target)).toBe(expected);
+    expect(store.panes.selectedNoteId).toBe(idA);
+    store.actions.createTodo('  - [x]  call Ann ', filter);
+    expect(body(store.library, target)).toBe(expected);
   });
 
   it('adds nothing under a tag no note has, nor an empty text', async () => {
     const { store } = await workspaceHarness({ seed: seedThree });
-    const before = store.notes.map((note) => note.content);
-    store.createTodo('call Ann', tagFilter('home'));
-    store.createTodo('- [ ]   ', 'all');
-    expect(store.notes.map((note) => note.content)).toEqual(before);
+    const before = store.library.notes.map((note) => note.content);
+    store.actions.createTodo('call Ann', tagFilter('home'));
+    store.actions.createTodo('- [ ]   ', 'all');
+    expect(store.library.notes.map((note) => note.content)).toEqual(before);
   });
 
   it('starts an empty body on its first line', async () => {
     const { store } = await workspaceHarness({
       seed: (disk) => disk.seed('Empty', `---\nid: ${idA}\n---\n`, { mtime: 3000 })
     });
-    store.createTodo('first', 'all');
-    expect(body(store, idA)).toBe('- [ ] first');
+    store.actions.createTodo('first', 'all');
+    expect(body(store.library, idA)).toBe('- [ ] first');
   });
 });
 
 describe('row edits and sources', () => {
   it('writes a pasted line break as one space and keeps the other lines', async () => {
     const { store } = await workspaceHarness({ seed: seedThree });
-    const todo = store.allTodos.find((each) => each.sourceNoteId === idA)!;
-    store.updateTodoLine(todo, '- [ ] a  \r\n  b');
-    expect(body(store, idA)).toBe('# Alpha\n- [ ] a b');
+    const todo = store.library.allTodos.find((each) => each.sourceNoteId === idA)!;
+    store.actions.updateTodoLine(todo, '- [ ] a  \r\n  b');
+    expect(body(store.library, idA)).toBe('# Alpha\n- [ ] a b');
   });
 
   it.each([
@@ -67,8 +67,8 @@ describe('row edits and sources', () => {
     { case: 'a line separator', body: '# T\n- [ ] a\u2028- [ ] b\u2029end', expected: '# T\n- [ ] a\u2028- [X] b\u2029end' }
   ])('ticks exactly its own line between $case', async ({ body: text, expected }) => {
     const { store, disk, wait } = await workspaceHarness({ seed: (disk) => disk.seed('T', `---\nid: ${idA}\n---\n${text}`) });
-    store.toggleTodo(store.allTodos.find((todo) => todo.text === 'b')!, true);
-    expect(body(store, idA)).toBe(expected);
+    store.actions.toggleTodo(store.library.allTodos.find((todo) => todo.text === 'b')!, true);
+    expect(body(store.library, idA)).toBe(expected);
     await wait(500);
     expect(noteBody(disk.text(idA)!)).toBe(expected);
   });
@@ -80,22 +80,22 @@ describe('row edits and sources', () => {
     { case: 'it is no task line any more', change: (text: string) => text.replace('- [ ] a', '- [] a') }
   ])('changes nothing when the note no longer holds the todo: $case', async ({ change }) => {
     const { store, disk } = await workspaceHarness({ seed: seedThree });
-    const todo = store.allTodos.find((each) => each.sourceNoteId === idA)!;
+    const todo = store.library.allTodos.find((each) => each.sourceNoteId === idA)!;
     disk.writeOutside(idA, change(disk.text(idA)!));
     await vi.advanceTimersByTimeAsync(0);
-    const before = body(store, idA);
-    expect(store.updateTodoLine(todo, '- [X] written')).toBe(false);
-    expect(body(store, idA)).toBe(before);
-    expect(store.pendingSaves.has(idA)).toBe(false);
+    const before = body(store.library, idA);
+    expect(store.actions.updateTodoLine(todo, '- [X] written')).toBe(false);
+    expect(body(store.library, idA)).toBe(before);
+    expect(store.library.pendingSaves.has(idA)).toBe(false);
   });
 
   it('goes on writing a row that is no task line any more at the line it wrote last', async () => {
     const { store } = await workspaceHarness({ seed: seedThree });
-    const todo = store.allTodos.find((each) => each.sourceNoteId === idA)!;
-    expect(store.updateTodoLine(todo, '- [] a')).toBe(true);
-    expect(store.updateTodoLine(todo, '- [] ab', '- [ ] a')).toBe(false);
-    expect(store.updateTodoLine(todo, '- [] ab', '- [] a')).toBe(true);
-    expect(body(store, idA)).toBe('# Alpha\n- [] ab');
+    const todo = store.library.allTodos.find((each) => each.sourceNoteId === idA)!;
+    expect(store.actions.updateTodoLine(todo, '- [] a')).toBe(true);
+    expect(store.actions.updateTodoLine(todo, '- [] ab', '- [ ] a')).toBe(false);
+    expect(store.actions.updateTodoLine(todo, '- [] ab', '- [] a')).toBe(true);
+    expect(body(store.library, idA)).toBe('# Alpha\n- [] ab');
   });
 
   it('adds a todo only to a live note, also while the primary pane shows an archived one', async () => {
@@ -105,19 +105,19 @@ describe('row edits and sources', () => {
         disk.seed('Old', noteText(idOld, [], '# Old'), { mtime: 4000, folder: 'archived' });
       }
     });
-    store.loadNoteFromSidebar(store.archivedNotes[0]);
-    expect(store.selectedNoteId).toBe(idOld);
-    store.createTodo('call Ann', 'all');
-    expect(noteBody(store.archivedNotes[0].content)).toBe('# Old');
-    expect(store.notes.filter((note) => noteBody(note.content).includes('call Ann'))).toHaveLength(1);
+    store.panes.loadNoteFromSidebar(store.library.archivedNotes[0]);
+    expect(store.panes.selectedNoteId).toBe(idOld);
+    store.actions.createTodo('call Ann', 'all');
+    expect(noteBody(store.library.archivedNotes[0].content)).toBe('# Old');
+    expect(store.library.notes.filter((note) => noteBody(note.content).includes('call Ann'))).toHaveLength(1);
   });
 
   it('opens a record source of a live note and ignores one that is gone', async () => {
     const { store } = await workspaceHarness({ seed: seedThree });
-    store.selectTodos();
-    store.openRecordSource('no-such-note', 4, 9);
-    expect([store.workspaceMode, store.selectedNoteId]).toEqual(['todos', idA]);
-    store.openRecordSource(idC, 2, 7);
-    expect([store.workspaceMode, store.selectedNoteId]).toEqual(['notes', idC]);
+    store.chrome.selectTodos();
+    store.actions.openRecordSource('no-such-note', 4, 9);
+    expect([store.chrome.workspaceMode, store.panes.selectedNoteId]).toEqual(['todos', idA]);
+    store.actions.openRecordSource(idC, 2, 7);
+    expect([store.chrome.workspaceMode, store.panes.selectedNoteId]).toEqual(['notes', idC]);
   });
 });

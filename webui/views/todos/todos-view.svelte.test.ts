@@ -233,10 +233,10 @@ describe('TodosView', () => {
       props: {
         editingMode: 'markdown',
         get todos() {
-          return store.allTodos;
+          return store.library.allTodos;
         },
         onCreateTodo: vi.fn(),
-        onUpdateTodoLine: (todo, line, expected) => store.updateTodoLine(todo, line, expected),
+        onUpdateTodoLine: (todo, line, expected) => store.actions.updateTodoLine(todo, line, expected),
         onOpenSource: vi.fn(),
         onStartWindowDrag: vi.fn()
       }
@@ -244,7 +244,7 @@ describe('TodosView', () => {
     flushSync();
     const rows = () => [...document.querySelectorAll('.todo-row')];
     const rowTexts = () => rows().map((row) => viewOf(row).state.doc.toString());
-    const older = () => noteBody(store.notes.find((note) => note.id === idA)!.content);
+    const older = () => noteBody(store.library.notes.find((note) => note.id === idA)!.content);
     const typeAtEnd = (row: Element, text: string) => {
       for (const char of text) {
         const view = viewOf(row);
@@ -278,6 +278,6 @@ describe('TodosView', () => {
     flushSync();
     expect(rowTexts()).toEqual(['- [ ] one', '- [ ] three!', '- [ ] other']);
     await wait(500);
-    expect(store.pendingSaves.size).toBe(0);
+    expect(store.library.pendingSaves.size).toBe(0);
   });
 });
