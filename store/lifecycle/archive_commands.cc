@@ -81,6 +81,7 @@ Result<NoteRecord> move_back(const std::string& id, fs::path (*source_of)(const 
     const fs::path target = *notes / (stem + ".md");
     const int failure = rename_no_replace(*found, target);
     if (failure == 0) {
+      remember_note_file(*notes, id, target);
       auto record = read_note_record(target);
       if (!record.ok()) return command_error(kReadRestoredNoteFailed, record.error());
       return record;

@@ -274,6 +274,7 @@ Result<fs::path> write_conflict_copy(const fs::path& notes, std::string_view tex
   fs::path path = note_path(notes, free_file_stem(notes, stem, ""));
   record_self_write(path, copy);
   if (Status s = write_file_atomic(path, copy, Durability::kFlush); !s) return std::move(s).take_error();
+  remember_note_file(notes, copy_id, path);
   write_sync_base(notes, copy_id, copy);
   return path;
 }

@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 
 #include <sys/wait.h>
@@ -12,10 +13,12 @@
 #include <functional>
 #include <map>
 #include <regex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "store/layout/file_descriptor.h"
 #include "store/layout/notes_layout.h"
 #include "store/note/front_matter.h"
 #include "store/note/note_record.h"
@@ -220,6 +223,84 @@ TEST_F(SaveTest, SameLineChangedOnBothSidesWritesAConflictCopy) {
   save("n1", note_text("n1", "T", {{2, "outside"}, {3, "page again"}}));
   EXPECT_EQ(note_files(m_notes),
             (std::vector<std::string>{"T (conflict) 2.md", "T (conflict).md", "T.md"}));
+}
+
+// The names of the files in `folder` opened while `work` runs.
+std::set<std::string> files_opened_in(const fs::path& folder, const std::function<void()>& work) {
+  FileDescriptor watch(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
+  EXPECT_GE(watch.get(), 0);
+  EXPECT_GE(::inotify_add_watch(watch.get(), folder.c_str(), IN_OPEN), 0);
+  work();
+  std::set<std::string> names;
+  alignas(inotify_event) char buffer[64 * 1024];
+  ssize_t n;
+  // The kernel queues each event at the open itself.
+  while ((n = ::read(watch.get(), buffer, sizeof buffer)) > 0) {
+    for (char* p = buffer; p < buffer + n;) {
+      const auto* event = reinterpret_cast<const inotify_event*>(p);
+      if (event->len > 0) names.insert(event->name);
+      p += sizeof(inotify_event) + event->len;
+    }
+  }
+  return names;
+}
+
+TEST(FirstSave, ANoteWhoseFileTheStoreKnowsIsSavedWithoutReadingOtherNotes) {
+  struct Case {
+    const char* name;
+    // Gives the note its file and answers its id and file.
+    std::function<std::pair<std::string, fs::path>(const fs::path&)> place;
+  };
+  auto start = [] { ASSERT_TRUE(initialize_notes_store().ok()); };
+  const std::vector<Case> cases = {
+      {"found at start-up",
+       [&](const fs::path& notes) {
+         testing::write_file(notes / "Found.md", note_text("found", "Found"));
+         start();
+         return std::pair{std::string("found"), notes / "Found.md"};
+       }},
+      {"restored from the archive",
+       [&](const fs::path& notes) {
+         testing::write_file(archived_folder(notes) / "Old.md", note_text("old", "Old"));
+         start();
+         EXPECT_TRUE(restore_archived_note("old").ok());
+         return std::pair{std::string("old"), notes / "Old.md"};
+       }},
+      {"a conflict copy a save wrote",
+       [&](const fs::path& notes) {
+         testing::write_file(notes / "Clash.md", note_text("clash", "Clash"));
+         start();
+         testing::write_file(notes / "Clash.md", note_text("clash", "Clash", {{2, "outside"}}));
+         EXPECT_TRUE(write_note_file("clash", note_text("clash", "Clash", {{2, "page"}})).ok());
+         const fs::path copy = notes / "Clash (conflict).md";
+         return std::pair{front_matter_id(testing::read_file(copy)).value_or(""), copy};
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::TempHome home;
+    const fs::path notes = home.notes();
+    for (int i = 0; i < 5; ++i) {
+      testing::write_file(notes / ("Other " + std::to_string(i) + ".md"),
+                          note_text("other-" + std::to_string(i), "Other " + std::to_string(i)));
+    }
+    const auto [id, file] = c.place(notes);
+    ASSERT_FALSE(id.empty());
+    const std::string text = testing::read_file(file) + "typed\n";
+    ASSERT_NE(text, "typed\n");
+    const std::set<std::string> opened = files_opened_in(notes, [&] {
+      Result<NoteRecord> saved = write_note_file(id, text);
+      EXPECT_TRUE(saved.ok()) << saved.error();
+    });
+    std::vector<std::string> others_read;
+    for (const std::string& name : opened) {
+      if (name.starts_with("Other ")) others_read.push_back(name);
+    }
+    EXPECT_EQ(others_read, std::vector<std::string>{});
+    const std::optional<fs::path> saved_file = find_note_file(notes, id);
+    ASSERT_TRUE(saved_file.has_value());
+    EXPECT_EQ(testing::read_file(*saved_file), text);
+  }
 }
 
 TEST_F(SaveTest, ARetryAfterAFailedConflictSaveWritesNoSecondCopy) {
