@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <mutex>
 #include <string>
@@ -17,6 +18,7 @@
 #include "store/layout/notes_layout.h"
 #include "store/note/front_matter.h"
 #include "store/note/note_text.h"
+#include "store/parallel_for.h"
 #include "store/unicode_text.h"
 
 namespace solvane {
@@ -194,34 +196,50 @@ std::optional<fs::path> direct_note_candidate(const fs::path& folder, std::strin
 // Scans `folder` in listing order for the first regular *.md file whose head
 // carries `id`. Every id seen on the way is remembered at its first file, so
 // the index answers what a scan answers. With `also` the scan reads the whole
-// folder and puts there the further files that carry `id`.
+// folder and puts there the further files that carry `id`. Heads are read
+// side by side, a block of files at a time.
 std::optional<fs::path> scan_for_note_file(const fs::path& folder, std::string_view id,
                                            std::vector<fs::path>* also = nullptr) {
+  constexpr std::size_t kFilesPerBlock = 4096;
   IdIndex& index = IdIndex::instance();
   std::error_code ec;
   fs::directory_iterator it(folder, ec);
   if (ec) return std::nullopt;
-  std::unordered_set<std::string> seen_here;
-  std::optional<fs::path> first;
+  std::vector<fs::path> files;
   for (fs::directory_iterator end; it != end; it.increment(ec)) {
     if (ec) break;
     const fs::path& path = it->path();
     if (!has_md_extension(path.filename().native())) continue;
     std::error_code type_ec;
     if (!it->is_regular_file(type_ec) || it->is_symlink(type_ec)) continue;
-    std::string seen;
-    if (file_head_has_id(path, id, &seen)) {
-      if (first) {
-        also->push_back(path);
+    files.push_back(path);
+  }
+  std::unordered_set<std::string> seen_here;
+  std::optional<fs::path> first;
+  std::vector<std::string> seen;
+  std::vector<char> carries;
+  for (std::size_t start = 0; start < files.size(); start += kFilesPerBlock) {
+    const std::size_t count = std::min(kFilesPerBlock, files.size() - start);
+    seen.assign(count, std::string());
+    carries.assign(count, 0);
+    parallel_for(count, [&](std::size_t i) {
+      carries[i] = file_head_has_id(files[start + i], id, &seen[i]) ? 1 : 0;
+    });
+    for (std::size_t i = 0; i < count; ++i) {
+      const fs::path& path = files[start + i];
+      if (carries[i]) {
+        if (first) {
+          also->push_back(path);
+          continue;
+        }
+        index.put(folder, id, path);
+        seen_here.insert(seen[i]);
+        first = path;
+        if (also == nullptr) return first;
         continue;
       }
-      index.put(folder, id, path);
-      seen_here.insert(seen);
-      first = path;
-      if (also == nullptr) return first;
-      continue;
+      if (!seen[i].empty() && seen_here.insert(seen[i]).second) index.put(folder, seen[i], path);
     }
-    if (!seen.empty() && seen_here.insert(seen).second) index.put(folder, seen, path);
   }
   return first;
 }
