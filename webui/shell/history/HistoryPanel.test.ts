@@ -54,7 +54,7 @@ async function open(listed: Version[] = versions, options: { statsFail?: boolean
       options.before?.(bridge);
     }
   });
-  panel = mount(HistoryPanel, { target: document.body, props: { store: harness.store } });
+  panel = mount(HistoryPanel, { target: document.body, props: { history: harness.store.history, isIOS: false } });
   await harness.store.history.toggleHistory('primary');
   await harness.wait();
   flushSync();
@@ -109,7 +109,7 @@ describe('timeline', () => {
     const harness = await workspaceHarness({ seed: (disk) => disk.seed('Alpha', noteText(idA, [], '# Alpha')) });
     harness.bridge.answer('list_note_versions', []);
     held = harness.bridge.hold('list_note_versions');
-    panel = mount(HistoryPanel, { target: document.body, props: { store: harness.store } });
+    panel = mount(HistoryPanel, { target: document.body, props: { history: harness.store.history, isIOS: false } });
     void harness.store.history.toggleHistory('primary');
     await harness.wait();
     flushSync();
@@ -196,8 +196,7 @@ describe('controls', () => {
   it('hides the close button on the iOS path', async () => {
     const harness = await workspaceHarness({ seed: (disk) => disk.seed('Alpha', noteText(idA, [], '# Alpha')) });
     harness.bridge.answer('list_note_versions', []);
-    harness.store.chrome.isIOS = true;
-    panel = mount(HistoryPanel, { target: document.body, props: { store: harness.store } });
+    panel = mount(HistoryPanel, { target: document.body, props: { history: harness.store.history, isIOS: true } });
     await harness.store.history.toggleHistory('primary');
     flushSync();
     expect(panelElement()).not.toBeNull();

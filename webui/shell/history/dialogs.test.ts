@@ -77,9 +77,19 @@ describe('dialogs of read-only notes', () => {
         disk.seed('Gone', noteText(deleted, [], '# Gone'), { mtime: 1000, folder: 'deleted' });
       }
     });
-    for (const component of [ReadOnlyEditDialog, PermanentDeleteDialog]) {
-      mounted.push(mount(component, { target: document.body, props: { store: harness.store } }));
-    }
+    const { moves, panes } = harness.store;
+    mounted.push(
+      mount(ReadOnlyEditDialog, {
+        target: document.body,
+        props: {
+          moves,
+          get archived() {
+            return panes.isViewingArchivedNote;
+          }
+        }
+      }),
+      mount(PermanentDeleteDialog, { target: document.body, props: { moves } })
+    );
     flushSync();
     const show = (id: string) => {
       const note = [...harness.store.library.archivedNotes, ...harness.store.library.recentlyDeletedNotes].find((each) => each.id === id)!;

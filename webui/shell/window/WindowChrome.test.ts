@@ -15,7 +15,7 @@ afterEach(() => {
 
 async function render(isWindowFullscreen = false) {
   const harness = await workspaceHarness({ seed: (disk) => disk.seed('Alpha', noteText('a', [], '# Alpha'), { mtime: 1 }) });
-  component = mount(WindowChrome, { target: document.body, props: { store: harness.store, isWindowFullscreen } });
+  component = mount(WindowChrome, { target: document.body, props: { chrome: harness.store.chrome, isWindowFullscreen } });
   flushSync();
   const toggle = document.querySelector<HTMLButtonElement>('.sidebar-toggle')!;
   return { ...harness, toggle, region: document.querySelector<HTMLElement>('.window-drag-region')! };
