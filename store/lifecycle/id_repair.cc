@@ -4,13 +4,13 @@
 #include <unordered_set>
 
 #include "store/layout/checked_change.h"
+#include "store/layout/self_write_registry.h"
 #include "store/layout/sync_names.h"
 #include "store/lifecycle/folder_listing.h"
 #include "store/note/created_time.h"
 #include "store/note/front_matter.h"
 #include "store/unicode_text.h"
 #include "store/uuid.h"
-#include "store/watch/self_write_registry.h"
 
 namespace solvane {
 namespace fs = std::filesystem;

@@ -10,8 +10,9 @@
 
 #include "store/layout/checked_change.h"
 #include "store/layout/file_identity.h"
-#include "store/layout/sync_names.h"
 #include "store/layout/file_stem.h"
+#include "store/layout/self_write_registry.h"
+#include "store/layout/sync_names.h"
 #include "store/lifecycle/folder_listing.h"
 #include "store/note/copy_absorb.h"
 #include "store/note/front_matter.h"
@@ -19,7 +20,6 @@
 #include "store/parallel_for.h"
 #include "store/store_log.h"
 #include "store/versions/versions.h"
-#include "store/watch/self_write_registry.h"
 
 namespace solvane {
 namespace fs = std::filesystem;

@@ -14,6 +14,7 @@
 #include "store/clock.h"
 #include "store/layout/atomic_write.h"
 #include "store/layout/notes_layout.h"
+#include "store/layout/self_write_registry.h"
 #include "store/layout/sync_names.h"
 #include "store/lifecycle/folder_listing.h"
 #include "store/lifecycle/id_repair.h"
@@ -30,7 +31,6 @@
 #include "store/unicode_text.h"
 #include "store/uuid.h"
 #include "store/versions/exclusive_file.h"
-#include "store/watch/self_write_registry.h"
 
 namespace solvane {
 namespace fs = std::filesystem;

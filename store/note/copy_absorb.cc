@@ -5,12 +5,12 @@
 #include "store/layout/atomic_write.h"
 #include "store/layout/checked_change.h"
 #include "store/layout/file_identity.h"
+#include "store/layout/self_write_registry.h"
 #include "store/note/created_time.h"
 #include "store/note/front_matter.h"
 #include "store/note/save.h"
 #include "store/note/sync_base.h"
 #include "store/note/text_merge.h"
-#include "store/watch/self_write_registry.h"
 
 namespace solvane {
 namespace fs = std::filesystem;

@@ -17,6 +17,7 @@
 #include "store/layout/file_stem.h"
 #include "store/layout/notes_layout.h"
 #include "store/layout/open_writers.h"
+#include "store/layout/self_write_registry.h"
 #include "store/layout/sync_names.h"
 #include "store/note/copy_absorb.h"
 #include "store/note/created_time.h"
@@ -31,7 +32,6 @@
 #include "store/store_errors.h"
 #include "store/unicode_text.h"
 #include "store/uuid.h"
-#include "store/watch/self_write_registry.h"
 
 namespace solvane {
 

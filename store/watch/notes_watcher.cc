@@ -9,12 +9,12 @@
 
 #include "store/layout/atomic_write.h"
 #include "store/layout/notes_layout.h"
+#include "store/layout/self_write_registry.h"
 #include "store/layout/sync_names.h"
 #include "store/note/front_matter.h"
 #include "store/note/note_record.h"
 #include "store/note/save.h"
 #include "store/unicode_text.h"
-#include "store/watch/self_write_registry.h"
 
 namespace solvane {
 

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "store/layout/notes_layout.h"
+#include "store/layout/self_write_registry.h"
 #include "store/store_commands.h"
-#include "store/watch/self_write_registry.h"
 #include "tests/store/lifecycle/lifecycle_test_util.h"
 #include "tests/support/temp_home.h"
 

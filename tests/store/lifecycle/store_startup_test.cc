@@ -10,11 +10,11 @@
 #include "store/clock.h"
 #include "store/layout/atomic_write.h"
 #include "store/layout/notes_layout.h"
+#include "store/layout/self_write_registry.h"
 #include "store/note/front_matter.h"
 #include "store/note/save.h"
 #include "store/store_commands.h"
 #include "store/uuid.h"
-#include "store/watch/self_write_registry.h"
 #include "tests/store/lifecycle/lifecycle_test_util.h"
 #include "tests/support/temp_home.h"
 

@@ -20,10 +20,10 @@
 
 #include "store/layout/file_descriptor.h"
 #include "store/layout/notes_layout.h"
+#include "store/layout/self_write_registry.h"
 #include "store/note/front_matter.h"
 #include "store/note/note_record.h"
 #include "store/store_commands.h"
-#include "store/watch/self_write_registry.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/temp_home.h"
 

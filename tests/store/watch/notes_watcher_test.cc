@@ -16,11 +16,11 @@
 
 #include "store/clock.h"
 #include "store/layout/notes_layout.h"
+#include "store/layout/self_write_registry.h"
 #include "store/lifecycle/store_startup.h"
 #include "store/note/note_record.h"
 #include "store/note/save.h"
 #include "store/store_commands.h"
-#include "store/watch/self_write_registry.h"
 #include "tests/support/temp_home.h"
 
 extern char** environ;

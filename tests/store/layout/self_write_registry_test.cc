@@ -1,4 +1,4 @@
-#include "store/watch/self_write_registry.h"
+#include "store/layout/self_write_registry.h"
 
 #include <gtest/gtest.h>
 
