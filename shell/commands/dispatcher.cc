@@ -165,6 +165,12 @@ std::optional<CommandAnswer> dispatch_command(const CommandMessage& message) noe
   return run_guarded(message.name, [&] { return it->second(message); });
 }
 
+std::vector<std::string_view> dispatched_commands() {
+  std::vector<std::string_view> names;
+  for (const auto& [name, handler] : commands()) names.push_back(name);
+  return names;
+}
+
 void start_first_load() {
   // The environment is read here: the worker must not read it while the
   // toolkit may change it.

@@ -1,5 +1,6 @@
 // The dispatcher of the page's commands: the 23 note commands and
-// hold_pending_edits (held_edits.h).
+// hold_pending_edits (held_edits.h). The page lists the same names with their
+// argument keys in webui/model/note-commands.json.
 //
 // Called on the thread that delivered the message (the window's main thread);
 // the worker runs synchronously before it returns. Never throws. One thread
@@ -7,6 +8,8 @@
 #pragma once
 
 #include <optional>
+#include <string_view>
+#include <vector>
 
 #include "shell/commands/command_message.h"
 
@@ -16,6 +19,9 @@ namespace solvane {
 // them (the caller then answers command_not_found_error).
 // Every command first waits for a first load under way.
 std::optional<CommandAnswer> dispatch_command(const CommandMessage& message) noexcept;
+
+// The names dispatch_command answers, in no particular order.
+std::vector<std::string_view> dispatched_commands();
 
 // Starts initialize_notes_store on a worker thread (first_load.h) before the
 // page asks for it. The next initialize_notes_store takes its answer unless

@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "shell/commands/command_router.h"
 #include "shell/commands/json_records.h"
 #include "shell/glass_back/glass_back.h"
@@ -84,27 +90,62 @@ TEST(Dispatcher, CommandsWithoutKeysIgnoreThePayload) {
   EXPECT_EQ(with_object.find("invalid argument"), std::string::npos) << with_object;
 }
 
-TEST(Dispatcher, HandlesExactlyTheCommandNames) {
-  const char* names[] = {"initialize_notes_store", "reconcile_notes", "read_note", "write_note_file",
-                         "write_note_preserve_mtime", "set_sync_base", "show_note_in_file_manager",
-                         "export_note", "print_note_pdf", "render_note_pdf", "note_stats",
-                         "save_note_version", "list_note_versions", "read_note_version",
-                         "restore_note_version", "archive_note_file", "restore_archived_note",
-                         "delete_note_file", "restore_deleted_note",
-                         "permanently_delete_deleted_note", "set_traffic_lights_visible",
-                         "read_tag_customization", "write_tag_customization",
-                         "hold_pending_edits"};
+// The page's note commands with their argument keys, in the order it passes them.
+std::vector<std::pair<std::string, std::vector<std::string>>> page_commands() {
+  const std::string text = testing::read_file(std::filesystem::path(SOLVANE_SOURCE_DIR) /
+                                              "webui/model/note-commands.json");
+  const auto table = nlohmann::ordered_json::parse(text);
+  std::vector<std::pair<std::string, std::vector<std::string>>> out;
+  for (const auto& [name, keys] : table.items()) {
+    out.emplace_back(name, keys.get<std::vector<std::string>>());
+  }
+  return out;
+}
+
+TEST(Dispatcher, RoutesExactlyTheCommandsThePageSends) {
+  std::set<std::string> sent;
+  for (const auto& [name, keys] : page_commands()) sent.insert(name);
+  ASSERT_FALSE(sent.empty());
+  std::set<std::string> routed;
+  for (std::string_view name : dispatched_commands()) routed.insert(std::string(name));
+  for (const auto& name : sent) EXPECT_TRUE(routed.contains(name)) << name << " is not routed";
+  for (const auto& name : routed) EXPECT_TRUE(sent.contains(name)) << name << " is unknown to the page";
+
   // A payload without the keys never reaches a worker, so nothing touches disk.
-  for (const char* name : names) {
-    if (std::string_view(name) == "initialize_notes_store" ||
-        std::string_view(name) == "reconcile_notes" ||
-        std::string_view(name) == "read_tag_customization") {
-      continue;
-    }
+  for (const auto& [name, keys] : page_commands()) {
+    if (keys.empty()) continue;
     EXPECT_TRUE(dispatch_command(message(name, "[]")).has_value()) << name;
   }
   EXPECT_FALSE(dispatch_command(message("initialize_notes_store2", "{}")).has_value());
   EXPECT_FALSE(dispatch_command(message("", "{}")).has_value());
+}
+
+// Each key is given a number after valid values for the keys before it: the
+// argument error names that key, so the native side reads the page's keys in
+// the page's order.
+TEST(Dispatcher, ReadsTheKeysThePagePassesInItsOrder) {
+  testing::TempHome home;
+  auto valid = [](const std::string& key) -> nlohmann::ordered_json {
+    if (key == "visible") return true;
+    if (key == "texts") return nlohmann::ordered_json::object();
+    return "x";
+  };
+  for (const auto& [name, keys] : page_commands()) {
+    SCOPED_TRACE(name);
+    if (keys.empty()) {
+      const std::string answer = envelope(message(name, "{}"));
+      EXPECT_EQ(answer.find("invalid argument"), std::string::npos) << answer;
+      continue;
+    }
+    nlohmann::ordered_json payload = nlohmann::ordered_json::object();
+    for (const std::string& key : keys) {
+      payload[key] = 7;
+      const std::string answer = envelope(message(name, payload.dump()));
+      const std::string expected = "invalid argument `" + key + "` of command `" + name + "`";
+      EXPECT_NE(answer.find(expected), std::string::npos) << key << ": " << answer;
+      payload[key] = valid(key);
+    }
+  }
 }
 
 // {"extra":[[…[]…]], <members>}: the whole payload nested `depth` deep.

@@ -6,6 +6,7 @@
 
 import { nativeBridge, windowCommands, windowEvents, type NativeBridge, type Unlisten } from '$bridge';
 import type { EditorPlace, HeldTexts } from './pending-hand-over';
+import noteCommandKeys from './note-commands.json';
 import {
   normalizeNote,
   normalizeVersionDetail,
@@ -17,33 +18,11 @@ import {
 } from './note';
 
 /// The argument keys of every note command, in the order they are passed,
-/// and of the hand-over of pending edits (`holdPendingEdits`).
-export const noteCommands = {
-  initialize_notes_store: [],
-  reconcile_notes: [],
-  read_note: ['id'],
-  write_note_file: ['id', 'content'],
-  write_note_preserve_mtime: ['id', 'content'],
-  set_sync_base: ['id', 'content'],
-  show_note_in_file_manager: ['id'],
-  export_note: ['id', 'content'],
-  print_note_pdf: ['id', 'content'],
-  render_note_pdf: ['id', 'content'],
-  note_stats: ['id'],
-  save_note_version: ['id', 'content'],
-  list_note_versions: ['id'],
-  read_note_version: ['id', 'versionId'],
-  restore_note_version: ['id', 'versionId', 'currentContent'],
-  delete_note_file: ['id'],
-  archive_note_file: ['id'],
-  restore_archived_note: ['id'],
-  restore_deleted_note: ['id'],
-  permanently_delete_deleted_note: ['id'],
-  set_traffic_lights_visible: ['visible'],
-  read_tag_customization: [],
-  write_tag_customization: ['content'],
-  hold_pending_edits: ['texts', 'place']
-} as const satisfies Record<string, readonly string[]>;
+/// and of the hand-over of pending edits (`holdPendingEdits`). The native
+/// side's tests read the same file: the dispatcher routes exactly these names
+/// and reads their keys in this order.
+export const noteCommands: Readonly<Record<keyof typeof noteCommandKeys, readonly string[]>> =
+  noteCommandKeys;
 
 export type NoteCommand = keyof typeof noteCommands;
 
