@@ -1,16 +1,33 @@
 #include "shell/glass_back/glass_back.h"
 
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "shell/commands/command_args.h"
 
 namespace solvane {
 namespace {
 
-// Reads the keys in order: 's' a string, 'b' a boolean. The first failure
-// answers its argument error; otherwise the command does nothing here.
-CommandAnswer check_args(const CommandMessage& m,
-                         std::initializer_list<std::pair<std::string_view, char>> keys) {
+// An argument key: 's' a string, 'b' a boolean.
+struct Key {
+  std::string_view name;
+  char kind;
+};
+
+// Each command reads its keys in order; none does anything more here.
+const std::vector<std::pair<std::string_view, std::vector<Key>>>& commands() {
+  static const std::vector<std::pair<std::string_view, std::vector<Key>>> table = {
+      {"set_chrome", {{"pane", 's'}, {"backLabel", 's'}, {"restorable", 'b'}}},
+      {"set_markdown_bar", {{"visible", 'b'}}},
+      {"share_pdf", {{"path", 's'}}},
+      {"show_alert", {{"title", 's'}, {"message", 's'}}},
+  };
+  return table;
+}
+
+// The first key that cannot be read answers its argument error.
+CommandAnswer check_args(const CommandMessage& m, const std::vector<Key>& keys) {
   for (const auto& [key, kind] : keys) {
     if (kind == 's') {
       auto v = read_string_arg(m, key);
@@ -25,13 +42,16 @@ CommandAnswer check_args(const CommandMessage& m,
 
 }  // namespace
 
+std::vector<std::string_view> glass_back_commands() {
+  std::vector<std::string_view> names;
+  for (const auto& [name, keys] : commands()) names.push_back(name);
+  return names;
+}
+
 std::optional<CommandAnswer> glass_back_invoke_handler(const CommandMessage& m) noexcept {
   try {
-    if (m.name == "show_alert") return check_args(m, {{"title", 's'}, {"message", 's'}});
-    if (m.name == "set_markdown_bar") return check_args(m, {{"visible", 'b'}});
-    if (m.name == "share_pdf") return check_args(m, {{"path", 's'}});
-    if (m.name == "set_chrome") {
-      return check_args(m, {{"pane", 's'}, {"backLabel", 's'}, {"restorable", 'b'}});
+    for (const auto& [name, keys] : commands()) {
+      if (m.name == name) return check_args(m, keys);
     }
   } catch (...) {
     return answer_error("command " + m.name + " failed");

@@ -4,12 +4,16 @@
 
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "shell/commands/command_message.h"
 
 namespace solvane {
 
 inline constexpr std::string_view kGlassBackPrefix = "plugin:glass-back|";
+
+// The plugin's command names, without the prefix.
+std::vector<std::string_view> glass_back_commands();
 
 // Handles a message whose name is the command name without the plugin prefix.
 // None when the name is not one of the plugin's commands.

@@ -4,7 +4,11 @@
 
 #include <filesystem>
 #include <set>
+#include <string>
+#include <string_view>
 
+#include "shell/glass_back/glass_back.h"
+#include "shell/platform/gtk/main_window.h"
 #include "shell/platform/gtk/page_scheme.h"
 #include "tests/support/temp_home.h"
 #include "webui/config/permissions.h"
@@ -49,9 +53,21 @@ TEST(PageFiles, MapsRequestsToKeysAndTypes) {
   EXPECT_FALSE(is_page_uri("https://localhost/"));
 }
 
-TEST(Permissions, GrantsOnlyTheListToTheEmbeddedPageInMain) {
-  EXPECT_EQ(allowed_plugin_commands().size(), 106u);
+TEST(Permissions, AllowsExactlyThePluginCommandsTheShellAnswers) {
+  std::set<std::string> answered;
+  for (std::string_view name : window_operation_names()) answered.emplace(name);
+  for (std::string_view name : glass_back_commands()) {
+    answered.insert(std::string(kGlassBackPrefix) + std::string(name));
+  }
+  std::set<std::string> allowed;
+  for (std::string_view name : allowed_plugin_commands()) allowed.emplace(name);
+  for (const auto& name : allowed) EXPECT_TRUE(answered.contains(name)) << name << " is not answered";
+  for (const auto& name : answered) EXPECT_TRUE(allowed.contains(name)) << name << " is not allowed";
+  // Looked up by binary search.
   EXPECT_TRUE(std::is_sorted(allowed_plugin_commands().begin(), allowed_plugin_commands().end()));
+}
+
+TEST(Permissions, GrantsOnlyTheListToTheEmbeddedPageInMain) {
   struct Case {
     const char* command;
     const char* label;
@@ -70,6 +86,9 @@ TEST(Permissions, GrantsOnlyTheListToTheEmbeddedPageInMain) {
       {"plugin:glass-back|set_chrome", "main", true, true},
       {"plugin:glass-back|set_chrome", "main", false, false},
       {"plugin:glass-back|set_chrome", "mainx", true, false},
+      {"plugin:event|listen", "main", true, true},
+      {"plugin:event|emit", "main", true, false},
+      {"plugin:app|version", "main", true, false},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(command_allowed(c.command, c.label, c.local), c.allowed)

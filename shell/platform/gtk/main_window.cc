@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <exception>
+#include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -213,60 +215,86 @@ class MainWindowHandle : public AppHandle {
   }
 };
 
-// Window and event operations the page may call; none for other names.
-std::optional<CommandAnswer> window_operation(const std::string& name, const Payload& payload) {
-  if (auto theme = window_theme_command(name, payload)) return theme;
+// A window or event operation: its full name and its payload.
+using WindowOperation = CommandAnswer (*)(const std::string& name, const Payload& payload);
+
+std::optional<std::string> string_member(const Payload& payload, const char* key) {
   const json* args = std::get_if<json>(&payload);
-  auto string_member = [&](const char* key) -> std::optional<std::string> {
-    if (args == nullptr || !args->is_object()) return std::nullopt;
-    auto it = args->find(key);
-    if (it == args->end() || !it->is_string()) return std::nullopt;
-    return it->get<std::string>();
+  if (args == nullptr || !args->is_object()) return std::nullopt;
+  auto it = args->find(key);
+  if (it == args->end() || !it->is_string()) return std::nullopt;
+  return it->get<std::string>();
+}
+
+std::optional<double> number_member(const Payload& payload, const char* key) {
+  const json* args = std::get_if<json>(&payload);
+  if (args == nullptr || !args->is_object()) return std::nullopt;
+  auto it = args->find(key);
+  if (it == args->end() || !it->is_number()) return std::nullopt;
+  return it->get<double>();
+}
+
+CommandAnswer listen_to_event(const std::string& name, const Payload& payload) {
+  auto event = string_member(payload, "event");
+  if (!event) return answer_error("invalid argument `event` of command `" + name + "`");
+  if (name == "plugin:event|listen") {
+    g_main.listened.insert(*event);
+  } else {
+    g_main.listened.erase(*event);
+  }
+  return answer_value("null");
+}
+
+CommandAnswer destroy_from_page(const std::string&, const Payload&) {
+  destroy_window();
+  return answer_value("null");
+}
+
+CommandAnswer is_fullscreen(const std::string&, const Payload&) {
+  GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(g_main.window));
+  bool full = gdk != nullptr && (gdk_window_get_state(gdk) & GDK_WINDOW_STATE_FULLSCREEN);
+  return answer_value(full ? "true" : "false");
+}
+
+CommandAnswer set_size(const std::string& name, const Payload& payload) {
+  auto width = number_member(payload, "width");
+  auto height = number_member(payload, "height");
+  if (!width || !height || *width < 1 || *height < 1) {
+    return answer_error("invalid argument `width`/`height` of command `" + name + "`");
+  }
+  gtk_window_resize(g_main.window, static_cast<int>(*width), static_cast<int>(*height));
+  return answer_value("null");
+}
+
+CommandAnswer start_dragging(const std::string&, const Payload&) {
+  GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(g_main.window));
+  GdkSeat* seat = gdk_display_get_default_seat(display);
+  GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr;
+  int x = 0, y = 0;
+  if (pointer) gdk_device_get_position(pointer, nullptr, &x, &y);
+  gtk_window_begin_move_drag(g_main.window, 1, x, y, GDK_CURRENT_TIME);
+  return answer_value("null");
+}
+
+const std::map<std::string_view, WindowOperation>& window_operations() {
+  static const std::map<std::string_view, WindowOperation> table = {
+      {"plugin:event|listen", listen_to_event},
+      {"plugin:event|unlisten", listen_to_event},
+      {"plugin:window|destroy", destroy_from_page},
+      {"plugin:window|is_fullscreen", is_fullscreen},
+      {"plugin:window|set_size", set_size},
+      {"plugin:window|set_theme", window_theme_command},
+      {"plugin:window|start_dragging", start_dragging},
   };
-  if (name == "plugin:event|listen" || name == "plugin:event|unlisten") {
-    auto event = string_member("event");
-    if (!event) return answer_error("invalid argument `event` of command `" + name + "`");
-    if (name == "plugin:event|listen") {
-      g_main.listened.insert(*event);
-    } else {
-      g_main.listened.erase(*event);
-    }
-    return answer_value("null");
-  }
-  if (name == "plugin:window|destroy") {
-    destroy_window();
-    return answer_value("null");
-  }
-  if (name == "plugin:window|is_fullscreen") {
-    GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(g_main.window));
-    bool full = gdk != nullptr && (gdk_window_get_state(gdk) & GDK_WINDOW_STATE_FULLSCREEN);
-    return answer_value(full ? "true" : "false");
-  }
-  if (name == "plugin:window|set_size") {
-    auto number = [&](const char* key) -> std::optional<double> {
-      if (args == nullptr || !args->is_object()) return std::nullopt;
-      auto it = args->find(key);
-      if (it == args->end() || !it->is_number()) return std::nullopt;
-      return it->get<double>();
-    };
-    auto width = number("width");
-    auto height = number("height");
-    if (!width || !height || *width < 1 || *height < 1) {
-      return answer_error("invalid argument `width`/`height` of command `" + name + "`");
-    }
-    gtk_window_resize(g_main.window, static_cast<int>(*width), static_cast<int>(*height));
-    return answer_value("null");
-  }
-  if (name == "plugin:window|start_dragging") {
-    GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(g_main.window));
-    GdkSeat* seat = gdk_display_get_default_seat(display);
-    GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr;
-    int x = 0, y = 0;
-    if (pointer) gdk_device_get_position(pointer, nullptr, &x, &y);
-    gtk_window_begin_move_drag(g_main.window, 1, x, y, GDK_CURRENT_TIME);
-    return answer_value("null");
-  }
-  return std::nullopt;
+  return table;
+}
+
+// The answer of a window or event operation; none for other names.
+std::optional<CommandAnswer> window_operation(const std::string& name, const Payload& payload) {
+  const auto& table = window_operations();
+  auto it = table.find(name);
+  if (it == table.end()) return std::nullopt;
+  return it->second(name, payload);
 }
 
 std::string js_string_property(JSCValue* object, const char* key) {
@@ -568,6 +596,12 @@ WebKitWebContext* create_context(bool automation) {
 }
 
 }  // namespace
+
+std::vector<std::string_view> window_operation_names() {
+  std::vector<std::string_view> names;
+  for (const auto& [name, operation] : window_operations()) names.push_back(name);
+  return names;
+}
 
 Result<GtkWindow*> create_main_window(const WindowConfig& config,
                                       const MainWindowOptions& options) {

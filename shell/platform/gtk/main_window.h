@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "shell/app/app_handle.h"
@@ -28,6 +29,10 @@ struct MainWindowOptions {
 // Closing it (or destroy from the page) quits the GTK main loop.
 Result<GtkWindow*> create_main_window(const WindowConfig& config,
                                       const MainWindowOptions& options);
+
+// The window and event operations the window answers itself, by full name
+// ("plugin:window|set_size"); its permission table allows no others.
+std::vector<std::string_view> window_operation_names();
 
 // The handle background work uses to reach the page and end the application.
 std::shared_ptr<AppHandle> main_window_handle();

@@ -75,8 +75,7 @@ void start_window_theme(WebKitWebView* view, std::string state_folder) {
   if (g_state.shown) apply(*g_state.shown);
 }
 
-std::optional<CommandAnswer> window_theme_command(const std::string& name, const Payload& payload) {
-  if (name != "plugin:window|set_theme") return std::nullopt;
+CommandAnswer window_theme_command(const std::string& name, const Payload& payload) {
   const auto* args = std::get_if<nlohmann::ordered_json>(&payload);
   auto member = [&](const char* key) -> std::string {
     if (args == nullptr || !args->is_object()) return {};

@@ -31,8 +31,8 @@ std::string window_theme_text(const WindowTheme& theme);
 // folder for the page's later reports.
 void start_window_theme(WebKitWebView* view, std::string state_folder);
 
-// The page's report "plugin:window|set_theme" ({setting, scheme}): applied
-// and saved. Nothing for other commands.
-std::optional<CommandAnswer> window_theme_command(const std::string& name, const Payload& payload);
+// The page's report "plugin:window|set_theme" ({setting, scheme}), named
+// `name` in its argument error: applied and saved.
+CommandAnswer window_theme_command(const std::string& name, const Payload& payload);
 
 }  // namespace solvane
