@@ -147,7 +147,8 @@ export {
 } from './workspace.svelte';
 // The parts of the workspace store, each with the interface it reads the
 // others through.
-export { NoteLibrary, type LibraryParts, type LibraryReads } from './note-library.svelte';
+export { NoteLibrary, type LibraryOptions, type LibraryReads, type StoredList } from './note-library.svelte';
+export type { LibraryChange, LibraryListener, Replacement, ReplacedReason } from './library-changes';
 export { Panes, newPaneTab, type PaneParts } from './panes.svelte';
 export { PaneEditing, type EditingParts } from './pane-editing.svelte';
 export { PaneSearch, type NoteSearchState, type SearchParts } from './pane-search.svelte';

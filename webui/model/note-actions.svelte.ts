@@ -5,7 +5,7 @@
 /// the notes, the panes and their editors only through `ActionParts`.
 ///
 /// Native writes of one note (saves, pin and tag changes) never overlap:
-/// they run one after the other through the queue's per-note lock.
+/// the library runs them one after the other.
 
 import { filterIds, filterTagPath, noteMatchesFilter, tagFilter } from './filters';
 import { noteBody, readNoteTags, withNoteBody, writeNotePinned, writeNoteTags } from './front-matter';
@@ -34,10 +34,10 @@ export interface NoteStatsInfo {
 
 /// What the note actions need of the other parts.
 export interface ActionParts {
-  readonly library: LibraryReads & Pick<NoteLibrary, 'putLive' | 'textWithBody' | 'adoptFrontMatterAnswer'>;
+  readonly library: LibraryReads & Pick<NoteLibrary, 'putLive' | 'textWithBody' | 'scheduleSave' | 'rewriteFrontMatter' | 'selectFilter'>;
   readonly panes: Pick<Panes, 'activeEditorPane' | 'selectedNoteId' | 'paneNote' | 'isReadOnlyPane' | 'showsVersion' | 'setTagInput' | 'openNoteInPrimary'>;
   readonly editing: Pick<PaneEditing, 'editor' | 'queueChangedText' | 'propagateBody'>;
-  readonly chrome: Pick<PageChrome, 'workspaceMode' | 'mobilePane'>;
+  readonly chrome: Pick<PageChrome, 'showNoteEditor'>;
   readonly tagCustomization: Pick<TagCustomization, 'setIcon' | 'renamePrefix'>;
   readonly notices: Pick<Notices, 'show'>;
 }
@@ -116,7 +116,7 @@ export class NoteActions {
     const text = this.retagNote(note.id, list);
     if (text === null) return;
     panes.setTagInput(pane, formatTagInput(list));
-    library.queue.schedule(note.id, text);
+    library.scheduleSave(note.id, text);
   }
 
   /// Writes the tags into the live note's text; answers the text.
@@ -149,29 +149,25 @@ export class NoteActions {
   /// modification times. A note whose write fails keeps its tags.
   async renameTagPath(from: string, to: string): Promise<void> {
     const { library } = this.#parts;
-    await library.queue.flush();
+    await library.flush();
     for (const { id } of [...library.notes]) {
-      await library.queue.exclusive(id, async () => {
-        const note = library.liveNote(id);
-        const mapped = note && renamedTags(readNoteTags(note.content), from, to);
-        if (!note || !mapped) return;
-        let answer: PageNote;
-        try {
-          answer = await this.#native.writeNotePreserveMtime(id, writeNoteTags(note.content, mapped));
-        } catch {
-          return;
-        }
-        library.adoptFrontMatterAnswer(id, answer, (text) => {
+      await library.rewriteFrontMatter(
+        id,
+        (note) => {
+          const mapped = renamedTags(readNoteTags(note.content), from, to);
+          return mapped && writeNoteTags(note.content, mapped);
+        },
+        (text) => {
           const tags = renamedTags(readNoteTags(text), from, to);
           return tags ? writeNoteTags(text, tags) : text;
-        });
-      });
+        }
+      );
     }
     this.#parts.tagCustomization.renamePrefix(from, to);
     const filterPath = filterTagPath(library.selectedTagId);
     if (filterPath !== null) {
       const moved = renamedTags([filterPath], from, to);
-      if (moved) library.selectedTagId = tagFilter(moved[0]);
+      if (moved) library.selectFilter(tagFilter(moved[0]));
     }
   }
 
@@ -191,18 +187,12 @@ export class NoteActions {
   /// Pins or unpins a live note without changing its modification time.
   async setNotePinned(id: string, pinned: boolean): Promise<void> {
     const { library } = this.#parts;
-    await library.queue.flush(id);
-    await library.queue.exclusive(id, async () => {
-      const note = library.liveNote(id);
-      if (!note || note.pinned === pinned) return;
-      let answer: PageNote;
-      try {
-        answer = await this.#native.writeNotePreserveMtime(id, writeNotePinned(note.content, pinned));
-      } catch {
-        return;
-      }
-      library.adoptFrontMatterAnswer(id, answer, (text) => writeNotePinned(text, pinned));
-    });
+    await library.flush(id);
+    await library.rewriteFrontMatter(
+      id,
+      (note) => (note.pinned === pinned ? null : writeNotePinned(note.content, pinned)),
+      (text) => writeNotePinned(text, pinned)
+    );
   }
 
   // ------------------------------------------------------ records and todos
@@ -213,9 +203,8 @@ export class NoteActions {
     const { library, panes, editing, chrome } = this.#parts;
     const note = library.liveNote(noteId);
     if (!note) return;
-    chrome.workspaceMode = 'notes';
-    chrome.mobilePane = 'editor';
-    library.selectedTagId = filterIds.all;
+    chrome.showNoteEditor();
+    library.selectFilter(filterIds.all);
     panes.openNoteInPrimary(note, from);
     this.#frame(() => this.#frame(() => editing.editor('primary')?.revealRange?.(from, to)));
   }
@@ -280,7 +269,7 @@ export class NoteActions {
     const text = library.textWithBody(note, body);
     library.putLive(rebuiltNote(note, text));
     editing.propagateBody(id, body);
-    library.queue.schedule(id, text);
+    library.scheduleSave(id, text);
   }
 
   // ---------------------------------------------- reveal, export and print
@@ -311,7 +300,7 @@ export class NoteActions {
     const { library, panes } = this.#parts;
     const note = panes.paneNote(pane);
     if (!note) return;
-    if (library.isLive(note.id)) await library.queue.flush(note.id);
+    if (library.isLive(note.id)) await library.flush(note.id);
     try {
       await this.#native.showNoteInFileManager(note.id);
     } catch (error) {
@@ -356,7 +345,7 @@ export class NoteActions {
     // A shown version is exported as shown, never saved over the note.
     if (library.isLive(note.id) && editor && !panes.showsVersion(pane)) {
       editing.queueChangedText(note.id, editor.getText(), pane);
-      await library.queue.flush(note.id);
+      await library.flush(note.id);
     }
     const current = library.findNote(note.id) ?? note;
     try {

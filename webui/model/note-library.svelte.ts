@@ -1,9 +1,10 @@
 /// The note library: the live, archived and recently deleted lists, the tag
 /// filter over them and what derives from all live notes (through the note
-/// index), the first load, reconcile, notes changed outside the page, and
-/// the answers of saves and front-matter writes. It owns the save queue and
-/// knows which notes are on disk. It reaches the panes, their editors and
-/// the history only through `LibraryParts`.
+/// index), the first load, reconcile, notes changed outside the page, moves
+/// between the lists, and the answers of saves and front-matter writes. It
+/// owns the save queue, which others reach through a few methods, and knows
+/// which notes are on disk. It knows no panes or editors: it announces what
+/// changed (`LibraryChange`), and the views decide what they show.
 ///
 /// Everything runs on the page's event loop. Operations that wait for the
 /// native side re-read their note after each wait and stop when it is gone.
@@ -11,10 +12,12 @@
 import { conflictCopyLabel, type ConflictCopyLabel } from './conflict-copies';
 import { newNoteBody } from './constants';
 import { demoNotes } from './demo-notes';
+import { EditsAfterPaint, windowInput, type UserInput } from './edits-after-paint';
 import { filterIds, filterTagPath } from './filters';
 import { formatTagsLine, noteBody } from './front-matter';
 import { newNoteId } from './ids';
 import { editedBody, StoredLineEnds } from './line-ends';
+import type { LibraryChange, LibraryListener } from './library-changes';
 import { replacedAt } from './list-changes';
 import type { NativeApi, StoreSnapshot } from './native-bridge';
 import { normalizeNote, rebuiltNote, type PageNote } from './note';
@@ -23,10 +26,7 @@ import type { Notices } from './notices.svelte';
 import type { EditorPlace } from './pending-hand-over';
 import { SaveFailureNotices } from './save-failure-notices';
 import { SaveQueue } from './save-queue';
-import { formatTagInput } from './tags';
-import type { PaneEditing } from './pane-editing.svelte';
-import type { Panes } from './panes.svelte';
-import type { VersionHistory } from './version-history.svelte';
+import { runBetweenPaints } from './work-between-paints';
 
 /// How long the first load waits for iCloud downloads, in milliseconds.
 export const icloudWaitMs = 6000;
@@ -34,31 +34,32 @@ export const icloudWaitMs = 6000;
 // A first load of more notes than this reads their todos and records after
 // the first paint.
 const eagerNoteCount = 500;
-const preparationSliceMs = 8;
-// The time of one frame at 60 Hz.
-const frameMs = 16;
 
-/// What the library needs of the other parts.
-export interface LibraryParts {
-  readonly panes: Pick<Panes, 'setTagInput' | 'openNoteInPrimary' | 'leaveMissingNotes' | 'followConflictCopy'>;
-  readonly editing: Pick<PaneEditing, 'panesShowing' | 'editor' | 'showBody' | 'rebuildEditedNote'>;
-  readonly history: Pick<VersionHistory, 'noteSaved'>;
-  readonly notices: Pick<Notices, 'show' | 'clear' | 'has'>;
+/// The list a live note moves to, and the one it is restored from.
+export type StoredList = 'archived' | 'deleted';
+
+export interface LibraryOptions {
+  /// Runs a callback in the next animation frame.
+  frame: (callback: () => void) => void;
+  /// The key presses and clicks that put typed edits in the lists at once.
+  /// Default: the window's, when there is a window.
+  input?: UserInput;
 }
 
 /// What the other parts read of the library: the lists, the filter, the
-/// save queue and the lookups.
+/// pending saves and the lookups.
 export type LibraryReads = Pick<
   NoteLibrary,
-  'notes' | 'archivedNotes' | 'recentlyDeletedNotes' | 'selectedTagId' | 'queue' | 'liveNote' | 'isLive' | 'findNote' | 'isPersisted' | 'notesForFilter'
->;
+  'notes' | 'archivedNotes' | 'recentlyDeletedNotes' | 'selectedTagId' | 'pendingSaves' | 'hasPendingSave' | 'flush' | 'liveNote' | 'isLive'
+> &
+  Pick<NoteLibrary, 'findNote' | 'isPersisted' | 'notesForFilter'>;
 
 export class NoteLibrary {
-  readonly #parts: LibraryParts;
   readonly #native: NativeApi;
   readonly #frame: (callback: () => void) => void;
-  /// The pending saves; every edit goes through it.
-  readonly queue: SaveQueue;
+  readonly #listeners: LibraryListener[] = [];
+  // The pending saves; every edit goes through it.
+  readonly #queue: SaveQueue;
   /// The notices of saves that keep failing.
   readonly saveNotices: SaveFailureNotices;
   readonly #lastSavedText = new Map<string, string>();
@@ -76,10 +77,9 @@ export class NoteLibrary {
   // The running look at the folder, and whether another was asked for.
   #reconciling: Promise<void> | null = null;
   #reconcileWanted = false;
-  // Notes edited in an editor that wait for the frame after their paint to
-  // take their place in the live list (see `putEdited`), by id.
-  readonly #edited = new Map<string, PageNote>();
-  #editedQueued = false;
+  // Notes edited in an editor that wait to take their place in the live
+  // list (see `putEdited`).
+  readonly #edited: EditsAfterPaint;
 
   notes: PageNote[] = $state.raw([...demoNotes]);
   archivedNotes: PageNote[] = $state.raw([]);
@@ -105,23 +105,21 @@ export class NoteLibrary {
   readonly allTodos = $derived(this.#indexed().todos);
   readonly todoCount = $derived(this.#indexed().todoCount);
 
-  constructor(parts: LibraryParts, native: NativeApi, frame: (callback: () => void) => void) {
-    this.#parts = parts;
+  constructor(native: NativeApi, notices: Pick<Notices, 'show' | 'clear' | 'has'>, options: LibraryOptions) {
     this.#native = native;
-    this.#frame = frame;
-    this.saveNotices = new SaveFailureNotices(parts.notices, (id) => this.findNote(id)?.title, () => this.queue.failingIds);
-    this.queue = new SaveQueue((id, text) => this.persistNote(id, text), this.saveNotices);
+    this.#frame = options.frame;
+    this.saveNotices = new SaveFailureNotices(notices, (id) => this.findNote(id)?.title, () => this.#queue.failingIds);
+    this.#queue = new SaveQueue((id, text) => this.persistNote(id, text), this.saveNotices);
+    this.#edited = new EditsAfterPaint(options.frame, options.input ?? windowInput, () => this.publishEdits());
   }
 
-  /// The save queue's pending texts by note id.
-  get pendingSaves(): ReadonlyMap<string, string> {
-    return this.queue.pendingSaves;
+  /// Calls `listener` with every change the library announces.
+  listen(listener: LibraryListener): void {
+    this.#listeners.push(listener);
   }
 
-  /// Waits until the pending save of `id` (or of every note) is written;
-  /// answers whether everything it took was stored.
-  flush(id?: string): Promise<boolean> {
-    return this.queue.flush(id);
+  #announce(change: LibraryChange): void {
+    for (const listener of this.#listeners) listener(change);
   }
 
   /// Stops the timers; one last flush of every pending save starts without
@@ -129,8 +127,44 @@ export class NoteLibrary {
   destroy(): void {
     this.#ended = true;
     clearTimeout(this.#loadTimer);
-    this.queue.destroy();
-    void this.queue.flush();
+    this.#edited.destroy();
+    this.#queue.destroy();
+    void this.#queue.flush();
+  }
+
+  // ----------------------------------------------------------------- saving
+
+  /// The pending texts by note id.
+  get pendingSaves(): ReadonlyMap<string, string> {
+    return this.#queue.pendingSaves;
+  }
+
+  /// Whether a save of the note waits.
+  hasPendingSave(id: string): boolean {
+    return this.#queue.has(id);
+  }
+
+  /// Makes `text` the note's pending save; the saves are written once the
+  /// edits pause.
+  scheduleSave(id: string, text: string): void {
+    this.#queue.schedule(id, text);
+  }
+
+  /// Drops the note's pending save.
+  cancelSave(id: string): void {
+    this.#queue.cancel(id);
+  }
+
+  /// Calls `watcher` with the id whenever a pending text is set, replaced,
+  /// stored or dropped (one watcher).
+  watchSaves(watcher: (id: string) => void): void {
+    this.#queue.watch(watcher);
+  }
+
+  /// Waits until the pending save of `id` (or of every note) is written;
+  /// answers whether everything it took was stored.
+  flush(id?: string): Promise<boolean> {
+    return this.#queue.flush(id);
   }
 
   // ------------------------------------------------------------------ reads
@@ -196,13 +230,13 @@ export class NoteLibrary {
   /// A live new note that was never edited or written.
   isUntouchedNewNote(id: string): boolean {
     const note = this.liveNote(id);
-    return !!note && !this.#persistedIds.has(id) && !this.queue.has(id) && noteBody(note.content) === newNoteBody;
+    return !!note && !this.#persistedIds.has(id) && !this.#queue.has(id) && noteBody(note.content) === newNoteBody;
   }
 
   /// A note removed from disk by another program while a pane showed it,
   /// and not typed into since (typing stores it again).
   isUntouchedRemovedNote(id: string): boolean {
-    return this.#removedWhileOpen.has(id) && this.isLive(id) && !this.#persistedIds.has(id) && !this.queue.has(id);
+    return this.#removedWhileOpen.has(id) && this.isLive(id) && !this.#persistedIds.has(id) && !this.#queue.has(id);
   }
 
   /// The note's text with `body` (line feeds only) as its body, in the line
@@ -222,35 +256,27 @@ export class NoteLibrary {
   }
 
   /// Replaces a live note edited in an editor in the frame after the one
-  /// that paints the edit: the lists, counts and rows built on the live
-  /// list follow a frame later, so that the frame of a key press holds the
-  /// editor's work alone. `liveNote` answers the note at once, and every
-  /// other change of the live list puts it in place first.
+  /// that paints the edit, or at the next key press or click: the lists,
+  /// counts and rows built on the live list follow a frame later, so that
+  /// the frame of a key press holds the editor's work alone. `liveNote`
+  /// answers the note at once, and every other change of the live list puts
+  /// it in place first.
   putEdited(note: PageNote): void {
-    if (!this.isLive(note.id)) return;
-    this.#edited.set(note.id, note);
-    if (this.#editedQueued) return;
-    this.#editedQueued = true;
-    this.#frame(() =>
-      this.#frame(() => {
-        this.#editedQueued = false;
-        if (!this.#ended) this.publishEdits();
-      })
-    );
+    if (this.isLive(note.id)) this.#edited.put(note);
   }
 
   /// Puts the edited notes that wait for their frame in place now.
   publishEdits(): void {
-    if (this.#edited.size === 0) return;
+    const waiting = this.#edited.take();
+    if (waiting.length === 0) return;
     const places: number[] = [];
     const notes: PageNote[] = [];
-    for (const note of this.#edited.values()) {
+    for (const note of waiting) {
       const at = this.#liveIndex(note.id);
       if (at < 0) continue;
       places.push(at);
       notes.push(note);
     }
-    this.#edited.clear();
     this.notes = replacedAt(this.notes, places, notes);
   }
 
@@ -288,10 +314,77 @@ export class NoteLibrary {
   // is waiting: that save refreshes the base itself, and a base ahead of
   // the disk would make the save take the disk's text.
   setSyncBase(id: string): void {
-    void this.queue.exclusive(id, async () => {
+    void this.#queue.exclusive(id, async () => {
       const note = this.liveNote(id);
-      if (note && !this.queue.has(id)) await this.#native.setSyncBase(id, note.content);
+      if (note && !this.#queue.has(id)) await this.#native.setSyncBase(id, note.content);
     });
+  }
+
+  /// Shows the notes of a filter in the note list.
+  selectFilter(filter: string): void {
+    this.selectedTagId = filter;
+  }
+
+  // ------------------------------------------------------------------ moves
+
+  /// Moves a live note to the archive or Recently Deleted: its pending save
+  /// is written first (a new note's first text too, so that it reaches
+  /// Recently Deleted instead of going for good), the move runs while no
+  /// save of the note can, and text typed during the move is dropped with
+  /// the note. Answers false when the move failed or the note went away
+  /// meanwhile; the lists are then unchanged.
+  async moveTo(id: string, list: StoredList): Promise<boolean> {
+    const queue = this.#queue;
+    if (queue.has(id)) {
+      // An edit that could not be stored stays with the live note.
+      if (!(await queue.flush(id)) || !this.isLive(id)) return false;
+    } else {
+      queue.cancel(id);
+    }
+    return queue.exclusive(id, async () => {
+      if (!this.isLive(id)) return false;
+      // A first save that was under way has made the note persisted.
+      if (this.isPersisted(id)) {
+        try {
+          const answer = list === 'deleted' ? await this.#native.deleteNoteFile(id) : await this.#native.archiveNoteFile(id);
+          if (answer.note) this.#putFirstIn(list, answer.note);
+        } catch {
+          return false;
+        }
+      }
+      queue.cancel(id);
+      this.dropLive(id);
+      return true;
+    });
+  }
+
+  /// Returns an archived or deleted note to the live list, first; answers
+  /// the stored note. A failed restore rejects with its error text and
+  /// changes nothing.
+  async restoreFrom(list: StoredList, id: string): Promise<PageNote> {
+    const answer = list === 'deleted' ? await this.#native.restoreDeletedNote(id) : await this.#native.restoreArchivedNote(id);
+    this.putStoredFirst(answer);
+    this.#dropFrom(list, id);
+    return answer;
+  }
+
+  /// Removes a deleted note for good. A failure rejects with its error text
+  /// and changes nothing.
+  async removeForGood(id: string): Promise<void> {
+    await this.#native.permanentlyDeleteDeletedNote(id);
+    this.#dropFrom('deleted', id);
+  }
+
+  #putFirstIn(list: StoredList, note: PageNote): void {
+    const others = (notes: PageNote[]) => notes.filter((each) => each.id !== note.id);
+    if (list === 'deleted') this.recentlyDeletedNotes = [note, ...others(this.recentlyDeletedNotes)];
+    else this.archivedNotes = [note, ...others(this.archivedNotes)];
+  }
+
+  #dropFrom(list: StoredList, id: string): void {
+    const others = (notes: PageNote[]) => notes.filter((each) => each.id !== id);
+    if (list === 'deleted') this.recentlyDeletedNotes = others(this.recentlyDeletedNotes);
+    else this.archivedNotes = others(this.archivedNotes);
   }
 
   // -------------------------------------------------------------- first load
@@ -325,9 +418,8 @@ export class NoteLibrary {
         this.#persistedIds = new Set(snapshot.notes.map((note) => note.id));
         this.selectedTagId = filterIds.all;
         const resumed = resume && snapshot.notes.find((note) => note.id === resume.id);
-        if (resumed) this.#parts.panes.openNoteInPrimary(resumed, resume.head);
-        else if (snapshot.notes.length > 0) this.#parts.panes.openNoteInPrimary(snapshot.notes[0]);
-        else this.#parts.panes.leaveMissingNotes();
+        if (resumed) this.#announce({ type: 'loaded', open: resumed, cursor: resume.head });
+        else this.#announce({ type: 'loaded', open: snapshot.notes[0] });
       }
     } catch {
       placeholders = 0;
@@ -343,28 +435,15 @@ export class NoteLibrary {
   }
 
   // Counts the notes' todos, reads their records and works out their palette
-  // search keys after the next paint, a few milliseconds at a time. After
-  // each paint, slices follow one another for a frame's time; the next then
-  // waits for a paint, which a run of timers would otherwise hold back,
-  // typed text included.
+  // search keys after the next paint, a few milliseconds at a time.
   #prepareLaterViews(): void {
     this.laterViewsReady = false;
-    let runStart = 0;
-    const afterPaint = () =>
-      this.#frame(() =>
-        setTimeout(() => {
-          runStart = performance.now();
-          slice();
-        }, 0)
-      );
-    const slice = () => {
-      if (this.#ended) return;
-      const until = performance.now() + preparationSliceMs;
-      if (this.#indexed().prepare(() => performance.now() < until)) this.laterViewsReady = true;
-      else if (performance.now() - runStart < frameMs) setTimeout(slice, 0);
-      else afterPaint();
-    };
-    afterPaint();
+    runBetweenPaints(
+      this.#frame,
+      (timeLeft) => this.#indexed().prepare(timeLeft),
+      () => (this.laterViewsReady = true),
+      () => this.#ended
+    );
   }
 
   #endLoading(): void {
@@ -377,7 +456,7 @@ export class NoteLibrary {
   // The demonstration notes leave, except ones the user has written to
   // disk or has a save waiting for.
   #dropDemoNotes(): void {
-    const keep = (id: string) => this.#stored.has(id) || this.queue.has(id);
+    const keep = (id: string) => this.#stored.has(id) || this.#queue.has(id);
     this.publishEdits();
     this.notes = this.notes.filter((note) => keep(note.id));
     this.#persistedIds = new Set([...this.#persistedIds].filter(keep));
@@ -395,7 +474,7 @@ export class NoteLibrary {
     // A note archived, deleted or dropped while its save ran stays out of
     // the live list.
     if (wasLive && !this.isLive(id)) return true;
-    const pending = this.queue.pendingSaves.get(answer.id);
+    const pending = this.#queue.pendingSaves.get(answer.id);
     const newer = pending !== undefined && pending !== text;
     // The live copy keeps a newer pending text, so that nothing built on it
     // goes back to the older one.
@@ -404,41 +483,30 @@ export class NoteLibrary {
     this.#persistedIds.add(answer.id);
     this.#removedWhileOpen.delete(answer.id);
     this.#stored.add(answer.id);
-    this.#parts.history.noteSaved(answer.id);
+    this.#announce({ type: 'saved', id: answer.id });
     if (answer.id === id && answer.content !== text) await this.#adoptStoredText(id, text, answer, newer);
     return true;
   }
 
   /// Applies a note changed outside the page.
   applyChangedNote(note: PageNote): void {
-    const { panes, editing } = this.#parts;
     const known = this.isLive(note.id);
     if (this.#demoGivesWay) {
       this.#demoGivesWay = false;
       this.#dropDemoNotes();
       this.selectedTagId = filterIds.all;
     }
-    if (!this.queue.has(note.id)) {
-      const copy = this.liveNote(note.id);
-      let adopted = false;
-      for (const pane of editing.panesShowing(note.id)) {
-        const text = editing.editor(pane)!.getText();
-        if (text !== (copy ? editedBody(copy.content) : text)) continue;
-        const body = editedBody(note.content);
-        if (body !== text) editing.showBody(pane, body);
-        panes.setTagInput(pane, formatTagInput(note.tags));
-        adopted = true;
-      }
+    const previous = this.liveNote(note.id);
+    if (!this.#queue.has(note.id)) {
       this.putLive(note, true);
-      if (adopted) this.setSyncBase(note.id);
+      this.#announce({ type: 'replaced', reason: 'outside', note, previous });
     } else {
       // The pending save merges the outside change in; the live copy keeps
       // the pending text.
-      const copy = this.liveNote(note.id);
-      this.putLive(copy ? rebuiltNote(copy, this.queue.pendingSaves.get(note.id)!) : note, true);
+      this.putLive(previous ? rebuiltNote(previous, this.#queue.pendingSaves.get(note.id)!) : note, true);
     }
     if (!known || this.#removedWhileOpen.delete(note.id)) this.#persistedIds.add(note.id);
-    panes.leaveMissingNotes(this.liveNote(note.id));
+    this.#announce({ type: 'dropped', next: this.liveNote(note.id) });
     if (!known && this.notesLoading && this.#expectedPlaceholders > 0) {
       this.#expectedPlaceholders -= 1;
       if (this.#expectedPlaceholders === 0) this.#endLoading();
@@ -446,9 +514,9 @@ export class NoteLibrary {
   }
 
   /// Brings the live list in line with the notes folder: notes gone from
-  /// disk leave it (unless never written or still waiting for a save), notes
-  /// the page does not know join it. Calls made while one runs are answered
-  /// by one more look at the folder after it.
+  /// disk leave it (unless never written, still waiting for a save, or kept
+  /// open by a view), notes the page does not know join it. Calls made
+  /// while one runs are answered by one more look at the folder after it.
   reconcileLiveNotes(): Promise<void> {
     this.#reconcileWanted = true;
     this.#reconciling ??= this.#reconcileWhileWanted();
@@ -475,24 +543,25 @@ export class NoteLibrary {
     }
     this.publishEdits();
     const ids = new Set(onDisk.map((note) => note.id));
-    // A note gone from disk that a pane shows stays open there, as a note
-    // not stored yet: what the user types into it stores it again, and
-    // left as it is, it goes when the pane leaves it. The pane never
-    // jumps to another note under the user's keys.
-    for (const note of this.notes) {
-      if (ids.has(note.id) || !this.#persistedIds.has(note.id) || this.queue.has(note.id)) continue;
-      if (this.#parts.editing.panesShowing(note.id).length === 0) continue;
-      this.#persistedIds.delete(note.id);
-      this.#removedWhileOpen.add(note.id);
-    }
+    const gone = this.notes.filter((note) => !ids.has(note.id) && this.#persistedIds.has(note.id) && !this.#queue.has(note.id));
+    if (gone.length > 0) this.#announce({ type: 'goneFromDisk', notes: gone });
     const known = new Set([...this.notes, ...this.archivedNotes, ...this.recentlyDeletedNotes].map((note) => note.id));
-    const kept = this.notes.filter((note) => ids.has(note.id) || !this.#persistedIds.has(note.id) || this.queue.has(note.id));
+    const kept = this.notes.filter((note) => ids.has(note.id) || !this.#persistedIds.has(note.id) || this.#queue.has(note.id));
     const added = onDisk.filter((note) => !known.has(note.id));
     for (const note of added) this.#persistedIds.add(note.id);
     // A file renamed by a save changes nothing here; the list and all that
     // derives from it stay as they are.
     if (added.length > 0 || kept.length !== this.notes.length) this.notes = [...added, ...kept];
-    this.#parts.panes.leaveMissingNotes();
+    this.#announce({ type: 'dropped' });
+  }
+
+  /// Keeps a live note gone from disk in the list while a view shows it,
+  /// as a note not stored yet: what the user types into it stores it again,
+  /// and left as it is, it goes when the view leaves it. Only while its
+  /// `goneFromDisk` announcement runs.
+  keepOpen(id: string): void {
+    this.#persistedIds.delete(id);
+    this.#removedWhileOpen.add(id);
   }
 
   /// The mobile host's report that a note was synced.
@@ -508,77 +577,66 @@ export class NoteLibrary {
   }
 
   // After the store answered a text other than the one sent: when the sent
-  // text went into a new conflict copy, the panes go on with the copy;
-  // else, when the user typed on, the sent text becomes the merge base of
-  // the next save, and otherwise every pane showing the note gets the
-  // stored body.
+  // text went into a new conflict copy, the views go on with the copy;
+  // else the views decide what they show, and when the user typed on, the
+  // sent text becomes the merge base of the next save.
   async #adoptStoredText(id: string, sent: string, answer: PageNote, newer: boolean): Promise<void> {
-    const { editing } = this.#parts;
     const sentBody = editedBody(sent);
-    const storedBody = editedBody(answer.content);
-    if (storedBody !== sentBody) {
+    if (editedBody(answer.content) !== sentBody) {
       // A conflict copy may have been written beside the note.
       const known = new Set(this.#conflictCopiesOf(id).map((note) => note.id));
       await this.reconcileLiveNotes();
       const copy = this.#conflictCopiesOf(id).find((note) => !known.has(note.id) && editedBody(note.content) === sentBody);
       if (copy) {
-        this.#goOnInConflictCopy(id, answer, copy);
+        const pending = this.#queue.pendingSaves.get(id);
+        this.#queue.cancel(id);
+        this.putLive(answer);
+        this.#announce({ type: 'conflictCopy', note: answer, copy, pendingBody: pending === undefined ? undefined : editedBody(pending) });
         return;
       }
     }
-    const showing = editing.panesShowing(id);
-    const typedIn = showing.find((pane) => editing.editor(pane)!.getText() !== sentBody);
-    if (newer || typedIn !== undefined) {
-      await this.#native.setSyncBase(id, sent);
-      // The text being saved is still queued; only a newer one counts.
-      if (!newer && typedIn !== undefined) {
-        const text = editing.rebuildEditedNote(id, editing.editor(typedIn)!.getText(), typedIn);
-        if (text !== null) this.queue.schedule(id, text);
-      }
-      return;
-    }
-    for (const pane of showing) {
-      if (editing.editor(pane)!.getText() !== storedBody) editing.showBody(pane, storedBody);
-    }
+    // A view typed into since hands its text on now; the text being saved
+    // is still queued, so only a newer one counts.
+    const waiting = this.#queue.pendingSaves.get(id);
+    if (!newer) this.#announce({ type: 'replaced', reason: 'stored', note: answer, sent });
+    if (newer || this.#queue.pendingSaves.get(id) !== waiting) await this.#native.setSyncBase(id, sent);
   }
 
   #conflictCopiesOf(id: string): PageNote[] {
     return this.notes.filter((note) => note.conflictOf === id);
   }
 
-  // The words the user typed stay in view: every pane showing the note
-  // moves to the copy that holds them, with what was typed since; the note
-  // keeps the stored text.
-  #goOnInConflictCopy(id: string, answer: PageNote, copy: PageNote): void {
-    const { editing, panes } = this.#parts;
-    const showing = editing.panesShowing(id);
-    const pending = this.queue.pendingSaves.get(id);
-    const body = showing.length > 0 ? editing.editor(showing[0])!.getText() : pending === undefined ? undefined : editedBody(pending);
-    this.queue.cancel(id);
-    this.putLive(answer);
-    for (const pane of showing) panes.followConflictCopy(pane, copy);
-    if (body !== undefined && body !== editedBody(copy.content)) {
-      const text = editing.rebuildEditedNote(copy.id, body);
-      if (text !== null) this.queue.schedule(copy.id, text);
-    }
+  /// Rewrites the front matter of a live note (pin, tag rename) without
+  /// changing its modification time, while no save of it runs: `edit`
+  /// answers the new text of the note, or null to leave it. A text typed
+  /// meanwhile gets `retype`, so that its save does not undo the change. A
+  /// failed write changes nothing.
+  rewriteFrontMatter(id: string, edit: (note: PageNote) => string | null, retype: (text: string) => string): Promise<void> {
+    return this.#queue.exclusive(id, async () => {
+      const note = this.liveNote(id);
+      const text = note && edit(note);
+      if (!note || text === null || text === undefined) return;
+      let answer: PageNote;
+      try {
+        answer = await this.#native.writeNotePreserveMtime(id, text);
+      } catch {
+        return;
+      }
+      this.#adoptFrontMatterAnswer(id, answer, retype);
+    });
   }
 
-  /// Takes the answer of a front-matter change (pin, tag rename). A text
-  /// typed while it ran gets the same change, so that its save does not
-  /// undo it.
-  adoptFrontMatterAnswer(id: string, answer: PageNote, change: (text: string) => string): void {
+  #adoptFrontMatterAnswer(id: string, answer: PageNote, change: (text: string) => string): void {
     this.#lastSavedText.set(answer.id, answer.content);
     if (!this.isLive(id)) return;
     const current = this.liveNote(id)!;
-    if (this.queue.update(id, change)) {
-      const pending = this.queue.pendingSaves.get(id)!;
+    if (this.#queue.update(id, change)) {
+      const pending = this.#queue.pendingSaves.get(id)!;
       this.putLive({ ...rebuiltNote(current, pending), pinned: answer.pinned });
     } else {
       this.putLive(answer);
     }
     this.#persistedIds.add(answer.id);
-    const { panes, editing } = this.#parts;
-    const tags = this.liveNote(answer.id)!.tags;
-    for (const pane of editing.panesShowing(answer.id)) panes.setTagInput(pane, formatTagInput(tags));
+    this.#announce({ type: 'replaced', reason: 'frontMatter', note: this.liveNote(answer.id)! });
   }
 }

@@ -2,16 +2,13 @@
 /// a pane or the note list) with what each pane shows afterwards, restoring
 /// an archived or deleted note, removing a deleted note for good, and the
 /// two dialogs of read-only notes (restore on an attempt to edit, and the
-/// confirmation of a permanent delete). It reaches the notes, the panes and
-/// the history only through `MoveParts`.
-///
-/// A move runs under the queue's per-note lock, so that no save of the note
-/// overlaps it.
+/// confirmation of a permanent delete). The library moves the note between
+/// its lists; this decides what each pane shows afterwards. It reaches the
+/// notes, the panes and the history only through `MoveParts`.
 
 import { filterIds } from './filters';
-import type { NativeApi } from './native-bridge';
 import type { PageNote } from './note';
-import type { LibraryReads, NoteLibrary } from './note-library.svelte';
+import type { LibraryReads, NoteLibrary, StoredList } from './note-library.svelte';
 import { newPaneTab, type EditorTab, type Panes } from './panes.svelte';
 import type { PaneId } from './split-layout';
 import type { VersionHistory } from './version-history.svelte';
@@ -20,17 +17,14 @@ type MoveKind = 'delete' | 'archive';
 
 /// What the moves need of the other parts.
 export interface MoveParts {
-  readonly library: LibraryReads & Pick<NoteLibrary, 'putStoredFirst' | 'dropLive'>;
+  readonly library: LibraryReads & Pick<NoteLibrary, 'moveTo' | 'restoreFrom' | 'removeForGood' | 'selectFilter'>;
   readonly panes: Pick<
     Panes,
     | 'selectedNote'
     | 'selectedNoteId'
-    | 'editorTabs'
     | 'activeTabId'
     | 'splitOpen'
     | 'secondaryNoteId'
-    | 'secondaryEditorTabs'
-    | 'secondaryIsViewingVersion'
     | 'extraPanes'
     | 'isViewingDeletedNote'
     | 'isViewingArchivedNote'
@@ -38,11 +32,12 @@ export interface MoveParts {
     | 'tabsOf'
     | 'closeTabsOf'
     | 'setTabs'
-    | 'updateExtra'
+    | 'retargetTabs'
     | 'openInTab'
     | 'openNoteInPrimary'
     | 'openBlankNote'
     | 'leaveMissingNotes'
+    | 'leaveVersion'
   >;
   readonly history: Pick<VersionHistory, 'primaryNoteOpened'>;
 }
@@ -53,16 +48,14 @@ function findIn(list: readonly PageNote[], id: string): PageNote | undefined {
 
 export class NoteMoves {
   readonly #parts: MoveParts;
-  readonly #native: NativeApi;
 
   deletedEditDialogOpen = $state(false);
   deletedEditError = $state('');
   permanentDeleteDialogOpen = $state(false);
   permanentDeleteError = $state('');
 
-  constructor(parts: MoveParts, native: NativeApi) {
+  constructor(parts: MoveParts) {
     this.#parts = parts;
-    this.#native = native;
   }
 
   /// Moves the note of a pane to Recently Deleted; the pane then shows
@@ -141,18 +134,17 @@ export class NoteMoves {
       return;
     }
     try {
-      await this.#native.permanentlyDeleteDeletedNote(note.id);
+      await library.removeForGood(note.id);
     } catch (error) {
       this.permanentDeleteError = String(error);
       return;
     }
-    const index = Math.max(0, panes.editorTabs.findIndex((tab) => tab.id === panes.activeTabId));
-    library.recentlyDeletedNotes = library.recentlyDeletedNotes.filter((each) => each.id !== note.id);
-    const remaining = panes.editorTabs.filter((tab) => tab.noteId !== note.id);
-    panes.editorTabs = remaining;
+    const index = this.#activeTabIndex();
+    const remaining = this.#dropPrimaryTabsOf(note.id);
     this.closeDeletedEditDialog();
     this.closePermanentDeleteDialog();
-    panes.isViewingDeletedNote = false;
+    // Every way on opens a note in the primary pane, which ends the
+    // deleted note's read-only view.
     if (remaining.length > 0) {
       const tab = remaining[Math.min(index, remaining.length - 1)];
       const shown = library.liveNote(tab.noteId) ?? findIn(library.recentlyDeletedNotes, tab.noteId);
@@ -163,51 +155,33 @@ export class NoteMoves {
     }
     const single = (shown: PageNote) => {
       const tab = newPaneTab('primary', shown.id);
-      panes.editorTabs = [tab];
+      panes.setTabs('primary', [tab]);
       panes.openInTab('primary', tab.id, shown);
     };
     if (library.selectedTagId === filterIds.recentlyDeleted && library.recentlyDeletedNotes.length > 0) single(library.recentlyDeletedNotes[0]);
     else {
-      library.selectedTagId = filterIds.all;
+      library.selectFilter(filterIds.all);
       if (library.notes.length > 0) single(library.notes[0]);
       else panes.openBlankNote('primary', true);
     }
   }
 
-  // Moves a live note to Recently Deleted or the archive: its pending save
-  // is written first (a new note's first text too, so that it reaches
-  // Recently Deleted instead of going for good), the move runs
-  // while no save of the note can, and text typed during the move is
-  // dropped with the note. Answers false when the move failed or the note
-  // went away meanwhile; the page is then unchanged.
-  async #moveNote(id: string, kind: MoveKind): Promise<boolean> {
-    const { library } = this.#parts;
-    const { queue } = library;
-    if (queue.has(id)) {
-      // An edit that could not be stored stays with the live note.
-      if (!(await queue.flush(id)) || !library.isLive(id)) return false;
-    } else {
-      queue.cancel(id);
-    }
-    return queue.exclusive(id, async () => {
-      if (!library.isLive(id)) return false;
-      // A first save that was under way has made the note persisted.
-      if (library.isPersisted(id)) {
-        try {
-          const answer = kind === 'delete' ? await this.#native.deleteNoteFile(id) : await this.#native.archiveNoteFile(id);
-          if (answer.note) {
-            const moved = answer.note;
-            if (kind === 'delete') library.recentlyDeletedNotes = [moved, ...library.recentlyDeletedNotes.filter((each) => each.id !== moved.id)];
-            else library.archivedNotes = [moved, ...library.archivedNotes.filter((each) => each.id !== moved.id)];
-          }
-        } catch {
-          return false;
-        }
-      }
-      queue.cancel(id);
-      library.dropLive(id);
-      return true;
-    });
+  // The index of the primary pane's active tab (0 when none is).
+  #activeTabIndex(): number {
+    const { panes } = this.#parts;
+    return Math.max(0, panes.tabsOf('primary').findIndex((tab) => tab.id === panes.activeTabId));
+  }
+
+  // Closes the primary pane's tabs of a note; answers the tabs left.
+  #dropPrimaryTabsOf(id: string): EditorTab[] {
+    const { panes } = this.#parts;
+    const remaining = panes.tabsOf('primary').filter((tab) => tab.noteId !== id);
+    panes.setTabs('primary', remaining);
+    return remaining;
+  }
+
+  #moveNote(id: string, kind: MoveKind): Promise<boolean> {
+    return this.#parts.library.moveTo(id, kind === 'delete' ? 'deleted' : 'archived');
   }
 
   async #moveSelectedNote(kind: MoveKind): Promise<void> {
@@ -216,15 +190,13 @@ export class NoteMoves {
     const filter = library.selectedTagId;
     if (!note || !library.isLive(note.id)) return;
     if (!(await this.#moveNote(note.id, kind))) return;
-    const tabs = panes.editorTabs;
-    const index = Math.max(0, tabs.findIndex((tab) => tab.id === panes.activeTabId));
-    const remaining = tabs.filter((tab) => tab.noteId !== note.id);
-    panes.editorTabs = remaining;
+    const index = this.#activeTabIndex();
+    const remaining = this.#dropPrimaryTabsOf(note.id);
     this.#parts.history.primaryNoteOpened();
     const kept: string[] = kind === 'delete' ? [filterIds.recentlyDeleted] : [filterIds.recentlyDeleted, filterIds.archived];
     let next = kept.includes(filter) ? undefined : library.notesForFilter(filter)[0];
     if (!next) {
-      library.selectedTagId = filterIds.all;
+      library.selectFilter(filterIds.all);
       next = library.notesForFilter(filterIds.all)[0];
     }
     if (next) this.#showNextNote(next, remaining, index);
@@ -238,17 +210,16 @@ export class NoteMoves {
   #showNextNote(note: PageNote, remaining: EditorTab[], index: number): void {
     const { panes } = this.#parts;
     const showing = remaining.find((tab) => tab.noteId === note.id);
-    if (showing) panes.activeTabId = showing.id;
+    if (showing) panes.openInTab('primary', showing.id, note);
     else if (remaining.length > 0) {
       const tab = remaining[Math.min(index, remaining.length - 1)];
-      panes.editorTabs = remaining.map((each) => (each.id === tab.id ? { ...each, noteId: note.id } : each));
-      panes.activeTabId = tab.id;
+      panes.setTabs('primary', remaining.map((each) => (each.id === tab.id ? { ...each, noteId: note.id } : each)));
+      panes.openInTab('primary', tab.id, note);
     } else {
       const tab = newPaneTab('primary', note.id);
-      panes.editorTabs = [tab];
-      panes.activeTabId = tab.id;
+      panes.setTabs('primary', [tab]);
+      panes.openInTab('primary', tab.id, note);
     }
-    panes.openNoteInPrimary(note);
   }
 
   async #moveNoteForPane(pane: PaneId, kind: MoveKind): Promise<void> {
@@ -261,7 +232,7 @@ export class NoteMoves {
     if (pane !== 'secondary' && !panes.extraPanes.some((each) => each.id === pane)) return;
     const tabs = panes.tabsOf(pane).filter((tab) => tab.noteId !== note.id);
     panes.setTabs(pane, tabs);
-    if (pane === 'secondary') panes.secondaryIsViewingVersion = false;
+    panes.leaveVersion(pane);
     // After a delete the secondary pane shows its first tab's note, or a new
     // blank note when no note is left.
     const deletedInSecondary = kind === 'delete' && pane === 'secondary';
@@ -293,7 +264,7 @@ export class NoteMoves {
     panes.leaveMissingNotes();
   }
 
-  async #restoreSelected(kind: 'deleted' | 'archived'): Promise<void> {
+  async #restoreSelected(kind: StoredList): Promise<void> {
     const { library, panes } = this.#parts;
     const list = kind === 'deleted' ? library.recentlyDeletedNotes : library.archivedNotes;
     const note = findIn(list, panes.selectedNoteId);
@@ -303,20 +274,16 @@ export class NoteMoves {
     }
     let answer: PageNote;
     try {
-      answer = kind === 'deleted' ? await this.#native.restoreDeletedNote(note.id) : await this.#native.restoreArchivedNote(note.id);
+      answer = await library.restoreFrom(kind, note.id);
     } catch (error) {
       this.deletedEditError = String(error);
       return;
     }
-    library.putStoredFirst(answer);
-    if (kind === 'deleted') library.recentlyDeletedNotes = library.recentlyDeletedNotes.filter((each) => each.id !== note.id);
-    else library.archivedNotes = library.archivedNotes.filter((each) => each.id !== note.id);
-    panes.editorTabs = panes.editorTabs.map((tab) => (tab.noteId === note.id ? { ...tab, noteId: answer.id } : tab));
-    library.selectedTagId = filterIds.all;
-    panes.isViewingDeletedNote = false;
-    panes.isViewingArchivedNote = false;
+    panes.retargetTabs(note.id, answer.id);
+    library.selectFilter(filterIds.all);
     this.deletedEditDialogOpen = false;
     this.deletedEditError = '';
+    // Opening the restored note ends its read-only view.
     panes.openNoteInPrimary(answer);
   }
 }

@@ -78,6 +78,12 @@ export class PageChrome {
     this.mobilePane = 'notes';
   }
 
+  /// The notes view, with the editor in front on a phone.
+  showNoteEditor(): void {
+    this.workspaceMode = 'notes';
+    this.mobilePane = 'editor';
+  }
+
   openSettings(): void {
     this.settingsOpen = true;
   }

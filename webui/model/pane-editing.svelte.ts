@@ -1,30 +1,54 @@
 /// The editors attached to the panes and the text between them and the
 /// notes: a pane's editor given its note, a new document put into one, an
-/// edit reaching its note and every other pane showing it, the primary
-/// pane's text statistics, and the flush points that queue every open
-/// editor's text. The page's pane hosts create and destroy the editors;
-/// this only holds the one attached to each pane. It reaches the notes, the
-/// panes, the pane search and the history only through `EditingParts`.
+/// edit reaching its note and every other pane showing it, what the panes
+/// and their editors do with the library's changes (`libraryChanged`), the
+/// primary pane's text statistics, and the flush points that queue every
+/// open editor's text. The page's pane hosts create and destroy the
+/// editors; this only holds the one attached to each pane. It reaches the
+/// notes, the panes, the pane search and the history only through
+/// `EditingParts`.
 
 import { newNoteBody } from './constants';
 import { demoNotes } from './demo-notes';
 import { clampSelection, type EditorPort, type EditorSelectionRange } from './editor-port';
 import { noteBody } from './front-matter';
 import { editedBody, withLineFeeds } from './line-ends';
-import { rebuiltNote } from './note';
+import type { LibraryChange } from './library-changes';
+import { rebuiltNote, type PageNote, type VersionDetail } from './note';
 import type { LibraryReads, NoteLibrary } from './note-library.svelte';
-import type { PaneSearch } from './pane-search.svelte';
-import type { Panes } from './panes.svelte';
 import type { PaneId } from './split-layout';
+import { formatTagInput } from './tags';
 import { textStats, type TextStats } from './text';
-import type { VersionHistory } from './version-history.svelte';
+
+/// What the editing reads of the panes and asks them to do; the panes do
+/// not come back to the editing through it.
+export interface EditedPanes {
+  readonly activeEditorPane: PaneId;
+  /// The panes that exist.
+  paneIds(): PaneId[];
+  paneNote(pane: PaneId): PageNote | undefined;
+  /// Undefined for a pane that does not exist.
+  paneNoteId(pane: PaneId): string | undefined;
+  showsVersion(pane: PaneId): boolean;
+  /// A pane showing a saved version or a read-only note.
+  isReadOnlyPane(pane: PaneId): boolean;
+  setTagInput(pane: PaneId, text: string): void;
+  openNoteInPrimary(note: PageNote, cursor?: number): void;
+  /// Panes on a note in no list open another (`next` first).
+  leaveMissingNotes(next?: PageNote): void;
+  /// A pane whose text went into a conflict copy goes on with the copy.
+  followConflictCopy(pane: PaneId, copy: PageNote): void;
+}
 
 /// What the editing needs of the other parts.
 export interface EditingParts {
-  readonly library: LibraryReads & Pick<NoteLibrary, 'putLive' | 'putEdited' | 'textWithBody'>;
-  readonly panes: Pick<Panes, 'activeEditorPane' | 'paneIds' | 'paneNote' | 'paneNoteId' | 'showsVersion' | 'isReadOnlyPane'>;
-  readonly search: Pick<PaneSearch, 'noteSearch'>;
-  readonly history: Pick<VersionHistory, 'selectedVersion'>;
+  readonly library: LibraryReads &
+    Pick<NoteLibrary, 'putLive' | 'putEdited' | 'textWithBody' | 'scheduleSave' | 'cancelSave' | 'setSyncBase' | 'keepOpen'>;
+  readonly panes: EditedPanes;
+  /// The search query of a pane, kept on a new document.
+  readonly search: { noteSearch(pane: PaneId): { readonly query: string } };
+  /// The version the history panel shows, if any.
+  readonly history: { readonly selectedVersion: VersionDetail | undefined };
 }
 
 const statsDelayMs = 120;
@@ -112,11 +136,16 @@ export class PaneEditing {
     }
   }
 
+  /// The primary pane's statistics count `body`.
+  showStats(body: string): void {
+    this.stats = textStats(body);
+  }
+
   /// A new body in a pane's editor, keeping its selection; the primary
   /// pane's statistics follow.
   showBody(pane: PaneId, body: string): void {
     this.replaceDocument(pane, body);
-    if (pane === 'primary') this.stats = textStats(body);
+    if (pane === 'primary') this.showStats(body);
   }
 
   /// Puts an edited body into the live note with the id (title, excerpt,
@@ -147,7 +176,7 @@ export class PaneEditing {
     const id = panes.paneNoteId(pane);
     if (id === undefined || !library.isLive(id) || panes.isReadOnlyPane(pane)) return;
     const text = this.rebuildEditedNote(id, editor.getText(), pane, { afterPaint: true });
-    if (text !== null) library.queue.schedule(id, text);
+    if (text !== null) library.scheduleSave(id, text);
   }
 
   /// Gives every pane other than `source` that shows the note the body,
@@ -168,7 +197,7 @@ export class PaneEditing {
       if (!editor || id === undefined || !library.isLive(id) || panes.showsVersion(pane)) continue;
       const text = editor.getText();
       if (!library.isPersisted(id) && text === newNoteBody) {
-        library.queue.cancel(id);
+        library.cancelSave(id);
         continue;
       }
       this.queueChangedText(id, text);
@@ -181,15 +210,95 @@ export class PaneEditing {
   queueChangedText(id: string, text: string, source?: PaneId): void {
     const { library } = this.#parts;
     const note = library.liveNote(id);
-    if (!note || (text === editedBody(note.content) && !library.queue.has(id))) return;
+    if (!note || (text === editedBody(note.content) && !library.hasPendingSave(id))) return;
     const rebuilt = this.rebuildEditedNote(id, text, source);
-    if (rebuilt !== null) library.queue.schedule(id, rebuilt);
+    if (rebuilt !== null) library.scheduleSave(id, rebuilt);
   }
 
   /// A flush point (the page hidden or unloaded).
   flushOpenEditors(): Promise<boolean> {
     this.pushOpenEditors();
-    return this.#parts.library.queue.flush();
+    return this.#parts.library.flush();
+  }
+
+  /// What the panes and their editors do with a change of the library.
+  libraryChanged(change: LibraryChange): void {
+    const { panes, library } = this.#parts;
+    switch (change.type) {
+      case 'loaded':
+        if (change.open) panes.openNoteInPrimary(change.open, change.cursor);
+        else panes.leaveMissingNotes();
+        return;
+      case 'replaced':
+        if (change.reason === 'outside') this.#adoptOutsideChange(change.note, change.previous);
+        else if (change.reason === 'stored') this.#adoptStoredText(change.note, change.sent);
+        else this.#showTags(change.note);
+        return;
+      case 'conflictCopy':
+        this.#goOnInConflictCopy(change.note.id, change.copy, change.pendingBody);
+        return;
+      case 'goneFromDisk':
+        // A note gone from disk that a pane shows stays open there: the
+        // pane never jumps to another note under the user's keys.
+        for (const note of change.notes) if (this.panesShowing(note.id).length > 0) library.keepOpen(note.id);
+        return;
+      case 'dropped':
+        panes.leaveMissingNotes(change.next);
+        return;
+      case 'saved':
+        return;
+    }
+  }
+
+  // The panes that showed the page's copy of a note changed outside take
+  // the new body and tags; a pane typed into keeps its text.
+  #adoptOutsideChange(note: PageNote, previous: PageNote | undefined): void {
+    if (!previous) return;
+    const { panes, library } = this.#parts;
+    let adopted = false;
+    for (const pane of this.panesShowing(note.id)) {
+      const text = this.#editors.get(pane)!.getText();
+      if (text !== editedBody(previous.content)) continue;
+      const body = editedBody(note.content);
+      if (body !== text) this.showBody(pane, body);
+      panes.setTagInput(pane, formatTagInput(note.tags));
+      adopted = true;
+    }
+    if (adopted) library.setSyncBase(note.id);
+  }
+
+  // A save answered with another text: a pane typed into since hands its
+  // text on (once); else every pane showing the note gets the stored body.
+  #adoptStoredText(note: PageNote, sent: string): void {
+    const sentBody = editedBody(sent);
+    const showing = this.panesShowing(note.id);
+    const typedIn = showing.find((pane) => this.#editors.get(pane)!.getText() !== sentBody);
+    if (typedIn !== undefined) {
+      const text = this.rebuildEditedNote(note.id, this.#editors.get(typedIn)!.getText(), typedIn);
+      if (text !== null) this.#parts.library.scheduleSave(note.id, text);
+      return;
+    }
+    const storedBody = editedBody(note.content);
+    for (const pane of showing) {
+      if (this.#editors.get(pane)!.getText() !== storedBody) this.showBody(pane, storedBody);
+    }
+  }
+
+  // The words the user typed stay in view: every pane showing the note
+  // moves to the copy that holds them, with what was typed since.
+  #goOnInConflictCopy(id: string, copy: PageNote, pendingBody: string | undefined): void {
+    const showing = this.panesShowing(id);
+    const body = showing.length > 0 ? this.#editors.get(showing[0])!.getText() : pendingBody;
+    for (const pane of showing) this.#parts.panes.followConflictCopy(pane, copy);
+    if (body !== undefined && body !== editedBody(copy.content)) {
+      const text = this.rebuildEditedNote(copy.id, body);
+      if (text !== null) this.#parts.library.scheduleSave(copy.id, text);
+    }
+  }
+
+  // The tag fields of the panes showing the note follow its tags.
+  #showTags(note: PageNote): void {
+    for (const pane of this.panesShowing(note.id)) this.#parts.panes.setTagInput(pane, formatTagInput(note.tags));
   }
 
   #scheduleStats(): void {

@@ -17,7 +17,6 @@ import type { PaneEditing } from './pane-editing.svelte';
 import type { PaneSearch } from './pane-search.svelte';
 import { layoutPanes, removeLayoutPane, replaceLayoutPane, resizeLayoutSplit, type PaneId, type SplitDirection, type SplitLayout } from './split-layout';
 import { formatTagInput, parseTagInput } from './tags';
-import { textStats } from './text';
 import type { HistoryPane, VersionHistory } from './version-history.svelte';
 
 export type { PaneId, SplitDirection, SplitLayout } from './split-layout';
@@ -27,9 +26,9 @@ export { newPaneTab } from './pane-tabs';
 /// What the panes need of the other parts.
 export interface PaneParts {
   readonly library: LibraryReads &
-    Pick<NoteLibrary, 'notesLoading' | 'isUntouchedNewNote' | 'isUntouchedRemovedNote' | 'putStoredFirst' | 'addNewNote' | 'dropLive' | 'setSyncBase' | 'conflictCopyLabel'>;
+    Pick<NoteLibrary, 'notesLoading' | 'isUntouchedNewNote' | 'isUntouchedRemovedNote' | 'putStoredFirst' | 'addNewNote' | 'dropLive' | 'setSyncBase' | 'conflictCopyLabel' | 'selectFilter'>;
   readonly history: Pick<VersionHistory, 'selectedVersion' | 'primaryNoteOpened' | 'secondaryPaneChanged'>;
-  readonly editing: Pick<PaneEditing, 'stats' | 'editor' | 'detach' | 'replaceDocument' | 'propagateBody'>;
+  readonly editing: Pick<PaneEditing, 'showStats' | 'editor' | 'detach' | 'replaceDocument' | 'propagateBody'>;
   readonly search: Pick<PaneSearch, 'closeSecondary'>;
   readonly chrome: Pick<PageChrome, 'mobilePane' | 'bars'>;
 }
@@ -183,7 +182,7 @@ export class Panes {
   /// A new note under the current tag filter, opened in `pane` with the
   /// cursor after "# ". Nothing is written until its first edit.
   async createBlankNote(options: { openInNewTab?: boolean; pane?: PaneId } = {}): Promise<void> {
-    await this.#parts.library.queue.flush();
+    await this.#parts.library.flush();
     this.#parts.chrome.mobilePane = 'editor';
     this.openBlankNote(options.pane ?? 'primary', options.openInNewTab ?? false);
   }
@@ -192,7 +191,7 @@ export class Panes {
   openNoteInPrimary(note: PageNote, cursor = 0): void {
     const { library, history } = this.#parts;
     if (this.#selectedNoteId !== note.id) this.discardUntouchedNewNote(this.#selectedNoteId);
-    void library.queue.flush();
+    void library.flush();
     this.activeEditorPane = 'primary';
     this.#parts.chrome.bars.resetPane('primary');
     this.#selectedNoteId = note.id;
@@ -203,7 +202,7 @@ export class Panes {
     this.isViewingArchivedNote = !this.isViewingDeletedNote && library.archivedNotes.some((each) => each.id === note.id);
     history.primaryNoteOpened();
     const body = noteBody(note.content);
-    this.#parts.editing.stats = textStats(body);
+    this.#parts.editing.showStats(body);
     if (library.isLive(note.id)) library.setSyncBase(note.id);
     const editor = this.#parts.editing.editor('primary');
     if (editor) {
@@ -218,7 +217,7 @@ export class Panes {
     const { library } = this.#parts;
     if (!library.isLive(note.id)) return;
     if (this.secondaryNoteId && this.secondaryNoteId !== note.id) this.discardUntouchedNewNote(this.secondaryNoteId);
-    if (this.secondaryNoteId) void library.queue.flush(this.secondaryNoteId);
+    if (this.secondaryNoteId) void library.flush(this.secondaryNoteId);
     this.activeEditorPane = 'secondary';
     this.#parts.chrome.bars.resetPane('secondary');
     this.secondaryNoteId = note.id;
@@ -238,7 +237,7 @@ export class Panes {
     if (!extra || !library.isLive(note.id)) return;
     if (extra.noteId !== note.id) {
       this.discardUntouchedNewNote(extra.noteId);
-      void library.queue.flush(extra.noteId);
+      void library.flush(extra.noteId);
     }
     this.activeEditorPane = pane;
     this.updateExtra(pane, {
@@ -364,7 +363,7 @@ export class Panes {
   adoptCopiedNote(note: PageNote, pane: HistoryPane): void {
     const { library } = this.#parts;
     library.putStoredFirst(note, note.id, true);
-    library.selectedTagId = filterIds.all;
+    library.selectFilter(filterIds.all);
     if (pane === 'secondary' && this.splitOpen) {
       const tab = newPaneTab(pane, note.id);
       this.secondaryEditorTabs = [...this.secondaryEditorTabs, tab];
@@ -386,7 +385,7 @@ export class Panes {
       this.isViewingVersion = true;
       this.isViewingDeletedNote = false;
       this.isViewingArchivedNote = false;
-      this.#parts.editing.stats = textStats(body);
+      this.#parts.editing.showStats(body);
     }
     this.setTagInput(pane, tags);
     this.#openDocument(pane, body, 0);
@@ -406,7 +405,7 @@ export class Panes {
       this.isViewingVersion = false;
       this.isViewingDeletedNote = library.recentlyDeletedNotes.some((each) => each.id === note.id);
       this.isViewingArchivedNote = library.archivedNotes.some((each) => each.id === note.id);
-      this.#parts.editing.stats = textStats(body);
+      this.#parts.editing.showStats(body);
     }
     this.setTagInput(pane, formatTagInput(note.tags));
     if (wasViewingVersion) this.#openDocument(pane, body, 0);
@@ -422,7 +421,7 @@ export class Panes {
   /// Splits the active pane; the new pane opens on a new blank note.
   async splitPane(direction: SplitDirection): Promise<void> {
     if (this.editorPaneCount >= maxPanes) return;
-    await this.#parts.library.queue.flush();
+    await this.#parts.library.flush();
     if (this.editorPaneCount >= maxPanes) return;
     const note = this.#parts.library.addNewNote();
     const target = layoutPanes(this.splitLayout).includes(this.activeEditorPane) ? this.activeEditorPane : 'primary';
@@ -486,13 +485,13 @@ export class Panes {
   /// last pane of the layout).
   async closeSplit(pane: PaneId = this.activeEditorPane): Promise<void> {
     if (this.editorPaneCount <= 1) return;
-    const { queue } = this.#parts.library;
+    const { library } = this.#parts;
     const target = pane === 'primary' ? layoutPanes(this.splitLayout).filter((each) => each !== 'primary').pop() : pane;
     if (!target) return;
     const left = [...new Set(this.tabsOf(target).map((tab) => tab.noteId))];
     if (target === 'secondary') {
       if (!this.splitOpen) return;
-      await queue.flush(this.secondaryNoteId);
+      await library.flush(this.secondaryNoteId);
       this.splitOpen = false;
       this.#parts.editing.detach('secondary');
       this.secondaryNoteId = '';
@@ -510,7 +509,7 @@ export class Panes {
     }
     const extra = this.#extra(target);
     if (!extra) return;
-    await queue.flush(extra.noteId);
+    await library.flush(extra.noteId);
     this.#parts.editing.detach(target);
     this.extraPanes = this.extraPanes.filter((each) => each.id !== target);
     this.splitLayout = removeLayoutPane(this.splitLayout, target);
@@ -588,6 +587,12 @@ export class Panes {
     if (pane === 'primary') this.activeTabId = tabId;
     else if (pane === 'secondary') this.secondaryActiveTabId = tabId;
     else this.updateExtra(pane, { activeTabId: tabId });
+  }
+
+  /// The pane shows its note's own text again, not a saved version.
+  leaveVersion(pane: PaneId): void {
+    if (pane === 'primary') this.isViewingVersion = false;
+    else if (pane === 'secondary') this.secondaryIsViewingVersion = false;
   }
 
   /// Every pane's tabs that show the note `oldId` show `newId` instead (a

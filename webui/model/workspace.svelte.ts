@@ -54,6 +54,8 @@ export interface WorkspaceOptions {
   storage?: SettingsStorage | null;
   /// Runs a callback in the next animation frame.
   frame?: (callback: () => void) => void;
+  /// Default: the window's key presses and clicks (see `LibraryOptions`).
+  input?: (callback: () => void) => () => void;
 }
 
 function defaultFrame(callback: () => void): void {
@@ -93,12 +95,12 @@ export class Workspace {
     this.tagCustomization = new TagCustomization(storage, native);
     // Each part is given the store as its parts and reads from it only what
     // its interface names, when it needs it.
-    this.library = new NoteLibrary(this, native, frame);
+    this.library = new NoteLibrary(native, this.notices, { frame, input: options.input });
     this.panes = new Panes(this, frame);
     this.editing = new PaneEditing(this);
     this.search = new PaneSearch(this, frame);
     this.actions = new NoteActions(this, native, frame);
-    this.moves = new NoteMoves(this, native);
+    this.moves = new NoteMoves(this);
     this.chrome = new PageChrome(this, native, frame);
     const { library, panes } = this;
     this.history = new VersionHistory({
@@ -114,13 +116,19 @@ export class Workspace {
       adoptCopiedNote: (note, pane) => panes.adoptCopiedNote(note, pane)
     });
     this.handOver = new PendingHandOver({
-      pending: this.library.queue.pendingSaves,
+      pending: this.library.pendingSaves,
       place: () => this.editorPlace(),
       send: (texts, place) => native.holdPendingEdits(texts, place),
       // After the frame's paint: a key's own frame never waits for it.
       frame: (callback) => frame(() => setTimeout(callback, 0))
     });
-    this.library.queue.watch((id) => this.handOver.changed(id));
+    this.library.watchSaves((id) => this.handOver.changed(id));
+    // The panes and their editors follow the library's changes; the history
+    // reloads the versions of a note just saved.
+    this.library.listen((change) => {
+      this.editing.libraryChanged(change);
+      if (change.type === 'saved') this.history.noteSaved(change.id);
+    });
     const { chrome } = this;
     this.#endEffects = $effect.root(() => {
       // A record type with no record left returns the collections to all.
@@ -211,7 +219,7 @@ export class Workspace {
   selectTag(filter: string): void {
     this.chrome.workspaceMode = 'notes';
     this.chrome.mobilePane = 'notes';
-    this.library.selectedTagId = filter;
+    this.library.selectFilter(filter);
     const list = this.library.notesForFilter(filter);
     if (!list.some((note) => note.id === this.panes.selectedNoteId) && list.length > 0) this.panes.openNoteInPrimary(list[0]);
   }
