@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { buildTagSuggestions, buildTagTree, formatTagInput, normalizeTagPath, parseTagInput, tagLabelFromId, tagPathLabel } from './tags';
+import { buildTagSuggestions, buildTagTree, formatTagInput, normalizeTagPath, parseTagInput, tagColor, tagLabelFromId, tagPathLabel } from './tags';
 
 const notes = (...tagLists: string[][]) => tagLists.map((tags) => ({ tags }));
 
@@ -66,5 +66,16 @@ describe('tag field text', () => {
     const tags = ['writing', 'product/editor'];
     expect(formatTagInput(tags)).toBe('#writing #product/editor');
     expect(parseTagInput(formatTagInput(tags))).toEqual(tags);
+  });
+});
+
+describe('tagColor', () => {
+  it('follows the first segment, ignoring case and later segments', () => {
+    // "ab": 97*1 + 98*2 = 293, 293 mod 6 = 5.
+    expect(tagColor('ab')).toBe('#9a7a3a');
+    expect(tagColor(' AB/Deep/er')).toBe('#9a7a3a');
+    // "b": 98 mod 6 = 2.
+    expect(tagColor('b')).toBe('#5f9567');
+    expect(tagColor('')).toBe('#b28a4a');
   });
 });

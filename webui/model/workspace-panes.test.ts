@@ -1,5 +1,4 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { tagColor } from './tags';
 import { FakeEditor } from './testing/fake-editor';
 import { noteText, workspaceHarness, type Harness } from './testing/workspace-harness';
 import type { PaneId } from './workspace.svelte';
@@ -185,17 +184,5 @@ describe('splits and formatting', () => {
     store.editing.applyMarkdownToEditor('nothing');
     expect(secondary.calls).toContain('action bold');
     expect(primary.calls).toContain('action nothing');
-  });
-});
-
-describe('tagColor', () => {
-
-  it('follows the first segment, ignoring case and later segments', () => {
-    // "ab": 97*1 + 98*2 = 293, 293 mod 6 = 5.
-    expect(tagColor('ab')).toBe('#9a7a3a');
-    expect(tagColor(' AB/Deep/er')).toBe('#9a7a3a');
-    // "b": 98 mod 6 = 2.
-    expect(tagColor('b')).toBe('#5f9567');
-    expect(tagColor('')).toBe('#b28a4a');
   });
 });
