@@ -1,18 +1,14 @@
 // Pins, tag renames and note statistics in the store.
 
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { describe, expect, it } from 'vitest';
 import { tagFilter } from './filters';
 import { readNoteTags } from './front-matter';
 import { saveDelayMs } from './save-queue';
 import { tagCustomizationKey } from './tag-customization.svelte';
 import { MemoryStorage, noteText, workspaceHarness } from './testing/workspace-harness';
-import { idA, idB, textA, seedTwo } from './testing/store-fixtures';
+import { idA, idB, textA, seedTwo, fakeClockEachTest } from './testing/store-fixtures';
 
-beforeEach(() => {
-  vi.useFakeTimers();
-  vi.setSystemTime(new Date(2026, 5, 1, 12, 0));
-});
-afterEach(() => vi.useRealTimers());
+fakeClockEachTest();
 
 describe('pins and tag renames', () => {
   it('pinning keeps the modification time and the note list order', async () => {

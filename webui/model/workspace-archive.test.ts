@@ -1,18 +1,14 @@
 // Archive, delete and restore in the store.
 
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { describe, expect, it } from 'vitest';
 import { tagFilter } from './filters';
 import { noteBody } from './front-matter';
 import { saveDelayMs } from './save-queue';
 import { noteText, workspaceHarness } from './testing/workspace-harness';
-import { idA, idB, textA, seedTwo, noteRecord } from './testing/store-fixtures';
+import { idA, idB, textA, seedTwo, noteRecord, fakeClockEachTest } from './testing/store-fixtures';
 import type { Workspace } from './workspace.svelte';
 
-beforeEach(() => {
-  vi.useFakeTimers();
-  vi.setSystemTime(new Date(2026, 5, 1, 12, 0));
-});
-afterEach(() => vi.useRealTimers());
+fakeClockEachTest();
 
 describe('archive, delete and restore', () => {
   // The first save of a new note still waits: the move writes it first,

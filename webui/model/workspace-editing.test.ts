@@ -1,16 +1,12 @@
 // Edits across the panes showing a note, and todos ticked from the list.
 
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { describe, expect, it } from 'vitest';
 import { noteBody } from './front-matter';
 import { saveDelayMs } from './save-queue';
 import { noteText, workspaceHarness } from './testing/workspace-harness';
-import { idA, seedTwo } from './testing/store-fixtures';
+import { idA, seedTwo, fakeClockEachTest } from './testing/store-fixtures';
 
-beforeEach(() => {
-  vi.useFakeTimers();
-  vi.setSystemTime(new Date(2026, 5, 1, 12, 0));
-});
-afterEach(() => vi.useRealTimers());
+fakeClockEachTest();
 
 describe('edits across panes and todos', () => {
   it('typing in one pane updates the others showing the note, each cursor next to its characters', async () => {

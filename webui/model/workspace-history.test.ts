@@ -1,15 +1,11 @@
 // The version history's restores and copies in the store.
 
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { describe, expect, it } from 'vitest';
 import { noteBody } from './front-matter';
 import { noteText, workspaceHarness } from './testing/workspace-harness';
-import { idA, textA, seedTwo, noteRecord } from './testing/store-fixtures';
+import { idA, textA, seedTwo, noteRecord, fakeClockEachTest } from './testing/store-fixtures';
 
-beforeEach(() => {
-  vi.useFakeTimers();
-  vi.setSystemTime(new Date(2026, 5, 1, 12, 0));
-});
-afterEach(() => vi.useRealTimers());
+fakeClockEachTest();
 
 describe('version history in the store', () => {
   it('a restored version reaches every pane showing the note; a copy opens as a new listed note', async () => {

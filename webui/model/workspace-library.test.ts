@@ -1,20 +1,16 @@
 // The store over the fake folder: typing reaches the disk through the save
 // queue, outside changes meet pending saves, and the first load.
 
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { describe, expect, it } from 'vitest';
 import { demoNotes } from './demo-notes';
 import { tagFilter } from './filters';
 import { noteBody, readNotePinned, readNoteTags } from './front-matter';
 import { normalizeNote } from './note';
 import { saveDelayMs } from './save-queue';
 import { noteText, workspaceHarness } from './testing/workspace-harness';
-import { idA, idB, linesA, textA, textB, seedTwo, withLine, frameMs } from './testing/store-fixtures';
+import { idA, idB, linesA, textA, textB, seedTwo, withLine, frameMs, fakeClockEachTest } from './testing/store-fixtures';
 
-beforeEach(() => {
-  vi.useFakeTimers();
-  vi.setSystemTime(new Date(2026, 5, 1, 12, 0));
-});
-afterEach(() => vi.useRealTimers());
+fakeClockEachTest();
 
 describe('typing reaches the disk through the queue', () => {
   it('writes nothing while typing continues and the text once 450 ms after the pause', async () => {

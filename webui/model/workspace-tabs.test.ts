@@ -1,17 +1,13 @@
 // The panes' tabs and splits in the store, and panes never left on a
 // missing note.
 
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { describe, expect, it } from 'vitest';
 import { noteBody } from './front-matter';
 import { saveDelayMs } from './save-queue';
 import { workspaceHarness } from './testing/workspace-harness';
-import { idA, idB, textA, textB, seedTwo } from './testing/store-fixtures';
+import { idA, idB, textA, textB, seedTwo, fakeClockEachTest } from './testing/store-fixtures';
 
-beforeEach(() => {
-  vi.useFakeTimers();
-  vi.setSystemTime(new Date(2026, 5, 1, 12, 0));
-});
-afterEach(() => vi.useRealTimers());
+fakeClockEachTest();
 
 describe('panes never stay on a missing note', () => {
   // Another program removes the note the primary pane shows: the pane

@@ -1,15 +1,11 @@
 // The store as a whole: its start, its end and the native events.
 
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { describe, expect, it } from 'vitest';
 import { saveDelayMs } from './save-queue';
 import { noteText, workspaceHarness } from './testing/workspace-harness';
-import { idA, seedTwo, frameMs } from './testing/store-fixtures';
+import { idA, seedTwo, frameMs, fakeClockEachTest } from './testing/store-fixtures';
 
-beforeEach(() => {
-  vi.useFakeTimers();
-  vi.setSystemTime(new Date(2026, 5, 1, 12, 0));
-});
-afterEach(() => vi.useRealTimers());
+fakeClockEachTest();
 
 describe('store lifecycle', () => {
   it('ends with one last flush that does not start the timer again, and without listeners', async () => {

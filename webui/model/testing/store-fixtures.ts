@@ -2,6 +2,7 @@
 /// that changes at its top and its bottom merge, and note B tagged
 /// "product/editor".
 
+import { afterEach, beforeEach, vi } from 'vitest';
 import type { FakeNativeStore } from './fake-native-store';
 import { noteText } from './workspace-harness';
 
@@ -28,4 +29,14 @@ export const frameMs = 32;
 /// A note record as the native side answers it, for a note's text.
 export function noteRecord(id: string, content: string) {
   return { id, title: '', excerpt: '', updatedAt: '9', tags: [], content };
+}
+
+/// Runs every test of the calling file on fake timers, the clock at
+/// 1 June 2026, 12:00 local time.
+export function fakeClockEachTest(): void {
+  beforeEach(() => {
+    vi.useFakeTimers();
+    vi.setSystemTime(new Date(2026, 5, 1, 12, 0));
+  });
+  afterEach(() => vi.useRealTimers());
 }
