@@ -114,30 +114,53 @@ function startSessionManager() {
 }
 
 describe('the end of the session', () => {
-  test('the application registers with the session manager, and at logout holds the logout while it stores what was typed', async () => {
-    const manager = startSessionManager();
-    let w;
-    try {
-      await manager.waitForLine(/^ready$/);
-      w = await RecordedWindow.start();
-      // (Other programs of the session register too.)
-      const registered = await manager.waitForLine(/^register com\.tamberline\./);
-      assert.match(registered.slice('register '.length), instanceName);
-      const typed = ' typed right before the logout 0123456789';
-      await typeAtEnd(w, typed);
-      await w.waitForFocusedTail(typed);
-      manager.send('query-end');
-      // 1: the logout is held.
-      const inhibit = await manager.waitForLine(/^inhibit /);
-      assert.match(inhibit, /^inhibit com\.tamberline\.solvane\S* 1 /);
-      await manager.waitForLine(/^response true$/);
-      assert.equal(await w.exitStatus(), 0);
-      assert.ok(storedWith(w, typed), 'the typed text is on disk');
-      const held = manager.lines.indexOf(inhibit);
-      assert.ok(manager.lines.slice(held).some((line) => line.startsWith('uninhibit ')), manager.lines.join('\n'));
-    } finally {
-      await w?.stop();
-      manager.stop();
-    }
-  });
+  // The logout is held while the page stores what was typed, and released
+  // once it is on disk; the application stays open until the session really
+  // ends, and what was typed after the question is stored then too.
+  const outcomes = [
+    { then: 'cancel', ends: false },
+    { then: 'end', ends: true },
+    { then: 'stop', ends: true }
+  ];
+  for (const { then, ends } of outcomes) {
+    test(`query-end then ${then}: every edit on disk at the release, and the application ${ends ? 'exits with 0' : 'stays open'}`, async () => {
+      const manager = startSessionManager();
+      let w;
+      try {
+        await manager.waitForLine(/^ready$/);
+        w = await RecordedWindow.start();
+        // (Other programs of the session register too.)
+        const registered = await manager.waitForLine(/^register com\.tamberline\./);
+        assert.match(registered.slice('register '.length), instanceName);
+        const typed = ' typed right before the logout 0123456789';
+        await typeAtEnd(w, typed);
+        await w.waitForFocusedTail(typed);
+        manager.send('query-end');
+        const inhibit = await manager.waitForLine(/^inhibit /);
+        assert.match(inhibit, /^inhibit com\.tamberline\.solvane\S* 1 /);
+        await manager.waitForLine(/^response true$/);
+        await manager.waitForLine(/^uninhibit /, 'the logout released');
+        assert.ok(storedWith(w, typed), 'the typed text is on disk when the logout is released');
+        assert.ok(manager.lines.indexOf(inhibit) < manager.lines.findIndex((line) => line.startsWith('uninhibit ')));
+        assert.equal(visibleWindows().length, 1, 'the window stays open');
+
+        const after = ' typed after the question';
+        await typeAtEnd(w, after);
+        await w.waitForFocusedTail(typed + after);
+        await w.app.frames(2);
+        manager.send(then);
+        if (ends) {
+          assert.equal(await w.exitStatus(), 0);
+        } else {
+          await w.waitForFile((text) => bodyOf(text).endsWith(typed + after), 15000, 'the text typed after the cancel');
+          assert.equal(visibleWindows().length, 1, 'the window is still open');
+          assert.ok(w.pid(), 'the application runs on');
+        }
+        assert.ok(storedWith(w, typed + after), 'the text typed after the question is on disk');
+      } finally {
+        await w?.stop();
+        manager.stop();
+      }
+    });
+  }
 });

@@ -9,7 +9,7 @@
 //   response <true|false>       a client's EndSessionResponse
 //
 // Lines on standard input send the client signals: "query-end" (the session
-// is about to end), "end" and "stop".
+// is about to end), "cancel" (the user cancelled that), "end" and "stop".
 #include <gio/gio.h>
 
 #include <cstdio>
@@ -110,6 +110,7 @@ gboolean on_input(GIOChannel* channel, GIOCondition, gpointer loop) {
   const std::string command = g_strstrip(line);
   g_free(line);
   if (command == "query-end") emit("QueryEndSession", g_variant_new("(u)", 0));
+  if (command == "cancel") emit("CancelEndSession", nullptr);
   if (command == "end") emit("EndSession", g_variant_new("(u)", 0));
   if (command == "stop") emit("Stop", nullptr);
   return G_SOURCE_CONTINUE;

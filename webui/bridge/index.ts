@@ -23,6 +23,7 @@ export interface NativeBridge {
 /// Events of the window itself, delivered like the native events.
 export const windowEvents = {
   closeRequested: 'window:close-requested',
+  storeRequested: 'window:store-requested',
   resized: 'window:resized',
   focusChanged: 'window:focus-changed'
 } as const;

@@ -338,6 +338,11 @@ export class NativeApi {
     return this.#bridge.listen(windowEvents.closeRequested, () => handler());
   }
 
+  /// The window waits for the handler's answer: whether every edit is stored.
+  onStoreRequested(handler: () => Promise<boolean>): Promise<Unlisten> {
+    return this.#bridge.listen(windowEvents.storeRequested, () => handler());
+  }
+
   /// The size in physical pixels; absent fields stay undefined.
   onResized(handler: (size: Partial<WindowSize>) => void): Promise<Unlisten> {
     return this.#bridge.listen(windowEvents.resized, (payload) => {

@@ -128,6 +128,7 @@ describe('a flush point', () => {
   const points: [string, (h: Harness) => Promise<unknown>, string][] = [
     ['closing the window', (h) => h.store.closeWindow(), 'write_note_file'],
     ['the page hidden', (h) => h.store.editing.flushOpenEditors(), 'write_note_file'],
+    ['the session about to end', (h) => h.store.storeEdits(), 'write_note_file'],
     ['export', (h) => h.store.actions.exportNoteForPane('primary'), 'export_note'],
     ['print', (h) => h.store.actions.printNoteForPane('primary'), 'print_note_pdf']
   ];

@@ -48,6 +48,27 @@ describe('typing reaches the disk through the queue', () => {
     expect(bridge.callsOf('plugin:window|destroy')).toHaveLength(1);
   });
 
+  it('stores for the end of the session without closing: answers false while a save fails, true once stored', async () => {
+    const { store, primary, bridge, disk, wait } = await workspaceHarness({ seed: seedTwo });
+    bridge.fail('write_note_file', 'Could not write note file: disk full');
+    primary.type('X');
+    const failing = store.storeEdits();
+    await wait();
+    expect(await failing).toBe(false);
+    expect(store.library.pendingSaves.has(idA)).toBe(true);
+
+    disk.install(bridge);
+    primary.type('Y');
+    const storing = store.storeEdits();
+    await wait();
+    expect(await storing).toBe(true);
+    expect(noteBody(disk.text(idA)!).startsWith('XY# Alpha')).toBe(true);
+    expect(store.library.pendingSaves.size).toBe(0);
+    expect(bridge.callsOf('plugin:window|destroy')).toHaveLength(0);
+    // The window keeps no text that is stored.
+    expect(bridge.callsOf('hold_pending_edits').at(-1)?.args).toMatchObject({ texts: { [idA]: null } });
+  });
+
   it('writes a note made under a tag filter with that tag after its first keystroke, and never an untouched one', async () => {
     const { store, primary, disk, bridge, wait } = await workspaceHarness({ seed: seedTwo });
     store.selectTag(tagFilter('work'));

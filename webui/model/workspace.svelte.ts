@@ -197,13 +197,10 @@ export class Workspace {
     if (this.#closing) return false;
     this.#closing = true;
     try {
-      await new Promise((resolve) => setTimeout(resolve, 0));
-      if (!(await this.editing.flushOpenEditors())) {
+      if (!(await this.storeEdits())) {
         this.library.saveNotices.closeRefused();
         return false;
       }
-      // Nothing stored stays held by the window.
-      await this.handOver.settle();
       await this.native.destroyWindow();
       return true;
     } catch (error) {
@@ -212,6 +209,18 @@ export class Workspace {
     } finally {
       this.#closing = false;
     }
+  }
+
+  /// Stores every edit now and keeps the window open (the session may be
+  /// about to end); answers whether every one is stored. The editors are
+  /// read a task later, when what the keys handed to the page typed is in
+  /// them.
+  async storeEdits(): Promise<boolean> {
+    await new Promise((resolve) => setTimeout(resolve, 0));
+    if (!(await this.editing.flushOpenEditors())) return false;
+    // Nothing stored stays held by the window.
+    await this.handOver.settle();
+    return true;
   }
 
   /// Shows a filter's notes; opens its first note when the selected one is

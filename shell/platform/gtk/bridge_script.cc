@@ -56,13 +56,17 @@ const char kBridgeScript[] = R"JS((() => {
       .then(() => unlisten, (error) => { unlisten(); throw error; });
   };
 
+  // Answers a promise of the handlers' answers (a throwing handler's is
+  // false); the window waits for it when it asks the page for something.
   const emit = (name, payloadText) => {
     const handlers = listeners.get(name);
-    if (!handlers) return;
+    if (!handlers) return Promise.resolve([]);
     const payload = JSON.parse(payloadText);
+    const answers = [];
     for (const handler of [...handlers]) {
-      try { handler(payload); } catch (error) { console.error(error); }
+      try { answers.push(handler(payload)); } catch (error) { console.error(error); answers.push(false); }
     }
+    return Promise.all(answers);
   };
 
   Object.defineProperty(window, '__solvaneNative', { value: Object.freeze({ invoke, listen }) });

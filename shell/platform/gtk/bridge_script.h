@@ -13,6 +13,13 @@ extern const char kBridgeScript[];
 inline constexpr const char* kEmitFunctionBody =
     "window.__solvaneNativeEmit && window.__solvaneNativeEmit(name, payload);";
 
+// Delivers an event as kEmitFunctionBody does and answers, once every
+// handler's answer settled, whether there was one and each answered true.
+inline constexpr const char* kAskFunctionBody =
+    "if (!window.__solvaneNativeEmit) return false;"
+    "return window.__solvaneNativeEmit(name, payload).then("
+    "(answers) => answers.length > 0 && answers.every((answer) => answer === true));";
+
 // Answers the number of key presses dispatched to the page, -1 without the
 // bridge script.
 inline constexpr const char* kKeysDispatchedFunctionBody =

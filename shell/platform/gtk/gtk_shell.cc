@@ -36,16 +36,22 @@ void release_logout(Shell& shell) {
   }
 }
 
-// The session is about to end: the logout waits while the page stores its
-// edits and the application closes.
+// The session is about to end, and the user may still cancel that: the
+// logout waits while the page stores every edit, and the application stays
+// open. The end itself comes as the session manager's End or Stop (the
+// toolkit ends the main loop, and what the page handed over since is stored
+// on the way out), a signal, or the display going away.
 void on_query_end(GtkApplication*, gpointer data) {
   auto& shell = *static_cast<Shell*>(data);
-  if (shell.logout_inhibit == 0) {
-    shell.logout_inhibit = gtk_application_inhibit(shell.application, nullptr,
-                                                   GTK_APPLICATION_INHIBIT_LOGOUT,
-                                                   "Storing your edits");
-  }
-  quit_for_session();
+  if (shell.logout_inhibit != 0) return;  // storing already
+  shell.logout_inhibit = gtk_application_inhibit(shell.application, nullptr,
+                                                 GTK_APPLICATION_INHIBIT_LOGOUT,
+                                                 "Storing your edits");
+  store_edits_for_session([&shell](bool page_stored) {
+    // A page that did not store them leaves what it handed over.
+    if (!page_stored) store_what_the_page_left(0);
+    release_logout(shell);
+  });
 }
 
 void open_main_window(Shell& shell) {

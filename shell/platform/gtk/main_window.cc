@@ -32,6 +32,7 @@ namespace {
 using json = nlohmann::ordered_json;
 
 constexpr std::string_view kCloseRequested = "window:close-requested";
+constexpr std::string_view kStoreRequested = "window:store-requested";
 constexpr guint kForcedExitMs = 5000;
 constexpr gint64 kKeysStallUs = 3 * G_USEC_PER_SEC;  // longest wait for the page to take a key
 constexpr guint kKeysPollMs = 10;
@@ -56,14 +57,19 @@ struct Window {
 
 Window g_main;
 
-void emit_to_page(const std::string& event, const std::string& payload) {
-  if (g_main.view == nullptr || !g_main.listened.contains(event)) return;
+// The arguments of the page's event functions (kEmitFunctionBody, kAskFunctionBody).
+GVariant* event_arguments(const std::string& event, const std::string& payload) {
   GVariantBuilder args;
   g_variant_builder_init(&args, G_VARIANT_TYPE_VARDICT);
   g_variant_builder_add(&args, "{sv}", "name", g_variant_new_string(event.c_str()));
   g_variant_builder_add(&args, "{sv}", "payload", g_variant_new_string(payload.c_str()));
+  return g_variant_builder_end(&args);
+}
+
+void emit_to_page(const std::string& event, const std::string& payload) {
+  if (g_main.view == nullptr || !g_main.listened.contains(event)) return;
   webkit_web_view_call_async_javascript_function(g_main.view, kEmitFunctionBody, -1,
-                                                 g_variant_builder_end(&args), nullptr, nullptr,
+                                                 event_arguments(event, payload), nullptr, nullptr,
                                                  nullptr, nullptr, nullptr);
 }
 
@@ -73,24 +79,26 @@ void destroy_window() {
   gtk_widget_destroy(GTK_WIDGET(g_main.window));
 }
 
-// A close request waiting until the page was dispatched `keys` key presses;
-// it gives up when the page takes none of them until `deadline`.
-struct CloseAsk {
+// A request to the page (`then`) waiting until the page was dispatched
+// `keys` key presses; it is made anyway when the page takes none of them
+// until `deadline`.
+struct KeysWait {
   guint64 keys;
   double dispatched;
   gint64 deadline;
+  std::function<void()> then;
 };
 
-void poll_keys_dispatched(CloseAsk* ask);
+void poll_keys_dispatched(KeysWait* ask);
 
-void send_close_request(CloseAsk* ask) {
+void send_request(KeysWait* ask) {
+  std::function<void()> then = std::move(ask->then);
   delete ask;
-  g_main.close_asking = false;
-  emit_to_page(std::string(kCloseRequested), "null");
+  then();
 }
 
 void on_keys_dispatched(GObject* view, GAsyncResult* result, gpointer data) {
-  auto* ask = static_cast<CloseAsk*>(data);
+  auto* ask = static_cast<KeysWait*>(data);
   GError* failure = nullptr;
   JSCValue* value =
       webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &failure);
@@ -105,18 +113,18 @@ void on_keys_dispatched(GObject* view, GAsyncResult* result, gpointer data) {
   }
   if (g_main.view == nullptr || dispatched < 0 || dispatched >= static_cast<double>(ask->keys) ||
       now >= ask->deadline) {
-    send_close_request(ask);
+    send_request(ask);
     return;
   }
   g_timeout_add(kKeysPollMs, [](gpointer pending) -> gboolean {
-    poll_keys_dispatched(static_cast<CloseAsk*>(pending));
+    poll_keys_dispatched(static_cast<KeysWait*>(pending));
     return G_SOURCE_REMOVE;
   }, ask);
 }
 
-void poll_keys_dispatched(CloseAsk* ask) {
+void poll_keys_dispatched(KeysWait* ask) {
   if (g_main.view == nullptr) {
-    send_close_request(ask);
+    send_request(ask);
     return;
   }
   webkit_web_view_call_async_javascript_function(g_main.view, kKeysDispatchedFunctionBody, -1,
@@ -124,14 +132,22 @@ void poll_keys_dispatched(CloseAsk* ask) {
                                                  on_keys_dispatched, ask);
 }
 
-// Asks the page to close once it has been dispatched every key press the
-// window handed it before: keys typed right before a quit are still queued
-// for the page when the request is made, and the page reads its editors as
-// soon as it is asked.
+// Makes a request to the page once it has been dispatched every key press
+// the window handed it before: keys typed right before a quit are still
+// queued for the page when the request is made, and the page reads its
+// editors as soon as it is asked.
+void after_keys_dispatched(std::function<void()> request) {
+  poll_keys_dispatched(
+      new KeysWait{g_main.keys_sent, -1, g_get_monotonic_time() + kKeysStallUs, std::move(request)});
+}
+
 void ask_page_to_close() {
   if (g_main.close_asking) return;
   g_main.close_asking = true;
-  poll_keys_dispatched(new CloseAsk{g_main.keys_sent, -1, g_get_monotonic_time() + kKeysStallUs});
+  after_keys_dispatched([] {
+    g_main.close_asking = false;
+    emit_to_page(std::string(kCloseRequested), "null");
+  });
 }
 
 // The window's close path: the page is asked first while it listens for close
@@ -203,6 +219,43 @@ void begin_session_quit() {
     }, nullptr);
     return G_SOURCE_REMOVE;
   }, nullptr, nullptr);
+}
+
+// One request of the session to store every edit while the window stays
+// open. It ends once: at the page's answer or at the bound, whichever comes
+// first; it is freed when both have come.
+struct SessionStore {
+  std::function<void(bool)> done;
+  bool ended = false;
+  int waiting = 2;
+};
+
+void end_session_store(SessionStore* store, bool page_stored) {
+  if (!store->ended) {
+    store->ended = true;
+    store->done(page_stored);
+  }
+  if (--store->waiting == 0) delete store;
+}
+
+void on_page_stored(GObject* view, GAsyncResult* result, gpointer data) {
+  GError* failure = nullptr;
+  JSCValue* value =
+      webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &failure);
+  const bool stored = value != nullptr && jsc_value_is_boolean(value) && jsc_value_to_boolean(value);
+  if (value != nullptr) g_object_unref(value);
+  g_clear_error(&failure);
+  end_session_store(static_cast<SessionStore*>(data), stored);
+}
+
+void ask_page_to_store(SessionStore* store) {
+  if (g_main.view == nullptr || !g_main.listened.contains(std::string(kStoreRequested))) {
+    end_session_store(store, false);
+    return;
+  }
+  webkit_web_view_call_async_javascript_function(
+      g_main.view, kAskFunctionBody, -1, event_arguments(std::string(kStoreRequested), "null"),
+      nullptr, nullptr, nullptr, on_page_stored, store);
 }
 
 class MainWindowHandle : public AppHandle {
@@ -688,6 +741,26 @@ std::shared_ptr<AppHandle> main_window_handle() { return std::make_shared<MainWi
 int main_window_exit_status() { return g_main.exit_status; }
 
 void quit_for_session() { begin_session_quit(); }
+
+void store_edits_for_session(std::function<void(bool page_stored)> done) {
+  if (g_main.window == nullptr || g_main.closing ||
+      !g_main.listened.contains(std::string(kStoreRequested))) {
+    done(false);
+    return;
+  }
+  // As for a quit: the keys already on the display are the page's first.
+  gdk_display_sync(gtk_widget_get_display(GTK_WIDGET(g_main.window)));
+  auto* store = new SessionStore{std::move(done)};
+  g_idle_add_full(G_PRIORITY_LOW, [](gpointer data) -> gboolean {
+    auto* store = static_cast<SessionStore*>(data);
+    g_timeout_add(kSessionQuitBoundMs, [](gpointer pending) -> gboolean {
+      end_session_store(static_cast<SessionStore*>(pending), false);
+      return G_SOURCE_REMOVE;
+    }, store);
+    after_keys_dispatched([store] { ask_page_to_store(store); });
+    return G_SOURCE_REMOVE;
+  }, store, nullptr);
+}
 
 void present_main_window() {
   if (g_main.window != nullptr && !g_main.closing) gtk_window_present(g_main.window);

@@ -42,6 +42,12 @@ std::shared_ptr<AppHandle> main_window_handle();
 // does not answer, or takes longer than a bound, is not waited for.
 void quit_for_session();
 
+// Asks the page to store every edit while the window stays open (the
+// session may end, or the user may still cancel that). `done` runs on the
+// main thread with whether the page answered that it stored them all; false
+// also when it did not answer within a bound, or there is no page to ask.
+void store_edits_for_session(std::function<void(bool page_stored)> done);
+
 // Closes the window at once without asking the page; false when it is gone
 // or closing already.
 bool end_main_window_now();
