@@ -69,7 +69,13 @@ RenderMode render_mode_for(const char* forced,
 }
 
 RenderMode render_mode() {
-  static const RenderMode mode = render_mode_for(g_getenv("SOLVANE_RENDER_MODE"), egl_driver_name);
+  static const RenderMode mode = [] {
+    const gint64 start = g_get_monotonic_time();
+    const RenderMode chosen = render_mode_for(g_getenv("SOLVANE_RENDER_MODE"), egl_driver_name);
+    g_debug("render mode %s, chosen in %.1f ms", chosen == RenderMode::gpu ? "gpu" : "software",
+            static_cast<double>(g_get_monotonic_time() - start) / 1000.0);
+    return chosen;
+  }();
   return mode;
 }
 
