@@ -8,9 +8,9 @@
 import { defaultWindowSize, notesColumnLimits, notesColumnWidth, tagColumnLimits, tagColumnWidth } from './constants';
 import type { NativeApi } from './native-bridge';
 import { BarVisibility } from './bar-visibility.svelte';
-import type { PaneEditing } from './pane-editing.svelte';
-import type { Panes } from './panes.svelte';
 import type { VersionHistory } from './version-history.svelte';
+import type { EditorPort } from './editor-port';
+import type { PaneId } from './split-layout';
 
 export type WorkspaceMode = 'notes' | 'collections' | 'todos';
 
@@ -24,8 +24,8 @@ const focusEdgeBottom = 72;
 
 /// What the chrome reads of the other parts.
 export interface ChromeParts {
-  readonly panes: Pick<Panes, 'activeEditorPane' | 'splitOpen'>;
-  readonly editing: Pick<PaneEditing, 'editor'>;
+  readonly panes: { readonly activeEditorPane: PaneId; readonly splitOpen: boolean };
+  readonly editing: { editor(pane: PaneId): EditorPort | undefined };
   readonly history: Pick<VersionHistory, 'historyOpen' | 'toggleHistory'>;
 }
 

@@ -14,7 +14,6 @@ import { newPaneTab, showInActiveTab, type EditorTab, type EditorTabView, type E
 import type { LibraryReads, NoteLibrary } from './note-library.svelte';
 import type { PageChrome } from './page-chrome.svelte';
 import type { PaneEditing } from './pane-editing.svelte';
-import type { PaneSearch } from './pane-search.svelte';
 import { layoutPanes, removeLayoutPane, replaceLayoutPane, resizeLayoutSplit, type PaneId, type SplitDirection, type SplitLayout } from './split-layout';
 import { formatTagInput, parseTagInput } from './tags';
 import type { HistoryPane, VersionHistory } from './version-history.svelte';
@@ -29,7 +28,7 @@ export interface PaneParts {
     Pick<NoteLibrary, 'notesLoading' | 'isUntouchedNewNote' | 'isUntouchedRemovedNote' | 'putStoredFirst' | 'addNewNote' | 'dropLive' | 'setSyncBase' | 'conflictCopyLabel' | 'selectFilter'>;
   readonly history: Pick<VersionHistory, 'selectedVersion' | 'primaryNoteOpened' | 'secondaryPaneChanged'>;
   readonly editing: Pick<PaneEditing, 'showStats' | 'editor' | 'detach' | 'replaceDocument' | 'propagateBody'>;
-  readonly search: Pick<PaneSearch, 'closeSecondary'>;
+  readonly search: { closeSecondary(): void };
   readonly chrome: Pick<PageChrome, 'mobilePane' | 'bars'>;
 }
 
