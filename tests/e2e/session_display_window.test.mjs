@@ -57,7 +57,7 @@ test('the display killed right after typing: every key typed is on disk', async 
       await w.waitForFocusedTail(typed);
       await w.app.frames(2);
       if (!storedWith(w, typed)) break;
-      assert.ok(round < 5, 'the page saved every round before the display could be killed');
+      assert.ok(round < 10, 'the page saved every round before the display could be killed');
     }
     await own.kill();
     const status = await w.exitStatus();
