@@ -74,6 +74,7 @@ export class NoteLibrary {
   #expectedPlaceholders = 0;
   #demoGivesWay = false;
   #ended = false;
+  #writeWatcher: ((id: string) => void) | undefined;
   // The running look at the folder, and whether another was asked for.
   #reconciling: Promise<void> | null = null;
   #reconcileWanted = false;
@@ -159,6 +160,12 @@ export class NoteLibrary {
   /// stored or dropped (one watcher).
   watchSaves(watcher: (id: string) => void): void {
     this.#queue.watch(watcher);
+  }
+
+  /// Calls `watcher` with the id just before a save of the note's pending
+  /// text is sent to the store (one watcher).
+  watchWrites(watcher: (id: string) => void): void {
+    this.#writeWatcher = watcher;
   }
 
   /// Waits until the pending save of `id` (or of every note) is written;
@@ -469,6 +476,7 @@ export class NoteLibrary {
   async persistNote(id: string, text: string): Promise<boolean> {
     this.#lastSavedText.set(id, text);
     const wasLive = this.isLive(id);
+    this.#writeWatcher?.(id);
     const answer = await this.#native.writeNoteFile(id, text);
     this.#lastSavedText.set(answer.id, answer.content);
     // A note archived, deleted or dropped while its save ran stays out of

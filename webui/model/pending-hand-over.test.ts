@@ -121,6 +121,19 @@ describe('handing the pending texts to the window', () => {
     expect(settled).toBe(true);
   });
 
+  test('a save of a text not handed over yet hands it over ahead of the save, once', async () => {
+    const t = setup();
+    t.queue.schedule('a', '# A');
+    t.runFrames();
+    t.queue.schedule('a', '# AB');
+    t.handOver.beforeSave('a');
+    t.handOver.beforeSave('a');
+    expect(t.sent.map((each) => each.texts)).toEqual([{ a: '# A' }, { a: '# AB' }]);
+    await t.answer();
+    await t.answer();
+    expect(t.frames.length).toBe(0);
+  });
+
   test('nothing is handed over after destroy', () => {
     const t = setup();
     t.handOver.destroy();

@@ -50,6 +50,23 @@ export class PendingHandOver {
     this.#ask();
   }
 
+  /// A save of `id`'s pending text is about to be sent. When that text was
+  /// not handed over yet, it goes now, ahead of the save: the window then
+  /// holds the text the save stores, and drops it with the save, so that a
+  /// page lost before its next hand-over leaves no older text to store over
+  /// the saved one.
+  beforeSave(id: string): void {
+    if (this.#ended || (!this.#changed.has(id) && !this.#retry.has(id))) return;
+    this.#changed.delete(id);
+    this.#retry.delete(id);
+    const place = this.#parts.place();
+    this.#sentPlace = place;
+    this.#parts.send({ [id]: this.#parts.pending.get(id) ?? null }, place).catch(() => {
+      this.#retry.add(id);
+      this.#sentPlace = null;
+    });
+  }
+
   /// The primary editor's note or selection may have changed.
   placeChanged(): void {
     this.#placeChanged = true;

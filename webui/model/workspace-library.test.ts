@@ -27,6 +27,20 @@ describe('typing reaches the disk through the queue', () => {
     expect(store.library.pendingSaves.size).toBe(0);
   });
 
+  it('hands a typed text to the window before a save sends it, so the window never holds an older one', async () => {
+    const { store, primary, bridge, wait } = await workspaceHarness({ seed: seedTwo });
+    primary.type('X');
+    await wait(frameMs);
+    // Typed and saved at once (the note is left), before the frame's hand-over.
+    primary.type('Y');
+    await store.library.flush(idA);
+    const calls = bridge.calls.filter((call) => call.command === 'hold_pending_edits' || call.command === 'write_note_file');
+    const write = calls.findIndex((call) => call.command === 'write_note_file');
+    const held = calls.slice(0, write).findLast((call) => call.command === 'hold_pending_edits');
+    expect(noteBody(String(calls[write]!.args!.content)).startsWith('XY# Alpha')).toBe(true);
+    expect((held!.args!.texts as Record<string, string>)[idA]).toBe(calls[write]!.args!.content);
+  });
+
   it('retries a failing save every 450 ms and refuses to close until it is stored', async () => {
     const { store, primary, bridge, disk, wait } = await workspaceHarness({ seed: seedTwo });
     bridge.fail('write_note_file', 'Could not write note file: disk full');

@@ -123,6 +123,7 @@ export class Workspace {
       frame: (callback) => frame(() => setTimeout(callback, 0))
     });
     this.library.watchSaves((id) => this.handOver.changed(id));
+    this.library.watchWrites((id) => this.handOver.beforeSave(id));
     // The panes and their editors follow the library's changes; the history
     // reloads the versions of a note just saved.
     this.library.listen((change) => {
