@@ -91,7 +91,8 @@ describe('import cycles', () => {
       [['a.ts', 'b.ts', 'c.ts']]
     ],
     ['a file in a folder that imports its parent', { 'x.ts': "import { y } from './sub/y';", 'sub/y.ts': "import type { X } from '../x';" }, [['sub/y.ts', 'x.ts']]],
-    ['a file that imports itself', { 'self.ts': "import type { Self } from './self';" }, [['self.ts']]]
+    ['a file that imports itself', { 'self.ts': "import type { Self } from './self';" }, [['self.ts']]],
+    ['a circle through an inline type import', { 'a.ts': "let b: import('./b').B;", 'b.ts': "export { a } from './a';" }, [['a.ts', 'b.ts']]]
   ])('finds %s', (_name, sources, cycles) => {
     expect(importCycles(new Map(Object.entries(sources)))).toEqual(cycles);
   });
