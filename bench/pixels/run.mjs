@@ -1,7 +1,8 @@
 // What the user feels: a real key press or click (XTest) to the changed
 // pixels of the window on the screen (XGetImage of the same 1100x700 region
 // for every program, the caret's blink off), for a GTK 3 text view, a bare
-// WebKitGTK text area and the editor alone in each rendering mode, and the
+// WebKitGTK text area, a bare page whose list of the palette's size changes
+// whole with each key, and the editor alone in each rendering mode, and the
 // application at 0 and 10,000 notes: typing, opening the palette by click,
 // typing in the palette and switching notes by click; and typing at the end
 // of a 10,000-line note with no blank line beside a structured one of
@@ -123,10 +124,17 @@ const stillCaret = `const style = document.createElement('style');
 // ------------------------------------------------------------ the floors
 
 // Typed keys into the window, from the region at its top left.
-async function typingInto(window) {
+async function typingInto(window, keys) {
   const probe = new Probe(window.id, { x: 0, y: 0 }, region);
   try {
-    return { typing: await probe.keys(typedKeys(keyCount)) };
+    // The palette's keys are typed afresh from an empty field each time.
+    if (!keys) return { typing: await probe.keys(typedKeys(keyCount)) };
+    const found = [];
+    for (let run = 0; run < Math.ceil(keyCount / keys.length); run++) {
+      found.push(...(await probe.keys(keys)));
+      for (const _ of keys) await probe.ask('key BackSpace');
+    }
+    return { typing: found };
   } finally {
     probe.close();
   }
@@ -145,16 +153,16 @@ async function textView(binary) {
 
 // Keys into the bare window showing `uri`; `setUp` (a script run with
 // `args`) gives them their target.
-async function bareTyping(binary, mode, uri, setUp, ...args) {
+async function bareTyping(binary, mode, uri, setUp, arg, keys) {
   const driver = await AppDriver.start({ home: quietHome(path.join(work, 'floor-home')), env: modes[mode].env });
   try {
     const session = new AppSession(driver, await bareSession(driver, binary, ['--uri', uri, ...modes[mode].bareArgs]));
     await session.waitFor('document.readyState === "complete"');
     const window = await windowNamed('bare');
     await XInput.attach(session, 'bare');
-    await session.run(setUp, ...args);
+    await session.run(setUp, arg);
     await session.run(stillCaret);
-    return await typingInto(window);
+    return await typingInto(window, keys);
   } finally {
     await driver.stop();
   }
@@ -163,6 +171,36 @@ async function bareTyping(binary, mode, uri, setUp, ...args) {
 const textAreaPage = `data:text/html,${encodeURIComponent('<!doctype html><textarea style="width:600px;height:300px"></textarea>')}`;
 
 const bareTextArea = (binary, mode) => bareTyping(binary, mode, textAreaPage, 'document.querySelector("textarea").focus(); return true;');
+
+// The floor of a palette key in the same web view: a field over a list of
+// the palette's size (760x520, 24 rows of text) whose every row changes
+// with each key, drawn by nothing but the engine.
+const listChangePage = `data:text/html,${encodeURIComponent(`<!doctype html><body style="margin:0;font:14px sans-serif">
+  <div style="position:fixed;top:76px;left:0;right:0;margin:0 auto;width:760px;background:#fff">
+    <input style="width:700px;margin:14px 18px;font-size:16px;border:0;outline:none">
+    <div id="rows" style="height:520px;overflow:hidden;background:#f7f7f5"></div>
+  </div>
+  <script>
+    const rows = document.getElementById('rows');
+    const words = 'the of and a to in is you that it he was for on are as with his they at be this have from or one had by word'.split(' ');
+    const show = (query) => {
+      let seed = query.length * 7919 + 13;
+      const word = () => words[(seed = (seed * 1103515245 + 12345) % 2147483648) % words.length];
+      rows.replaceChildren(...Array.from({ length: 24 }, (_, i) => {
+        const row = document.createElement('div');
+        row.style.cssText = 'padding:2px 8px;white-space:nowrap;overflow:hidden';
+        row.textContent = 'L' + (i + 1) + ' ' + query + ' ' + Array.from({ length: 12 }, word).join(' ');
+        return row;
+      }));
+    };
+    document.querySelector('input').addEventListener('input', (event) => show(event.target.value));
+    show('');
+  </script>`)}`;
+
+const bareListChange = async (binary, mode) => {
+  const found = await bareTyping(binary, mode, listChangePage, 'document.querySelector("input").focus(); return true;', null, ['n', 'o', 't', 'e', 'space', '1']);
+  return { 'palette-sized change': found.typing };
+};
 
 const editorAlone = (binary, mode, editorUrl) =>
   bareTyping(
@@ -294,6 +332,7 @@ if (options.floors !== 'none') {
   programs.push({ name: 'GTK 3 text view', run: () => textView(textViewBinary) });
   for (const mode of modeNames) programs.push({ name: `bare text area, ${mode}`, run: () => bareTextArea(bare, mode) });
   for (const mode of modeNames) programs.push({ name: `editor alone, ${mode}`, run: () => editorAlone(bare, mode, editorPage.url) });
+  for (const mode of modeNames) programs.push({ name: `bare list change, ${mode}`, run: () => bareListChange(bare, mode) });
 }
 for (const size of sizes) {
   const label = size === 'huge' ? 'two 10,000-line notes' : `${Number(size).toLocaleString('en')} notes`;
