@@ -1,8 +1,9 @@
 // What the user feels: a real key press or click (XTest) to the changed
 // pixels of the window on the screen (XGetImage of the same 1100x700 region
 // for every program, the caret's blink off), for a GTK 3 text view, a bare
-// WebKitGTK text area, a bare page whose list of the palette's size changes
-// whole with each key, and the editor alone in each rendering mode, and the
+// WebKitGTK text area, bare pages whose list of the palette's size or pane
+// of the editor's size changes whole with each key, and the editor alone in
+// each rendering mode, and the
 // application at 0 and 10,000 notes: typing, opening the palette by click,
 // typing in the palette and switching notes by click; and typing at the end
 // of a 10,000-line note with no blank line beside a structured one of
@@ -197,6 +198,34 @@ const listChangePage = `data:text/html,${encodeURIComponent(`<!doctype html><bod
     show('');
   </script>`)}`;
 
+// The floor of switching notes in the same web view: a pane of the
+// editor's size (870x700, 34 lines of text) whose text is replaced whole
+// at each key, drawn by nothing but the engine.
+const paneChangePage = `data:text/html,${encodeURIComponent(`<!doctype html><body style="margin:0;font:15px sans-serif">
+  <div id="pane" style="position:fixed;left:230px;top:0;width:870px;height:700px;overflow:hidden;background:#fff"></div>
+  <script>
+    const pane = document.getElementById('pane');
+    const words = 'the of and a to in is you that it he was for on are as with his they at be this have from or one had by word'.split(' ');
+    let shown = 0;
+    const show = () => {
+      let seed = ++shown * 7919 + 13;
+      const word = () => words[(seed = (seed * 1103515245 + 12345) % 2147483648) % words.length];
+      pane.replaceChildren(...Array.from({ length: 34 }, () => {
+        const line = document.createElement('div');
+        line.style.cssText = 'padding:0 24px;line-height:20px;white-space:nowrap;overflow:hidden';
+        line.textContent = Array.from({ length: 16 }, word).join(' ');
+        return line;
+      }));
+    };
+    addEventListener('keydown', show);
+    show();
+  </script>`)}`;
+
+const barePaneChange = async (binary, mode) => {
+  const found = await bareTyping(binary, mode, paneChangePage, 'return true;');
+  return { 'pane-sized change': found.typing };
+};
+
 const bareListChange = async (binary, mode) => {
   const found = await bareTyping(binary, mode, listChangePage, 'document.querySelector("input").focus(); return true;', null, ['n', 'o', 't', 'e', 'space', '1']);
   return { 'palette-sized change': found.typing };
@@ -333,6 +362,7 @@ if (options.floors !== 'none') {
   for (const mode of modeNames) programs.push({ name: `bare text area, ${mode}`, run: () => bareTextArea(bare, mode) });
   for (const mode of modeNames) programs.push({ name: `editor alone, ${mode}`, run: () => editorAlone(bare, mode, editorPage.url) });
   for (const mode of modeNames) programs.push({ name: `bare list change, ${mode}`, run: () => bareListChange(bare, mode) });
+  for (const mode of modeNames) programs.push({ name: `bare pane change, ${mode}`, run: () => barePaneChange(bare, mode) });
 }
 for (const size of sizes) {
   const label = size === 'huge' ? 'two 10,000-line notes' : `${Number(size).toLocaleString('en')} notes`;
