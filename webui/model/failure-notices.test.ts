@@ -69,7 +69,7 @@ describe('a save that keeps failing', () => {
     h.bridge.fail('write_note_file', error);
     typeAtEnd(h, 'X');
     await h.wait(saveDelayMs);
-    h.store.panes.openNoteInPrimary(h.store.library.notes.find((note) => note.id === idB)!);
+    h.store.panes.open('primary', h.store.library.notes.find((note) => note.id === idB)!);
     typeAtEnd(h, 'Y');
     await h.wait(saveDelayMs);
     const closing = h.store.closeWindow();

@@ -135,8 +135,8 @@ export {
   icloudWaitMs,
   type EditorTab,
   type EditorTabView,
-  type ExtraPane,
-  type ExtraPaneView,
+  type Pane,
+  type PaneShows,
   type MobilePane,
   type NoteStatsInfo,
   type PaneId,
@@ -149,7 +149,7 @@ export {
 // others through.
 export { NoteLibrary, type LibraryOptions, type LibraryReads, type StoredList } from './note-library.svelte';
 export type { LibraryChange, LibraryListener, Replacement, ReplacedReason } from './library-changes';
-export { Panes, newPaneTab, type PaneParts } from './panes.svelte';
+export { Panes, newPaneTab, primaryPaneId, type PaneParts } from './panes.svelte';
 export { PaneEditing, type EditingParts } from './pane-editing.svelte';
 export { PaneSearch, type NoteSearchState, type SearchParts } from './pane-search.svelte';
 export { NoteActions, type ActionParts } from './note-actions.svelte';

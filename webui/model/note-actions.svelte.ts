@@ -15,6 +15,7 @@ import { rebuiltNote, type PageNote } from './note';
 import type { LibraryReads, NoteLibrary } from './note-library.svelte';
 import type { PageChrome } from './page-chrome.svelte';
 import type { PaneEditing } from './pane-editing.svelte';
+import { primaryPaneId } from './pane';
 import type { Panes } from './panes.svelte';
 import type { PaneId } from './split-layout';
 import type { TagCustomization } from './tag-customization.svelte';
@@ -35,7 +36,7 @@ export interface NoteStatsInfo {
 /// What the note actions need of the other parts.
 export interface ActionParts {
   readonly library: LibraryReads & Pick<NoteLibrary, 'putLive' | 'textWithBody' | 'scheduleSave' | 'rewriteFrontMatter' | 'selectFilter'>;
-  readonly panes: Pick<Panes, 'activeEditorPane' | 'selectedNoteId' | 'paneNote' | 'isReadOnlyPane' | 'showsVersion' | 'setTagInput' | 'openNoteInPrimary'>;
+  readonly panes: Pick<Panes, 'activeEditorPane' | 'selectedNoteId' | 'paneNote' | 'isReadOnlyPane' | 'showsVersion' | 'setTagInput' | 'open'>;
   readonly editing: Pick<PaneEditing, 'editor' | 'queueChangedText' | 'propagateBody'>;
   readonly chrome: Pick<PageChrome, 'showNoteEditor'>;
   readonly tagCustomization: Pick<TagCustomization, 'setIcon' | 'renamePrefix'>;
@@ -205,8 +206,8 @@ export class NoteActions {
     if (!note) return;
     chrome.showNoteEditor();
     library.selectFilter(filterIds.all);
-    panes.openNoteInPrimary(note, from);
-    this.#frame(() => this.#frame(() => editing.editor('primary')?.revealRange?.(from, to)));
+    panes.open(primaryPaneId, note, from);
+    this.#frame(() => this.#frame(() => editing.editor(primaryPaneId)?.revealRange?.(from, to)));
   }
 
   openTodoSource(todo: TodoItem): void {

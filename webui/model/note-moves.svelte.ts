@@ -9,7 +9,8 @@
 import { filterIds } from './filters';
 import type { PageNote } from './note';
 import type { LibraryReads, NoteLibrary, StoredList } from './note-library.svelte';
-import { newPaneTab, type EditorTab, type Panes } from './panes.svelte';
+import { newPaneTab, primaryPaneId, type EditorTab } from './pane';
+import type { Panes } from './panes.svelte';
 import type { PaneId } from './split-layout';
 import type { VersionHistory } from './version-history.svelte';
 
@@ -22,19 +23,17 @@ export interface MoveParts {
     Panes,
     | 'selectedNote'
     | 'selectedNoteId'
-    | 'activeTabId'
-    | 'splitOpen'
-    | 'secondaryNoteId'
-    | 'extraPanes'
-    | 'isViewingDeletedNote'
-    | 'isViewingArchivedNote'
+    | 'primary'
+    | 'pane'
+    | 'paneIds'
     | 'paneNote'
+    | 'paneNoteId'
     | 'tabsOf'
     | 'closeTabsOf'
     | 'setTabs'
     | 'retargetTabs'
+    | 'open'
     | 'openInTab'
-    | 'openNoteInPrimary'
     | 'openBlankNote'
     | 'leaveMissingNotes'
     | 'leaveVersion'
@@ -90,19 +89,20 @@ export class NoteMoves {
 
   /// Restores the read-only note of the primary pane (archived or deleted).
   restoreSelectedReadOnlyNote(): Promise<void> {
-    return this.#restoreSelected(this.#parts.panes.isViewingArchivedNote ? 'archived' : 'deleted');
+    return this.#restoreSelected(this.#parts.panes.primary.shows === 'archived' ? 'archived' : 'deleted');
   }
 
   /// Only the primary pane shows read-only notes; other panes do nothing.
   restoreReadOnlyNoteForPane(pane: PaneId): Promise<void> {
-    return pane === 'primary' ? this.restoreSelectedReadOnlyNote() : Promise.resolve();
+    return this.#parts.panes.pane(pane)?.primary ? this.restoreSelectedReadOnlyNote() : Promise.resolve();
   }
 
   /// An attempt to type into the primary pane's read-only note: opens the
   /// restore dialog. Answers whether the input must be stopped.
   requestReadOnlyEdit(): boolean {
     const { panes } = this.#parts;
-    if (!panes.isViewingDeletedNote && !panes.isViewingArchivedNote) return false;
+    const { shows } = panes.primary;
+    if (shows !== 'deleted' && shows !== 'archived') return false;
     this.deletedEditError = '';
     this.deletedEditDialogOpen = true;
     return true;
@@ -149,34 +149,34 @@ export class NoteMoves {
       const tab = remaining[Math.min(index, remaining.length - 1)];
       const shown = library.liveNote(tab.noteId) ?? findIn(library.recentlyDeletedNotes, tab.noteId);
       if (shown) {
-        panes.openInTab('primary', tab.id, shown);
+        panes.openInTab(primaryPaneId, tab.id, shown);
         return;
       }
     }
     const single = (shown: PageNote) => {
-      const tab = newPaneTab('primary', shown.id);
-      panes.setTabs('primary', [tab]);
-      panes.openInTab('primary', tab.id, shown);
+      const tab = newPaneTab(primaryPaneId, shown.id);
+      panes.setTabs(primaryPaneId, [tab]);
+      panes.openInTab(primaryPaneId, tab.id, shown);
     };
     if (library.selectedTagId === filterIds.recentlyDeleted && library.recentlyDeletedNotes.length > 0) single(library.recentlyDeletedNotes[0]);
     else {
       library.selectFilter(filterIds.all);
       if (library.notes.length > 0) single(library.notes[0]);
-      else panes.openBlankNote('primary', true);
+      else panes.openBlankNote(primaryPaneId, true);
     }
   }
 
   // The index of the primary pane's active tab (0 when none is).
   #activeTabIndex(): number {
     const { panes } = this.#parts;
-    return Math.max(0, panes.tabsOf('primary').findIndex((tab) => tab.id === panes.activeTabId));
+    return Math.max(0, panes.primary.tabs.findIndex((tab) => tab.id === panes.primary.activeTabId));
   }
 
   // Closes the primary pane's tabs of a note; answers the tabs left.
   #dropPrimaryTabsOf(id: string): EditorTab[] {
     const { panes } = this.#parts;
-    const remaining = panes.tabsOf('primary').filter((tab) => tab.noteId !== id);
-    panes.setTabs('primary', remaining);
+    const remaining = panes.tabsOf(primaryPaneId).filter((tab) => tab.noteId !== id);
+    panes.setTabs(primaryPaneId, remaining);
     return remaining;
   }
 
@@ -200,7 +200,7 @@ export class NoteMoves {
       next = library.notesForFilter(filterIds.all)[0];
     }
     if (next) this.#showNextNote(next, remaining, index);
-    else panes.openBlankNote('primary', true);
+    else panes.openBlankNote(primaryPaneId, true);
     panes.leaveMissingNotes();
   }
 
@@ -210,37 +210,38 @@ export class NoteMoves {
   #showNextNote(note: PageNote, remaining: EditorTab[], index: number): void {
     const { panes } = this.#parts;
     const showing = remaining.find((tab) => tab.noteId === note.id);
-    if (showing) panes.openInTab('primary', showing.id, note);
+    if (showing) panes.openInTab(primaryPaneId, showing.id, note);
     else if (remaining.length > 0) {
       const tab = remaining[Math.min(index, remaining.length - 1)];
-      panes.setTabs('primary', remaining.map((each) => (each.id === tab.id ? { ...each, noteId: note.id } : each)));
-      panes.openInTab('primary', tab.id, note);
+      panes.setTabs(primaryPaneId, remaining.map((each) => (each.id === tab.id ? { ...each, noteId: note.id } : each)));
+      panes.openInTab(primaryPaneId, tab.id, note);
     } else {
-      const tab = newPaneTab('primary', note.id);
-      panes.setTabs('primary', [tab]);
-      panes.openInTab('primary', tab.id, note);
+      const tab = newPaneTab(primaryPaneId, note.id);
+      panes.setTabs(primaryPaneId, [tab]);
+      panes.openInTab(primaryPaneId, tab.id, note);
     }
   }
 
   async #moveNoteForPane(pane: PaneId, kind: MoveKind): Promise<void> {
     const { library, panes } = this.#parts;
-    if (pane === 'primary') return this.#moveSelectedNote(kind);
+    if (panes.pane(pane)?.primary) return this.#moveSelectedNote(kind);
     const note = panes.paneNote(pane);
     if (!note || !library.isLive(note.id)) return;
     if (note.id === panes.selectedNoteId) return this.#moveSelectedNote(kind);
     if (!(await this.#moveNote(note.id, kind))) return;
-    if (pane !== 'secondary' && !panes.extraPanes.some((each) => each.id === pane)) return;
-    const tabs = panes.tabsOf(pane).filter((tab) => tab.noteId !== note.id);
+    const record = panes.pane(pane);
+    if (!record) return;
+    const tabs = record.tabs.filter((tab) => tab.noteId !== note.id);
     panes.setTabs(pane, tabs);
     panes.leaveVersion(pane);
-    // After a delete the secondary pane shows its first tab's note, or a new
-    // blank note when no note is left.
-    const deletedInSecondary = kind === 'delete' && pane === 'secondary';
+    // After a delete a full pane shows its first tab's note, or a new blank
+    // note when no note is left.
+    const deletedInFull = kind === 'delete' && record.full;
     const shown =
-      (deletedInSecondary && tabs[0] && library.liveNote(tabs[0].noteId)) ||
+      (deletedInFull && tabs[0] && library.liveNote(tabs[0].noteId)) ||
       (library.notes.find((each) => each.id !== panes.selectedNoteId) ?? library.notes[0]);
     if (shown) this.#showInPaneTab(pane, tabs, shown);
-    else if (deletedInSecondary) panes.openBlankNote(pane, true);
+    else if (deletedInFull) panes.openBlankNote(pane, true);
     panes.leaveMissingNotes();
   }
 
@@ -254,10 +255,8 @@ export class NoteMoves {
 
   async #moveNoteFromSidebar(note: PageNote, kind: MoveKind): Promise<void> {
     const { library, panes } = this.#parts;
-    if (note.id === panes.selectedNoteId) return this.#moveNoteForPane('primary', kind);
-    if (panes.splitOpen && note.id === panes.secondaryNoteId) return this.#moveNoteForPane('secondary', kind);
-    const extra = panes.extraPanes.find((each) => each.noteId === note.id);
-    if (extra) return this.#moveNoteForPane(extra.id, kind);
+    const showing = panes.paneIds().find((pane) => panes.paneNoteId(pane) === note.id);
+    if (showing !== undefined) return this.#moveNoteForPane(showing, kind);
     if (!library.isLive(note.id) || !(await this.#moveNote(note.id, kind))) return;
     // No pane shows the note; its tabs close.
     panes.closeTabsOf(note.id);
@@ -284,6 +283,6 @@ export class NoteMoves {
     this.deletedEditDialogOpen = false;
     this.deletedEditError = '';
     // Opening the restored note ends its read-only view.
-    panes.openNoteInPrimary(answer);
+    panes.open(primaryPaneId, answer);
   }
 }

@@ -1,16 +1,16 @@
 /// The window's chrome around the editor panes: which view the main area
 /// shows (notes, collections, todos), the settings dialog, the widths and
-/// collapse of the two sidebar columns, focus mode with the panes' title-bar
-/// visibility, the window drag, and the three panes of the mobile layout
+/// collapse of the two sidebar columns, focus mode (which hides the panes'
+/// title-bar actions), the window drag, and the three panes of the mobile layout
 /// with their swipe. It reaches the panes, their editors and the history
 /// only through `ChromeParts`.
 
 import { defaultWindowSize, notesColumnLimits, notesColumnWidth, tagColumnLimits, tagColumnWidth } from './constants';
 import type { NativeApi } from './native-bridge';
-import { BarVisibility } from './bar-visibility.svelte';
-import type { VersionHistory } from './version-history.svelte';
 import type { EditorPort } from './editor-port';
+import { primaryPaneId, type Pane } from './pane';
 import type { PaneId } from './split-layout';
+import type { VersionHistory } from './version-history.svelte';
 
 export type WorkspaceMode = 'notes' | 'collections' | 'todos';
 
@@ -24,7 +24,12 @@ const focusEdgeBottom = 72;
 
 /// What the chrome reads of the other parts.
 export interface ChromeParts {
-  readonly panes: { readonly activeEditorPane: PaneId; readonly splitOpen: boolean };
+  readonly panes: {
+    readonly activeEditorPane: PaneId;
+    pane(id: PaneId): Pane | undefined;
+    readonly primaryBarsHidden: boolean;
+    setBarsHidden(hidden: boolean): void;
+  };
   readonly editing: { editor(pane: PaneId): EditorPort | undefined };
   readonly history: Pick<VersionHistory, 'historyOpen' | 'toggleHistory'>;
 }
@@ -47,8 +52,6 @@ export class PageChrome {
   notesColumnWidth = $state(notesColumnWidth);
   sidebarsCollapsed = $state(false);
 
-  /// Title-bar visibility of the panes (focus mode).
-  readonly bars = new BarVisibility();
   focusMode = $state(false);
   #collapsedBeforeFocus = false;
   #endResize: (() => void) | undefined;
@@ -106,17 +109,14 @@ export class PageChrome {
     }
   }
 
+  /// Whether the primary pane's title-bar actions are hidden (focus mode).
   get titlebarActionsHidden(): boolean {
-    return this.bars.titlebarActionsHidden;
-  }
-
-  get secondaryTitlebarActionsHidden(): boolean {
-    return this.bars.secondaryTitlebarActionsHidden;
+    return this.#parts.panes.primaryBarsHidden;
   }
 
   /// The sidebar toggle is hidden with the sidebars collapsed and the chrome hidden.
   get topControlsHidden(): boolean {
-    return this.sidebarsCollapsed && this.bars.titlebarActionsHidden;
+    return this.sidebarsCollapsed && this.titlebarActionsHidden;
   }
 
   get mobilePaneIndex(): number {
@@ -181,18 +181,19 @@ export class PageChrome {
     if (this.focusMode) {
       this.focusMode = false;
       this.sidebarsCollapsed = this.#collapsedBeforeFocus;
-      this.bars.setHidden(false);
+      this.#parts.panes.setBarsHidden(false);
       return;
     }
     this.#collapsedBeforeFocus = this.sidebarsCollapsed;
     this.focusMode = true;
     this.sidebarsCollapsed = true;
     this.endSidebarResize();
-    this.bars.setHidden(true);
+    this.#parts.panes.setBarsHidden(true);
     this.#frame(() => {
       const { panes, editing } = this.#parts;
-      const pane = panes.activeEditorPane === 'secondary' && panes.splitOpen ? 'secondary' : 'primary';
-      editing.editor(pane)?.focus?.();
+      // The primary pane takes the focus unless the second pane has it.
+      const active = panes.pane(panes.activeEditorPane);
+      editing.editor(active?.full ? active.id : primaryPaneId)?.focus?.();
     });
   }
 
@@ -206,7 +207,7 @@ export class PageChrome {
     if (!this.focusMode) return;
     if (clientY > focusEdgeTop && clientY < windowHeight - focusEdgeBottom) return;
     this.focusMode = false;
-    this.bars.setHidden(false);
+    this.#parts.panes.setBarsHidden(false);
   }
 
   /// One pane to the left; nothing in the tags pane.

@@ -16,6 +16,7 @@ import { editedBody, withLineFeeds } from './line-ends';
 import type { LibraryChange } from './library-changes';
 import { rebuiltNote, type PageNote, type VersionDetail } from './note';
 import type { LibraryReads, NoteLibrary } from './note-library.svelte';
+import { primaryPaneId } from './pane';
 import type { PaneId } from './split-layout';
 import { formatTagInput } from './tags';
 import { textStats, type TextStats } from './text';
@@ -33,7 +34,8 @@ export interface EditedPanes {
   /// A pane showing a saved version or a read-only note.
   isReadOnlyPane(pane: PaneId): boolean;
   setTagInput(pane: PaneId, text: string): void;
-  openNoteInPrimary(note: PageNote, cursor?: number): void;
+  /// Opens a note in a pane with the cursor at `cursor`.
+  open(pane: PaneId, note: PageNote, cursor?: number): void;
   /// Panes on a note in no list open another (`next` first).
   leaveMissingNotes(next?: PageNote): void;
   /// A pane whose text went into a conflict copy goes on with the copy.
@@ -102,7 +104,7 @@ export class PaneEditing {
 
   /// Runs a format action on the active pane's editor and focuses it.
   applyMarkdownToEditor(action: string): void {
-    const editor = this.#editors.get(this.#parts.panes.activeEditorPane) ?? this.#editors.get('primary');
+    const editor = this.#editors.get(this.#parts.panes.activeEditorPane) ?? this.#editors.get(primaryPaneId);
     editor?.runMarkdownAction?.(action);
   }
 
@@ -145,7 +147,7 @@ export class PaneEditing {
   /// pane's statistics follow.
   showBody(pane: PaneId, body: string): void {
     this.replaceDocument(pane, body);
-    if (pane === 'primary') this.showStats(body);
+    if (pane === primaryPaneId) this.showStats(body);
   }
 
   /// Puts an edited body into the live note with the id (title, excerpt,
@@ -171,7 +173,7 @@ export class PaneEditing {
     const { library, panes } = this.#parts;
     const editor = this.#editors.get(pane);
     if (!editor) return;
-    if (pane === 'primary') this.#scheduleStats();
+    if (pane === primaryPaneId) this.#scheduleStats();
     if (this.#changingByPage.has(pane)) return;
     const id = panes.paneNoteId(pane);
     if (id === undefined || !library.isLive(id) || panes.isReadOnlyPane(pane)) return;
@@ -226,7 +228,7 @@ export class PaneEditing {
     const { panes, library } = this.#parts;
     switch (change.type) {
       case 'loaded':
-        if (change.open) panes.openNoteInPrimary(change.open, change.cursor);
+        if (change.open) panes.open(primaryPaneId, change.open, change.cursor);
         else panes.leaveMissingNotes();
         return;
       case 'replaced':
@@ -304,7 +306,7 @@ export class PaneEditing {
   #scheduleStats(): void {
     clearTimeout(this.#statsTimer);
     this.#statsTimer = setTimeout(() => {
-      const editor = this.#editors.get('primary');
+      const editor = this.#editors.get(primaryPaneId);
       if (editor) this.stats = textStats(editor.getText());
     }, statsDelayMs);
   }

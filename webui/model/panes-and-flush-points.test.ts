@@ -4,7 +4,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { noteBody } from './front-matter';
 import { saveDelayMs } from './save-queue';
-import { noteText, workspaceHarness, type Harness } from './testing/workspace-harness';
+import { extraPanes, type Harness, noteText, workspaceHarness } from './testing/workspace-harness';
 import type { FakeNativeStore } from './testing/fake-native-store';
 
 const idA = '0190a000-0000-7000-8000-00000000000a';
@@ -27,11 +27,11 @@ async function threePanesOnA() {
   const h = await workspaceHarness({ seed: seedTwo });
   await h.store.panes.splitRight();
   const secondary = h.connect('secondary');
-  h.store.panes.openNoteInSecondary(noteOf(h, idA));
+  h.store.panes.open('secondary', noteOf(h, idA));
   await h.store.panes.splitDown();
-  const pane = h.store.panes.extraPanes[0].id;
+  const pane = extraPanes(h.store)[0].id;
   const extra = h.connect(pane);
-  h.store.panes.openNoteInExtraPane(pane, noteOf(h, idA));
+  h.store.panes.open(pane, noteOf(h, idA));
   await h.wait(saveDelayMs * 2);
   return { ...h, secondary, extra, pane };
 }
@@ -66,7 +66,7 @@ describe('a save whose typed text went into a conflict copy', () => {
     expect(noteBody(copy.content)).toContain('four typed');
     for (const editor of [h.primary, h.secondary, h.extra]) expect(editor.text).toBe(noteBody(copy.content));
     for (const pane of ['primary', 'secondary', h.pane]) expect(h.store.panes.paneNote(pane)?.id).toBe(copy.id);
-    for (const tabs of [h.store.panes.editorTabs, h.store.panes.secondaryEditorTabs, h.store.panes.extraPanes[0].tabs]) {
+    for (const tabs of [h.store.panes.primary.tabs, h.store.panes.pane('secondary')!.tabs, extraPanes(h.store)[0].tabs]) {
       expect(tabs.map((tab) => tab.noteId)).toEqual([idA, copy.id]);
     }
   });
@@ -77,22 +77,22 @@ describe('a note that leaves the live list', () => {
     const h = await threePanesOnA();
     const { store } = h;
     await store.panes.createEditorTab('secondary');
-    store.panes.openNoteInSecondary(noteOf(h, idB));
-    const staleTab = store.panes.secondaryActiveTabId;
-    store.panes.openNoteInPrimary(noteOf(h, idB));
+    store.panes.open('secondary', noteOf(h, idB));
+    const staleTab = store.panes.pane('secondary')!.activeTabId;
+    store.panes.open('primary', noteOf(h, idB));
     await store.moves.archiveNoteForPane('primary');
     expect(store.library.archivedNotes.map((note) => note.id)).toEqual([idB]);
     const panes = [
-      ['primary', store.panes.editorTabs, store.panes.selectedNoteId],
-      ['secondary', store.panes.secondaryEditorTabs, store.panes.secondaryNoteId],
-      [h.pane, store.panes.extraPanes[0].tabs, store.panes.extraPanes[0].noteId]
+      ['primary', store.panes.primary.tabs, store.panes.selectedNoteId],
+      ['secondary', store.panes.pane('secondary')!.tabs, store.panes.pane('secondary')?.noteId],
+      [h.pane, extraPanes(store)[0].tabs, extraPanes(store)[0].noteId]
     ] as const;
     for (const [pane, tabs, noteId] of panes) {
       expect(tabs.some((tab) => tab.noteId === idB), pane).toBe(false);
       expect(store.library.notes.some((note) => note.id === noteId), pane).toBe(true);
     }
     store.panes.selectEditorTab(staleTab, 'secondary');
-    expect(store.panes.secondaryNoteId).not.toBe(idB);
+    expect(store.panes.pane('secondary')?.noteId).not.toBe(idB);
     h.secondary.type('x');
     await h.wait(saveDelayMs);
     expect(h.bridge.callsOf('write_note_file').some((call) => call.args.id === idB)).toBe(false);
@@ -137,7 +137,7 @@ describe('a flush point', () => {
     const h = await workspaceHarness({ seed: seedTwo });
     await h.store.panes.splitRight();
     h.connect('secondary');
-    h.store.panes.openNoteInSecondary(noteOf(h, idB));
+    h.store.panes.open('secondary', noteOf(h, idB));
     await h.wait(saveDelayMs * 2);
     await settled(h, flush(h));
     expect(h.bridge.callsOf('write_note_file')).toEqual([]);
@@ -148,7 +148,7 @@ describe('a flush point', () => {
     const h = await workspaceHarness({ seed: seedTwo });
     await h.store.panes.splitRight();
     h.connect('secondary');
-    h.store.panes.openNoteInSecondary(noteOf(h, idB));
+    h.store.panes.open('secondary', noteOf(h, idB));
     await h.wait(saveDelayMs * 2);
     h.primary.type('Typed ');
     await settled(h, flush(h));

@@ -1,83 +1,91 @@
-/// The editor panes: the primary pane, the secondary pane and up to four
-/// extra panes, their tabs and the split layout tree; which note each pane
-/// shows (its own, read-only from the archive or Recently Deleted, or a
-/// saved version), opening notes in panes, splitting and closing panes, and
-/// the panes' tag fields. It reaches the notes, the pane editors, the pane
-/// search, the history and the chrome only through `PaneParts`.
+/// The editor panes and the split layout tree that places them: one `Pane`
+/// record per pane (the primary pane, the second pane and up to four further
+/// split panes) in one map, which pane is active, opening a note in a pane,
+/// showing a saved version or the note again, splitting and closing panes,
+/// their tabs, tag fields, search bars and title-bar flags. It reaches the
+/// notes, the pane editors, the history and the chrome only through
+/// `PaneParts`.
 
 import { newNoteBody } from './constants';
 import { demoNotes } from './demo-notes';
 import { filterIds } from './filters';
 import { noteBody, readNoteTags } from './front-matter';
 import type { PageNote, VersionDetail } from './note';
-import { newPaneTab, showInActiveTab, type EditorTab, type EditorTabView, type ExtraPane, type ExtraPaneView } from './pane-tabs';
 import type { LibraryReads, NoteLibrary } from './note-library.svelte';
 import type { PageChrome } from './page-chrome.svelte';
+import {
+  newPane,
+  newPaneTab,
+  primaryPaneId,
+  secondPaneId,
+  showInActiveTab,
+  type EditorTab,
+  type EditorTabView,
+  type NoteSearchState,
+  type Pane,
+  type PaneShows
+} from './pane';
 import type { PaneEditing } from './pane-editing.svelte';
 import { layoutPanes, removeLayoutPane, replaceLayoutPane, resizeLayoutSplit, type PaneId, type SplitDirection, type SplitLayout } from './split-layout';
 import { formatTagInput, parseTagInput } from './tags';
-import type { HistoryPane, VersionHistory } from './version-history.svelte';
+import type { DiffLine } from './text-diff';
+import type { VersionHistory } from './version-history.svelte';
 
 export type { PaneId, SplitDirection, SplitLayout } from './split-layout';
-export type { EditorTab, EditorTabView, ExtraPane, ExtraPaneView } from './pane-tabs';
-export { newPaneTab } from './pane-tabs';
+export type { EditorTab, EditorTabView, NoteSearchState, Pane, PaneShows } from './pane';
+export { newPaneTab, primaryPaneId } from './pane';
 
 /// What the panes need of the other parts.
 export interface PaneParts {
   readonly library: LibraryReads &
     Pick<NoteLibrary, 'notesLoading' | 'isUntouchedNewNote' | 'isUntouchedRemovedNote' | 'putStoredFirst' | 'addNewNote' | 'dropLive' | 'setSyncBase' | 'conflictCopyLabel' | 'selectFilter'>;
-  readonly history: Pick<VersionHistory, 'selectedVersion' | 'primaryNoteOpened' | 'secondaryPaneChanged'>;
+  readonly history: Pick<VersionHistory, 'primaryNoteOpened' | 'paneChanged'>;
   readonly editing: Pick<PaneEditing, 'showStats' | 'editor' | 'detach' | 'replaceDocument' | 'propagateBody'>;
-  readonly search: { closeSecondary(): void };
-  readonly chrome: Pick<PageChrome, 'mobilePane' | 'bars'>;
+  readonly chrome: Pick<PageChrome, 'mobilePane'>;
 }
 
+/// What of a pane its owner's operations change; its id and flags stay.
+type PaneChange = Partial<Omit<Pane, 'id' | 'primary' | 'full'>>;
+
 const maxPanes = 6;
+const closedSearch: NoteSearchState = { open: false, query: '', focusToken: 0 };
+
+// The primary pane first, then the second pane, then the further split
+// panes in the order they were made.
+function paneOrder(pane: Pane): number {
+  return pane.primary ? 0 : pane.full ? 1 : 2;
+}
 
 export class Panes {
   readonly #parts: PaneParts;
   readonly #frame: (callback: () => void) => void;
   #nextExtraPane = 3;
+  // The title-bar flag last set for every pane, which a new second pane takes.
+  #barsHidden = false;
 
-  activeEditorPane = $state<PaneId>('primary');
-  #selectedNoteId = $state(demoNotes[0].id);
-  #primaryTagInput = $state(formatTagInput(demoNotes[0].tags));
-  editorTabs: EditorTab[] = $state.raw([{ id: `tab-${demoNotes[0].id}`, noteId: demoNotes[0].id }]);
-  activeTabId = $state(`tab-${demoNotes[0].id}`);
-  splitOpen = $state(false);
-  secondaryNoteId = $state('');
-  secondaryTagInput = $state('');
-  secondaryEditorTabs: EditorTab[] = $state.raw([]);
-  secondaryActiveTabId = $state('');
-  extraPanes: ExtraPane[] = $state.raw([]);
-  splitLayout: SplitLayout = $state.raw({ type: 'leaf', pane: 'primary' });
+  #panes: ReadonlyMap<PaneId, Pane> = $state.raw(
+    new Map([[primaryPaneId, newPane(primaryPaneId, demoNotes[0].id, formatTagInput(demoNotes[0].tags), `tab-${demoNotes[0].id}`, false)]])
+  );
+  activeEditorPane = $state<PaneId>(primaryPaneId);
+  splitLayout: SplitLayout = $state.raw({ type: 'leaf', pane: primaryPaneId });
   splitDirection = $state<SplitDirection>('right');
 
-  // Read-only and version views of the panes.
-  isViewingDeletedNote = $state(false);
-  isViewingArchivedNote = $state(false);
-  isViewingVersion = $state(false);
-  secondaryIsViewingVersion = $state(false);
-
-  readonly currentTags = $derived(parseTagInput(this.#primaryTagInput));
-  readonly secondaryTags = $derived(parseTagInput(this.secondaryTagInput));
+  // Values read by effects are deriveds of their own, which tell their
+  // readers only of a change of the value, not of every pane record's.
+  /// The selected note id (the note of the primary pane).
+  readonly selectedNoteId = $derived(this.#panes.get(primaryPaneId)!.noteId);
+  /// Whether the primary pane's title-bar actions are hidden (focus mode).
+  readonly primaryBarsHidden = $derived(this.#panes.get(primaryPaneId)!.barsHidden);
+  /// Whether the second pane is open.
+  readonly splitOpen = $derived(this.#panes.has(secondPaneId));
   readonly selectedNote = $derived(this.#primaryNote());
-  readonly sidebarSelectedNoteId = $derived(this.#sidebarNoteId());
-  readonly editorPaneCount = $derived(1 + (this.splitOpen ? 1 : 0) + this.extraPanes.length);
+  /// The note of the active pane, which the note list marks.
+  readonly sidebarSelectedNoteId = $derived(this.#panes.get(this.activeEditorPane)?.noteId ?? this.selectedNoteId);
+  readonly editorPaneCount = $derived(this.#panes.size);
   readonly canSplitRight = $derived(this.editorPaneCount < maxPanes);
   readonly canCloseSplit = $derived(this.editorPaneCount > 1);
-  readonly editorTabsView = $derived(this.#tabViews(this.editorTabs));
-  readonly secondaryEditorTabsView = $derived(this.#tabViews(this.secondaryEditorTabs));
-  readonly extraSplitPaneViews: ExtraPaneView[] = $derived(
-    this.extraPanes.map((extra) => ({
-      id: extra.id,
-      tabs: this.#tabViews(extra.tabs),
-      activeTabId: extra.activeTabId,
-      tags: parseTagInput(extra.tagInput),
-      searchOpen: extra.searchOpen,
-      searchQuery: extra.searchQuery,
-      searchFocusToken: extra.searchFocusToken
-    }))
+  readonly #tabViews: ReadonlyMap<PaneId, EditorTabView[]> = $derived(
+    new Map([...this.#panes.values()].map((pane) => [pane.id, this.#viewsOf(pane.tabs)]))
   );
 
   constructor(parts: PaneParts, frame: (callback: () => void) => void) {
@@ -85,67 +93,76 @@ export class Panes {
     this.#frame = frame;
   }
 
-  /// The selected note id (the note of the primary pane).
-  get selectedNoteId(): string {
-    return this.#selectedNoteId;
-  }
-
   // ------------------------------------------------------------------- reads
 
-  /// The note a pane shows; undefined when there is none.
-  paneNote(pane: PaneId): PageNote | undefined {
-    const { library } = this.#parts;
-    if (pane === 'primary') return this.selectedNote;
-    if (pane === 'secondary') {
-      return (
-        library.liveNote(this.secondaryNoteId) ??
-        library.notes.find((note) => note.id !== this.#selectedNoteId) ??
-        library.notes[0]
-      );
-    }
-    const extra = this.#extra(pane);
-    if (!extra) return undefined;
-    return library.liveNote(extra.noteId) ?? library.notes[0];
+  /// The record of a pane; undefined for a pane that does not exist.
+  pane(id: PaneId): Pane | undefined {
+    return this.#panes.get(id);
+  }
+
+  /// The primary pane's record.
+  get primary(): Pane {
+    return this.#panes.get(primaryPaneId)!;
+  }
+
+  /// The panes that exist: the primary pane, the second pane while it is
+  /// open, and the further split panes.
+  paneIds(): PaneId[] {
+    return [...this.#panes.keys()];
+  }
+
+  /// The id of the note a pane shows; undefined for a pane that does not
+  /// exist.
+  paneNoteId(pane: PaneId): string | undefined {
+    return this.#panes.get(pane)?.noteId;
+  }
+
+  /// The note a pane shows; undefined when there is none. A pane other than
+  /// the primary one whose note is not live stands for another live note.
+  paneNote(id: PaneId): PageNote | undefined {
+    const pane = this.#panes.get(id);
+    if (!pane) return undefined;
+    if (pane.primary) return this.selectedNote;
+    return this.#parts.library.liveNote(pane.noteId) ?? this.#otherLiveNote();
   }
 
   isNotePinnedForPane(pane: PaneId): boolean {
     return this.paneNote(pane)?.pinned ?? false;
   }
 
-  /// The panes that exist: primary, secondary while the split is open, and
-  /// the extra panes.
-  paneIds(): PaneId[] {
-    return ['primary', ...(this.splitOpen ? ['secondary'] : []), ...this.extraPanes.map((extra) => extra.id)];
+  /// Whether the pane shows a saved version.
+  showsVersion(pane: PaneId): boolean {
+    return this.#panes.get(pane)?.shows === 'version';
   }
 
   /// Whether the pane shows a saved version or a read-only note; neither
   /// takes edits.
   isReadOnlyPane(pane: PaneId): boolean {
-    return this.showsVersion(pane) || (pane === 'primary' && this.#showsReadOnly());
+    return (this.#panes.get(pane)?.shows ?? 'note') !== 'note';
   }
 
-  #extra(pane: PaneId): ExtraPane | undefined {
-    return this.extraPanes.find((extra) => extra.id === pane);
+  /// The tabs of a pane.
+  tabsOf(pane: PaneId): readonly EditorTab[] {
+    return this.#panes.get(pane)?.tabs ?? [];
   }
 
-  /// The id of the note a pane shows; undefined for a pane that does not
+  /// The tabs of a pane with their notes' titles.
+  tabViews(pane: PaneId): EditorTabView[] {
+    return this.#tabViews.get(pane) ?? [];
+  }
+
+  /// The tags of a pane's tag field.
+  paneTags(pane: PaneId): string[] {
+    return parseTagInput(this.#panes.get(pane)?.tagInput ?? '');
+  }
+
+  /// The search bar of a pane; closed and empty for a pane that does not
   /// exist.
-  paneNoteId(pane: PaneId): string | undefined {
-    if (pane === 'primary') return this.#selectedNoteId;
-    if (pane === 'secondary') return this.splitOpen ? this.secondaryNoteId : undefined;
-    return this.#extra(pane)?.noteId;
+  noteSearch(pane: PaneId): NoteSearchState {
+    return this.#panes.get(pane)?.search ?? closedSearch;
   }
 
-  /// Whether the primary or secondary pane shows a saved version.
-  showsVersion(pane: PaneId): boolean {
-    return (pane === 'primary' && this.isViewingVersion) || (pane === 'secondary' && this.secondaryIsViewingVersion);
-  }
-
-  #showsReadOnly(): boolean {
-    return this.isViewingDeletedNote || this.isViewingArchivedNote;
-  }
-
-  #tabViews(tabs: readonly EditorTab[]): EditorTabView[] {
+  #viewsOf(tabs: readonly EditorTab[]): EditorTabView[] {
     const { library } = this.#parts;
     return tabs.map((tab) => {
       const note = library.findNote(tab.noteId);
@@ -155,14 +172,110 @@ export class Panes {
 
   #primaryNote(): PageNote | undefined {
     const { library } = this.#parts;
-    return library.findNote(this.#selectedNoteId) ?? library.notes[0];
+    return library.findNote(this.selectedNoteId) ?? library.notes[0];
   }
 
-  #sidebarNoteId(): string {
-    const pane = this.activeEditorPane;
-    if (pane === 'secondary' && this.splitOpen) return this.secondaryNoteId;
-    if (pane !== 'primary' && pane !== 'secondary') return this.#extra(pane)?.noteId ?? this.#selectedNoteId;
-    return this.#selectedNoteId;
+  // The first live note other than the primary pane's, else the first one.
+  #otherLiveNote(): PageNote | undefined {
+    const { notes } = this.#parts.library;
+    return notes.find((note) => note.id !== this.selectedNoteId) ?? notes[0];
+  }
+
+  // How a pane shows the note when it opens: read-only when the note is in
+  // Recently Deleted or the archive (only the primary pane opens those).
+  #shownAs(note: PageNote): PaneShows {
+    const { library } = this.#parts;
+    if (library.recentlyDeletedNotes.some((each) => each.id === note.id)) return 'deleted';
+    if (library.archivedNotes.some((each) => each.id === note.id)) return 'archived';
+    return 'note';
+  }
+
+  // ----------------------------------------------------------------- changes
+
+  #update(id: PaneId, change: PaneChange): void {
+    const pane = this.#panes.get(id);
+    if (!pane) return;
+    const next = new Map(this.#panes);
+    next.set(id, { ...pane, ...change });
+    this.#panes = next;
+  }
+
+  #add(pane: Pane): void {
+    this.#panes = new Map([...this.#panes.values(), pane].sort((a, b) => paneOrder(a) - paneOrder(b)).map((each) => [each.id, each]));
+  }
+
+  #remove(id: PaneId): void {
+    const next = new Map(this.#panes);
+    next.delete(id);
+    this.#panes = next;
+  }
+
+  setActiveEditorPane(pane: PaneId): void {
+    this.activeEditorPane = pane;
+  }
+
+  setTabs(pane: PaneId, tabs: readonly EditorTab[]): void {
+    this.#update(pane, { tabs });
+  }
+
+  /// The pane shows its note's own text again, not a saved version.
+  leaveVersion(pane: PaneId): void {
+    if (this.showsVersion(pane)) this.#update(pane, { shows: 'note' });
+  }
+
+  /// Makes `tabId` the active tab of a pane without opening its note.
+  setActiveTab(pane: PaneId, tabId: string): void {
+    this.#update(pane, { activeTabId: tabId });
+  }
+
+  /// Sets the tag field of a pane.
+  setTagInput(pane: PaneId, text: string): void {
+    this.#update(pane, { tagInput: text });
+  }
+
+  /// Changes a pane's search bar.
+  setSearch(pane: PaneId, change: Partial<NoteSearchState>): void {
+    const record = this.#panes.get(pane);
+    if (record) this.#update(pane, { search: { ...record.search, ...change } });
+  }
+
+  /// Sets the diff a pane shows beside the history panel.
+  setDiff(pane: PaneId, diff: readonly DiffLine[] | undefined): void {
+    this.#update(pane, { diff });
+  }
+
+  /// Hides or shows the title-bar actions of every pane (focus mode).
+  setBarsHidden(hidden: boolean): void {
+    this.#barsHidden = hidden;
+    this.#panes = new Map([...this.#panes].map(([id, pane]) => [id, { ...pane, barsHidden: hidden }]));
+  }
+
+  // A pane that opens a note shows its title-bar actions again; the panes
+  // without a flag of their own follow the primary pane's.
+  #showBars(pane: Pane): void {
+    if (!pane.full) return;
+    for (const each of this.#panes.values()) {
+      if (each.id === pane.id || (pane.primary && !each.full)) this.#update(each.id, { barsHidden: false });
+    }
+  }
+
+  /// Every pane's tabs that show the note `oldId` show `newId` instead (a
+  /// note whose id changed).
+  retargetTabs(oldId: string, newId: string): void {
+    for (const pane of this.#panes.values()) {
+      if (!pane.tabs.some((tab) => tab.noteId === oldId)) continue;
+      this.setTabs(
+        pane.id,
+        pane.tabs.map((tab) => (tab.noteId === oldId ? { ...tab, noteId: newId } : tab))
+      );
+    }
+  }
+
+  /// Closes the tabs of a note in every pane that does not show it.
+  closeTabsOf(id: string): void {
+    for (const pane of this.#panes.values()) {
+      if (pane.noteId !== id) this.setTabs(pane.id, pane.tabs.filter((tab) => tab.noteId !== id));
+    }
   }
 
   // ------------------------------------------------------------ opening notes
@@ -171,11 +284,8 @@ export class Panes {
   /// deleted notes always in the primary pane).
   loadNoteFromSidebar(note: PageNote): void {
     const live = this.#parts.library.isLive(note.id);
-    const pane = this.activeEditorPane;
     this.#parts.chrome.mobilePane = 'editor';
-    if (live && pane === 'secondary' && this.splitOpen) this.openNoteInSecondary(note);
-    else if (live && this.#extra(pane)) this.openNoteInExtraPane(pane, note);
-    else this.openNoteInPrimary(note);
+    this.open(live && this.#panes.has(this.activeEditorPane) ? this.activeEditorPane : primaryPaneId, note);
   }
 
   /// A new note under the current tag filter, opened in `pane` with the
@@ -183,97 +293,85 @@ export class Panes {
   async createBlankNote(options: { openInNewTab?: boolean; pane?: PaneId } = {}): Promise<void> {
     await this.#parts.library.flush();
     this.#parts.chrome.mobilePane = 'editor';
-    this.openBlankNote(options.pane ?? 'primary', options.openInNewTab ?? false);
+    this.openBlankNote(options.pane ?? primaryPaneId, options.openInNewTab ?? false);
   }
 
-  /// Opens a note in the primary pane with the cursor at `cursor`.
-  openNoteInPrimary(note: PageNote, cursor = 0): void {
-    const { library, history } = this.#parts;
-    if (this.#selectedNoteId !== note.id) this.discardUntouchedNewNote(this.#selectedNoteId);
-    void library.flush();
-    this.activeEditorPane = 'primary';
-    this.#parts.chrome.bars.resetPane('primary');
-    this.#selectedNoteId = note.id;
-    this.editorTabs = showInActiveTab(this.editorTabs, this.activeTabId, note.id);
-    this.#primaryTagInput = formatTagInput(note.tags);
-    this.isViewingVersion = false;
-    this.isViewingDeletedNote = library.recentlyDeletedNotes.some((each) => each.id === note.id);
-    this.isViewingArchivedNote = !this.isViewingDeletedNote && library.archivedNotes.some((each) => each.id === note.id);
-    history.primaryNoteOpened();
-    const body = noteBody(note.content);
-    this.#parts.editing.showStats(body);
-    if (library.isLive(note.id)) library.setSyncBase(note.id);
-    const editor = this.#parts.editing.editor('primary');
-    if (editor) {
-      this.#openDocument('primary', body, cursor);
-      editor.setReadOnly(this.#showsReadOnly());
-      this.#focusSoon('primary');
-    }
-  }
-
-  /// Opens a live note in the secondary pane.
-  openNoteInSecondary(note: PageNote, cursor = 0): void {
-    const { library } = this.#parts;
-    if (!library.isLive(note.id)) return;
-    if (this.secondaryNoteId && this.secondaryNoteId !== note.id) this.discardUntouchedNewNote(this.secondaryNoteId);
-    if (this.secondaryNoteId) void library.flush(this.secondaryNoteId);
-    this.activeEditorPane = 'secondary';
-    this.#parts.chrome.bars.resetPane('secondary');
-    this.secondaryNoteId = note.id;
-    this.secondaryEditorTabs = showInActiveTab(this.secondaryEditorTabs, this.secondaryActiveTabId, note.id);
-    this.secondaryTagInput = formatTagInput(note.tags);
-    this.secondaryIsViewingVersion = false;
-    this.#parts.history.secondaryPaneChanged();
-    this.#openDocument('secondary', noteBody(note.content), cursor);
-    this.#parts.editing.editor('secondary')?.setReadOnly(false);
-    this.#focusSoon('secondary');
-  }
-
-  /// Opens a live note in an extra pane.
-  openNoteInExtraPane(pane: PaneId, note: PageNote, cursor = 0): void {
-    const { library } = this.#parts;
-    const extra = this.#extra(pane);
-    if (!extra || !library.isLive(note.id)) return;
-    if (extra.noteId !== note.id) {
-      this.discardUntouchedNewNote(extra.noteId);
-      void library.flush(extra.noteId);
-    }
-    this.activeEditorPane = pane;
-    this.updateExtra(pane, {
+  /// Opens a note in a pane's active tab with the cursor at `cursor`, and
+  /// makes the pane active. A note the pane leaves is dropped when it is an
+  /// untouched new note, and its pending save starts (every pending save
+  /// for the primary pane). Only the primary pane opens archived and deleted
+  /// notes, read-only; it also counts the text's statistics, tells the
+  /// native side the note's synced text and closes the history panel. A pane
+  /// that does not exist opens nothing.
+  open(id: PaneId, note: PageNote, cursor = 0): void {
+    const { library, editing } = this.#parts;
+    const pane = this.#panes.get(id);
+    if (!pane || (!pane.primary && !library.isLive(note.id))) return;
+    if (pane.noteId !== note.id) this.discardUntouchedNewNote(pane.noteId);
+    void (pane.primary ? library.flush() : library.flush(pane.noteId));
+    this.activeEditorPane = id;
+    this.#showBars(pane);
+    const shows = this.#shownAs(note);
+    const { tabs, activeTabId } = this.#panes.get(id)!;
+    this.#update(id, {
       noteId: note.id,
+      tabs: showInActiveTab(tabs, activeTabId, note.id),
       tagInput: formatTagInput(note.tags),
-      tabs: showInActiveTab(extra.tabs, extra.activeTabId, note.id)
+      shows,
+      diff: undefined
     });
-    this.#openDocument(pane, noteBody(note.content), cursor);
-    this.#focusSoon(pane);
+    if (pane.primary) this.#parts.history.primaryNoteOpened();
+    else this.#parts.history.paneChanged(id);
+    const body = noteBody(note.content);
+    if (pane.primary) {
+      editing.showStats(body);
+      if (library.isLive(note.id)) library.setSyncBase(note.id);
+    }
+    this.#openDocument(id, body, cursor);
+    editing.editor(id)?.setReadOnly(shows !== 'note');
+    this.#focusSoon(id);
+  }
+
+  /// Makes `tabId` the active tab of a pane and opens the note there.
+  openInTab(pane: PaneId, tabId: string, note: PageNote, cursor = 0): void {
+    this.setActiveTab(pane, tabId);
+    this.open(pane, note, cursor);
+  }
+
+  /// Opens a new blank note in a pane (the primary pane when it does not
+  /// exist), in a new tab or in the active one.
+  openBlankNote(id: PaneId, inNewTab: boolean): void {
+    const note = this.#parts.library.addNewNote();
+    const cursor = newNoteBody.length;
+    const pane = this.#panes.get(id) ?? this.primary;
+    if (inNewTab || pane.tabs.length === 0) {
+      const tab = newPaneTab(pane.id, note.id);
+      this.setTabs(pane.id, [...pane.tabs, tab]);
+      this.openInTab(pane.id, tab.id, note, cursor);
+    } else {
+      this.open(pane.id, note, cursor);
+    }
   }
 
   /// A pane whose text went into a conflict copy goes on with the copy: a
   /// tab for it after the one of the note it came from, which stays one
   /// click away. The editor keeps its document and selection.
-  followConflictCopy(pane: PaneId, copy: PageNote): void {
-    const originalId = this.paneNoteId(pane);
-    if (originalId === undefined) return;
-    let tabs = this.tabsOf(pane);
-    let at = tabs.findIndex((tab) => tab.id === this.#activeTabOf(pane));
+  followConflictCopy(id: PaneId, copy: PageNote): void {
+    const pane = this.#panes.get(id);
+    if (!pane) return;
+    let tabs = [...pane.tabs];
+    let at = tabs.findIndex((tab) => tab.id === pane.activeTabId);
     if (at < 0) {
-      tabs = [...tabs, newPaneTab(pane, originalId)];
+      tabs = [...tabs, newPaneTab(id, pane.noteId)];
       at = tabs.length - 1;
     }
-    const tab = newPaneTab(pane, copy.id);
-    this.setTabs(pane, [...tabs.slice(0, at + 1), tab, ...tabs.slice(at + 1)]);
-    const tagInput = formatTagInput(copy.tags);
-    if (pane === 'primary') {
-      this.activeTabId = tab.id;
-      this.#selectedNoteId = copy.id;
-      this.#primaryTagInput = tagInput;
-    } else if (pane === 'secondary') {
-      this.secondaryActiveTabId = tab.id;
-      this.secondaryNoteId = copy.id;
-      this.secondaryTagInput = tagInput;
-    } else {
-      this.updateExtra(pane, { activeTabId: tab.id, noteId: copy.id, tagInput });
-    }
+    const tab = newPaneTab(id, copy.id);
+    this.#update(id, {
+      tabs: [...tabs.slice(0, at + 1), tab, ...tabs.slice(at + 1)],
+      activeTabId: tab.id,
+      noteId: copy.id,
+      tagInput: formatTagInput(copy.tags)
+    });
   }
 
   /// Drops a new note that was never edited, or a note removed from disk
@@ -281,141 +379,96 @@ export class Panes {
   discardUntouchedNewNote(id: string): void {
     const { library } = this.#parts;
     if (!library.isUntouchedNewNote(id) && !library.isUntouchedRemovedNote(id)) return;
-    this.#parts.library.dropLive(id);
+    library.dropLive(id);
     this.closeTabsOf(id);
   }
 
-  /// Closes the tabs of a note in every pane that does not show it.
-  closeTabsOf(id: string): void {
-    if (this.#selectedNoteId !== id) this.editorTabs = this.editorTabs.filter((tab) => tab.noteId !== id);
-    if (this.secondaryNoteId !== id) this.secondaryEditorTabs = this.secondaryEditorTabs.filter((tab) => tab.noteId !== id);
-    this.extraPanes = this.extraPanes.map((extra) =>
-      extra.noteId === id ? extra : { ...extra, tabs: extra.tabs.filter((tab) => tab.noteId !== id) }
-    );
-  }
-
-  /// Opens a new blank note in a pane, in a new tab or in the active one.
-  openBlankNote(pane: PaneId, inNewTab: boolean): void {
-    const note = this.#parts.library.addNewNote();
-    const cursor = newNoteBody.length;
-    const target = (pane === 'secondary' && this.splitOpen) || this.#extra(pane) ? pane : 'primary';
-    if (inNewTab || (target === 'primary' && this.editorTabs.length === 0)) {
-      const tab = newPaneTab(target, note.id);
-      this.setTabs(target, [...this.tabsOf(target), tab]);
-      this.openInTab(target, tab.id, note, cursor);
-    } else {
-      this.#openInPane(target, note, cursor);
-    }
-  }
-
   /// No editable pane stays on a note that is in no list: each such pane
-  /// opens another live note (`next` first for the primary pane), or a new
-  /// blank note when none is left.
+  /// opens another live note (for the primary pane `next` first, then the
+  /// first of the filter's, else a new blank note; for the other panes the
+  /// first live note other than the primary pane's).
   leaveMissingNotes(next?: PageNote): void {
     const { library } = this.#parts;
-    if (this.#primaryLeftBehind()) {
-      const note = next ?? library.notesForFilter(library.selectedTagId)[0] ?? library.notes[0];
-      if (note) this.openNoteInPrimary(note);
-      else this.openBlankNote('primary', false);
-    }
-    if (this.splitOpen && !library.isLive(this.secondaryNoteId)) {
-      const note = this.paneNote('secondary');
-      if (note) this.openNoteInSecondary(note);
-    }
-    for (const extra of this.extraPanes) {
-      if (library.isLive(extra.noteId)) continue;
-      const note = library.notes.find((each) => each.id !== this.#selectedNoteId) ?? library.notes[0];
-      if (note) this.openNoteInExtraPane(extra.id, note);
+    for (const id of this.paneIds()) {
+      const pane = this.#panes.get(id);
+      if (!pane || !this.#leftBehind(pane)) continue;
+      const note = pane.primary ? (next ?? library.notesForFilter(library.selectedTagId)[0] ?? library.notes[0]) : this.#otherLiveNote();
+      if (note) this.open(id, note);
+      else if (pane.primary) this.openBlankNote(id, false);
     }
   }
 
-  // The primary pane shows a note that is neither live nor shown read-only
-  // from its archived or deleted list.
-  #primaryLeftBehind(): boolean {
+  // The pane shows a note that is not live; only the primary pane may, when
+  // it shows the note read-only (or a version of it) from its archived or
+  // deleted list.
+  #leftBehind(pane: Pane): boolean {
     const { library } = this.#parts;
-    const id = this.#selectedNoteId;
+    const id = pane.noteId;
     if (library.isLive(id)) return false;
-    const shown = this.isViewingVersion;
-    if ((this.isViewingDeletedNote || shown) && library.recentlyDeletedNotes.some((note) => note.id === id)) return false;
-    if ((this.isViewingArchivedNote || shown) && library.archivedNotes.some((note) => note.id === id)) return false;
+    if (!pane.primary) return true;
+    const version = pane.shows === 'version';
+    if ((pane.shows === 'deleted' || version) && library.recentlyDeletedNotes.some((note) => note.id === id)) return false;
+    if ((pane.shows === 'archived' || version) && library.archivedNotes.some((note) => note.id === id)) return false;
     return true;
   }
 
   /// A version restored over a note: the answer replaces the note (and any
   /// other of its id), tabs follow a changed id, the note opens in the pane
   /// and every other pane showing it gets the stored body.
-  adoptRestoredNote(previousId: string, note: PageNote, pane: HistoryPane): void {
+  adoptRestoredNote(previousId: string, note: PageNote, pane: PaneId): void {
+    const target = this.#panes.has(pane) ? pane : primaryPaneId;
     this.#parts.library.putStoredFirst(note, previousId);
     this.retargetTabs(previousId, note.id);
-    if (pane === 'secondary') {
-      this.secondaryNoteId = note.id;
-      this.openNoteInSecondary(note);
-    } else {
-      this.#selectedNoteId = note.id;
-      this.openNoteInPrimary(note);
-    }
-    this.#parts.editing.propagateBody(note.id, noteBody(note.content), pane);
+    this.#update(target, { noteId: note.id });
+    this.open(target, note);
+    this.#parts.editing.propagateBody(note.id, noteBody(note.content), target);
   }
 
-  /// A version copied into a new note: it opens in a new secondary tab, or
-  /// in the primary pane in place of the active tab's note.
-  adoptCopiedNote(note: PageNote, pane: HistoryPane): void {
+  /// A version copied into a new note: it opens in a new tab of a pane
+  /// other than the primary one, or in the primary pane in place of the
+  /// active tab's note.
+  adoptCopiedNote(note: PageNote, id: PaneId): void {
     const { library } = this.#parts;
     library.putStoredFirst(note, note.id, true);
     library.selectFilter(filterIds.all);
-    if (pane === 'secondary' && this.splitOpen) {
-      const tab = newPaneTab(pane, note.id);
-      this.secondaryEditorTabs = [...this.secondaryEditorTabs, tab];
-      this.secondaryActiveTabId = tab.id;
-      this.openNoteInSecondary(note);
+    const pane = this.#panes.get(id);
+    if (pane && !pane.primary) {
+      const tab = newPaneTab(id, note.id);
+      this.setTabs(id, [...pane.tabs, tab]);
+      this.openInTab(id, tab.id, note);
     } else {
-      this.openNoteInPrimary(note);
+      this.open(primaryPaneId, note);
     }
   }
 
-  /// Shows a saved version read-only in the primary or secondary pane.
-  showVersionInPane(version: VersionDetail, pane: HistoryPane): void {
+  /// Shows a saved version read-only in a pane.
+  showVersionInPane(version: VersionDetail, id: PaneId): void {
+    const pane = this.#panes.get(id);
+    if (!pane) return;
     const body = noteBody(version.content);
-    const tags = formatTagInput(readNoteTags(version.content));
-    if (pane === 'secondary') this.secondaryIsViewingVersion = true;
-    else {
-      // The version's bar stands alone; the note's own read-only state
-      // returns with its current text.
-      this.isViewingVersion = true;
-      this.isViewingDeletedNote = false;
-      this.isViewingArchivedNote = false;
-      this.#parts.editing.showStats(body);
-    }
-    this.setTagInput(pane, tags);
-    this.#openDocument(pane, body, 0);
-    this.#parts.editing.editor(pane)?.setReadOnly(true);
+    // The version's bar stands alone; the note's own read-only state
+    // returns with its current text.
+    this.#update(id, { shows: 'version', tagInput: formatTagInput(readNoteTags(version.content)) });
+    if (pane.primary) this.#parts.editing.showStats(body);
+    this.#openDocument(id, body, 0);
+    this.#parts.editing.editor(id)?.setReadOnly(true);
   }
 
   /// Shows the pane's note again after a version.
-  showCurrentInPane(pane: HistoryPane): void {
-    const { library } = this.#parts;
-    const note = this.paneNote(pane);
-    if (!note) return;
+  showCurrentInPane(id: PaneId): void {
+    const pane = this.#panes.get(id);
+    const note = this.paneNote(id);
+    if (!pane || !note) return;
     const body = noteBody(note.content);
+    const shows = this.#shownAs(note);
+    this.#update(id, { shows, tagInput: formatTagInput(note.tags) });
+    if (pane.primary) this.#parts.editing.showStats(body);
     // A pane that shows its note's text keeps it, with its cursor and scroll.
-    const wasViewingVersion = pane === 'secondary' ? this.secondaryIsViewingVersion : this.isViewingVersion;
-    if (pane === 'secondary') this.secondaryIsViewingVersion = false;
-    else {
-      this.isViewingVersion = false;
-      this.isViewingDeletedNote = library.recentlyDeletedNotes.some((each) => each.id === note.id);
-      this.isViewingArchivedNote = library.archivedNotes.some((each) => each.id === note.id);
-      this.#parts.editing.showStats(body);
-    }
-    this.setTagInput(pane, formatTagInput(note.tags));
-    if (wasViewingVersion) this.#openDocument(pane, body, 0);
-    this.#parts.editing.editor(pane)?.setReadOnly(pane === 'primary' && this.#showsReadOnly());
+    if (pane.shows === 'version') this.#openDocument(id, body, 0);
+    this.#parts.editing.editor(id)?.setReadOnly(shows !== 'note');
   }
 
   // ------------------------------------------------------------ splits, tabs
-
-  setActiveEditorPane(pane: PaneId): void {
-    this.activeEditorPane = pane;
-  }
 
   /// Splits the active pane; the new pane opens on a new blank note.
   async splitPane(direction: SplitDirection): Promise<void> {
@@ -423,47 +476,26 @@ export class Panes {
     await this.#parts.library.flush();
     if (this.editorPaneCount >= maxPanes) return;
     const note = this.#parts.library.addNewNote();
-    const target = layoutPanes(this.splitLayout).includes(this.activeEditorPane) ? this.activeEditorPane : 'primary';
+    const target = layoutPanes(this.splitLayout).includes(this.activeEditorPane) ? this.activeEditorPane : primaryPaneId;
     this.splitDirection = direction;
-    const pane = this.splitOpen ? `split-${this.#nextExtraPane++}` : 'secondary';
-    const tab = newPaneTab(pane, note.id);
-    if (pane === 'secondary') {
-      this.secondaryNoteId = note.id;
-      this.secondaryTagInput = formatTagInput(note.tags);
-      this.secondaryEditorTabs = [tab];
-      this.secondaryActiveTabId = tab.id;
-      this.secondaryIsViewingVersion = false;
-      this.splitOpen = true;
-    } else {
-      this.extraPanes = [
-        ...this.extraPanes,
-        {
-          id: pane,
-          noteId: note.id,
-          tagInput: formatTagInput(note.tags),
-          tabs: [tab],
-          activeTabId: tab.id,
-          searchOpen: false,
-          searchQuery: '',
-          searchFocusToken: 0,
-          isLoading: false
-        }
-      ];
-    }
-    this.activeEditorPane = pane;
+    const id = this.splitOpen ? `split-${this.#nextExtraPane++}` : secondPaneId;
+    const tab = newPaneTab(id, note.id);
+    const pane = newPane(id, note.id, formatTagInput(note.tags), tab.id, false);
+    this.#add({ ...pane, barsHidden: pane.full ? this.#barsHidden : this.primary.barsHidden });
+    this.activeEditorPane = id;
     this.splitLayout = replaceLayoutPane(this.splitLayout, target, {
       type: 'split',
       direction,
       ratio: 0.5,
       first: { type: 'leaf', pane: target },
-      second: { type: 'leaf', pane }
+      second: { type: 'leaf', pane: id }
     });
-    this.#openDocument(pane, newNoteBody, 2);
+    this.#openDocument(id, newNoteBody, 2);
     // The new pane's editor is made once its host is in the page.
     this.#frame(() => {
-      const editor = this.#parts.editing.editor(pane);
+      const editor = this.#parts.editing.editor(id);
       if (!editor) return;
-      if (editor.getText() === newNoteBody) this.#openDocument(pane, newNoteBody, 2);
+      if (editor.getText() === newNoteBody) this.#openDocument(id, newNoteBody, 2);
       editor.focus?.();
     });
   }
@@ -480,49 +512,35 @@ export class Panes {
     return this.splitPane('right');
   }
 
-  /// Closes a split pane after its note is written ("primary" closes the
-  /// last pane of the layout).
+  /// Closes a split pane after its note is written (the primary pane closes
+  /// the last other pane of the layout).
   async closeSplit(pane: PaneId = this.activeEditorPane): Promise<void> {
     if (this.editorPaneCount <= 1) return;
-    const { library } = this.#parts;
-    const target = pane === 'primary' ? layoutPanes(this.splitLayout).filter((each) => each !== 'primary').pop() : pane;
-    if (!target) return;
-    const left = [...new Set(this.tabsOf(target).map((tab) => tab.noteId))];
-    if (target === 'secondary') {
-      if (!this.splitOpen) return;
-      await library.flush(this.secondaryNoteId);
-      this.splitOpen = false;
-      this.#parts.editing.detach('secondary');
-      this.secondaryNoteId = '';
-      this.secondaryTagInput = '';
-      this.secondaryEditorTabs = [];
-      this.secondaryActiveTabId = '';
-      this.secondaryIsViewingVersion = false;
-      this.#parts.search.closeSecondary();
-      this.#parts.history.secondaryPaneChanged();
-      this.splitLayout = removeLayoutPane(this.splitLayout, target);
-      this.activeEditorPane = 'primary';
-      this.#dropLeftNewNotes(left);
-      this.#frame(() => this.#parts.editing.editor('primary')?.focus?.());
-      return;
-    }
-    const extra = this.#extra(target);
-    if (!extra) return;
-    await library.flush(extra.noteId);
-    this.#parts.editing.detach(target);
-    this.extraPanes = this.extraPanes.filter((each) => each.id !== target);
-    this.splitLayout = removeLayoutPane(this.splitLayout, target);
+    const target = this.#panes.get(pane)?.primary ? layoutPanes(this.splitLayout).filter((each) => each !== pane).pop() : pane;
+    const closing = target === undefined ? undefined : this.#panes.get(target);
+    if (!closing || closing.primary) return;
+    const left = [...new Set(closing.tabs.map((tab) => tab.noteId))];
+    await this.#parts.library.flush(closing.noteId);
+    if (!this.#panes.has(closing.id)) return;
+    this.#parts.editing.detach(closing.id);
+    this.#remove(closing.id);
+    this.#parts.history.paneChanged(closing.id);
+    this.splitLayout = removeLayoutPane(this.splitLayout, closing.id);
     this.#dropLeftNewNotes(left);
-    const next = (this.activeEditorPane = layoutPanes(this.splitLayout).pop() ?? 'primary');
+    // Closing the second pane returns to the primary pane; closing a further
+    // split pane, to the last pane of the layout.
+    const next = (this.activeEditorPane = closing.full ? primaryPaneId : (layoutPanes(this.splitLayout).pop() ?? primaryPaneId));
     this.#frame(() => this.#parts.editing.editor(next)?.focus?.());
   }
 
   // The untouched new notes of a closed pane's tabs that no pane left open
   // shows or holds in a tab are dropped, as when a pane leaves one.
   #dropLeftNewNotes(ids: string[]): void {
-    const held = new Set([this.#selectedNoteId, ...this.editorTabs.map((tab) => tab.noteId)]);
-    if (this.splitOpen) for (const tab of this.secondaryEditorTabs) held.add(tab.noteId);
-    for (const extra of this.extraPanes) for (const tab of extra.tabs) held.add(tab.noteId);
+    const held = new Set<string>();
+    for (const pane of this.#panes.values()) {
+      held.add(pane.noteId);
+      for (const tab of pane.tabs) held.add(tab.noteId);
+    }
     for (const id of ids) if (!held.has(id)) this.discardUntouchedNewNote(id);
   }
 
@@ -540,74 +558,29 @@ export class Panes {
   }
 
   /// Makes a tab of a pane active and opens its note there.
-  selectEditorTab(tabId: string, pane: PaneId = 'primary'): void {
+  selectEditorTab(tabId: string, pane: PaneId = primaryPaneId): void {
     this.activeEditorPane = pane;
-    const tab = this.tabsOf(pane).find((each) => each.id === tabId);
-    if (!tab || tabId === this.#activeTabOf(pane)) return;
+    const record = this.#panes.get(pane);
+    const tab = record?.tabs.find((each) => each.id === tabId);
+    if (!tab || tabId === record?.activeTabId) return;
     const note = this.#parts.library.findNote(tab.noteId);
     if (note) this.openInTab(pane, tabId, note);
   }
 
   /// Closes a tab (never a pane's last one); closing the active tab opens
   /// the tab now at its place, or the last one.
-  closeEditorTab(tabId: string, pane: PaneId = 'primary'): void {
-    const tabs = this.tabsOf(pane);
+  closeEditorTab(tabId: string, pane: PaneId = primaryPaneId): void {
+    const record = this.#panes.get(pane);
+    if (!record) return;
+    const { tabs } = record;
     const at = tabs.findIndex((tab) => tab.id === tabId);
     if (tabs.length <= 1 || at < 0) return;
     const rest = tabs.filter((tab) => tab.id !== tabId);
     this.setTabs(pane, rest);
-    if (tabId !== this.#activeTabOf(pane)) return;
+    if (tabId !== record.activeTabId) return;
     const next = rest[Math.min(at, rest.length - 1)];
     const note = this.#parts.library.findNote(next.noteId);
     if (note) this.openInTab(pane, next.id, note);
-  }
-
-  /// The tabs of a pane.
-  tabsOf(pane: PaneId): EditorTab[] {
-    if (pane === 'primary') return this.editorTabs;
-    if (pane === 'secondary') return this.secondaryEditorTabs;
-    return this.#extra(pane)?.tabs ?? [];
-  }
-
-  #activeTabOf(pane: PaneId): string {
-    if (pane === 'primary') return this.activeTabId;
-    if (pane === 'secondary') return this.secondaryActiveTabId;
-    return this.#extra(pane)?.activeTabId ?? '';
-  }
-
-  setTabs(pane: PaneId, tabs: EditorTab[]): void {
-    if (pane === 'primary') this.editorTabs = tabs;
-    else if (pane === 'secondary') this.secondaryEditorTabs = tabs;
-    else this.updateExtra(pane, { tabs });
-  }
-
-  /// Makes `tabId` the active tab of a pane without opening its note.
-  setActiveTab(pane: PaneId, tabId: string): void {
-    if (pane === 'primary') this.activeTabId = tabId;
-    else if (pane === 'secondary') this.secondaryActiveTabId = tabId;
-    else this.updateExtra(pane, { activeTabId: tabId });
-  }
-
-  /// The pane shows its note's own text again, not a saved version.
-  leaveVersion(pane: PaneId): void {
-    if (pane === 'primary') this.isViewingVersion = false;
-    else if (pane === 'secondary') this.secondaryIsViewingVersion = false;
-  }
-
-  /// Every pane's tabs that show the note `oldId` show `newId` instead (a
-  /// note whose id changed).
-  retargetTabs(oldId: string, newId: string): void {
-    for (const pane of this.paneIds()) {
-      const tabs = this.tabsOf(pane);
-      if (!tabs.some((tab) => tab.noteId === oldId)) continue;
-      this.setTabs(pane, tabs.map((tab) => (tab.noteId === oldId ? { ...tab, noteId: newId } : tab)));
-    }
-  }
-
-  /// Makes `tabId` the active tab of a pane and opens the note there.
-  openInTab(pane: PaneId, tabId: string, note: PageNote, cursor = 0): void {
-    this.setActiveTab(pane, tabId);
-    this.#openInPane(pane, note, cursor);
   }
 
   // A pane that opened a note takes the focus in the next frame, whatever
@@ -621,24 +594,4 @@ export class Panes {
   #openDocument(pane: PaneId, body: string, cursor: number): void {
     this.#parts.editing.replaceDocument(pane, body, { anchor: cursor, head: cursor });
   }
-
-  #openInPane(pane: PaneId, note: PageNote, cursor: number): void {
-    if (pane === 'primary') this.openNoteInPrimary(note, cursor);
-    else if (pane === 'secondary') this.openNoteInSecondary(note, cursor);
-    else this.openNoteInExtraPane(pane, note, cursor);
-  }
-
-  /// Changes an extra pane's record.
-  updateExtra(pane: PaneId, change: Partial<ExtraPane>): void {
-    this.extraPanes = this.extraPanes.map((extra) => (extra.id === pane ? { ...extra, ...change } : extra));
-  }
-
-  /// Sets the tag field of a pane.
-  setTagInput(pane: PaneId, text: string): void {
-    if (pane === 'primary') this.#primaryTagInput = text;
-    else if (pane === 'secondary') this.secondaryTagInput = text;
-    else this.updateExtra(pane, { tagInput: text });
-  }
-
-
 }

@@ -14,11 +14,14 @@ import { noteBody, writeNoteId } from './front-matter';
 import type { PageNote, VersionDetail, VersionSummary } from './note';
 import type { Notices } from './notices.svelte';
 import { errorText, type NoteStats, type SaveVersionResult } from './native-bridge';
+import { primaryPaneId } from './pane';
+import type { PaneId } from './split-layout';
 import { lineDiff, type DiffLine } from './text-diff';
 import { countWords, deriveNoteExcerpt, untitled } from './text';
 
-/// The panes that can show a version: the primary and the secondary pane.
-export type HistoryPane = 'primary' | 'secondary';
+/// A pane that can show a version of its note (the primary and the second
+/// pane).
+export type HistoryPane = PaneId;
 
 /// How long the notice after a hand-made save stays, in milliseconds.
 export const versionToastMs = 2300;
@@ -51,6 +54,10 @@ export interface VersionHistoryHost {
   readonly notices: Pick<Notices, 'show'>;
   /// The pane that has focus ("primary", "secondary" or an extra pane's id).
   activePane(): string;
+  /// Whether the pane exists and can show versions of its note.
+  showsVersions(pane: string): boolean;
+  /// Sets the diff the pane shows beside the panel (none: undefined).
+  setPaneDiff(pane: HistoryPane, diff: DiffLine[] | undefined): void;
   /// The note a pane shows, when there is one.
   paneNote(pane: string): PageNote | undefined;
   /// Whether the id is a note of the live list.
@@ -64,14 +71,14 @@ export interface VersionHistoryHost {
   /// Takes the note answered by a restore of `previousId`'s version: the
   /// live list gets it first, without the old note and any other note of
   /// its id; the pane's note id becomes its id, tabs that showed the old id
-  /// show the new one; then it opens in the pane (secondary: in place,
-  /// primary: `openNoteInPrimary`), and every other pane showing it gets its
-  /// stored body.
+  /// show the new one; then it opens in the pane (in the primary pane that
+  /// closes the panel), and every other pane showing it gets its stored
+  /// body.
   adoptRestoredNote(previousId: string, note: PageNote, pane: HistoryPane): void;
   /// Takes a note written as a copy of a version: first in the live list
   /// (without any other note of its id), persisted, the tag filter "all";
-  /// then it opens in a new tab of the secondary pane, or in the primary pane
-  /// in place of the active tab's note.
+  /// then it opens in a new tab of the second pane, or in the primary pane in
+  /// place of the active tab's note.
   adoptCopiedNote(note: PageNote, pane: HistoryPane): void;
 }
 
@@ -85,14 +92,10 @@ export interface HistoryCurrent {
   wordDelta?: number;
 }
 
-function isHistoryPane(pane: string): pane is HistoryPane {
-  return pane === 'primary' || pane === 'secondary';
-}
-
 export class VersionHistory {
   readonly #host: VersionHistoryHost;
   #toastTimer: ReturnType<typeof setTimeout> | undefined;
-  #toastPane = 'primary';
+  #toastPane = primaryPaneId;
   // Rises with every list load and every version load; an answer applies
   // only while its number is the newest.
   #listLoads = 0;
@@ -102,7 +105,7 @@ export class VersionHistory {
   #adopting = false;
 
   historyOpen = $state(false);
-  historyPane = $state<HistoryPane>('primary');
+  historyPane = $state<HistoryPane>(primaryPaneId);
   historyLoading = $state(false);
   historyError = $state('');
   historyMessage = $state('');
@@ -110,8 +113,6 @@ export class VersionHistory {
   historyNoteCreatedAt: number | undefined = $state(undefined);
   selectedVersionId = $state('');
   selectedVersion: VersionDetail | undefined = $state.raw(undefined);
-  versionDiff: DiffLine[] | undefined = $state.raw(undefined);
-  secondaryVersionDiff: DiffLine[] | undefined = $state.raw(undefined);
   versionToastMessage = $state('');
   versionToastKey = $state(0);
 
@@ -141,18 +142,13 @@ export class VersionHistory {
     return this.selectedVersionId !== '' && note !== undefined && this.#host.isLive(note.id);
   }
 
-  /// The diff shown in a pane, when there is one.
-  paneDiff(pane: HistoryPane): DiffLine[] | undefined {
-    return pane === 'secondary' ? this.secondaryVersionDiff : this.versionDiff;
-  }
-
   /// Opens the panel for a pane, or closes it when it is open for that pane.
   /// Moving the panel to another pane first gives the old pane its current
   /// text back. Extra panes have no version view: a request from one does
   /// nothing.
   async toggleHistory(pane: string = this.#host.activePane()): Promise<void> {
     this.historyMessage = '';
-    if (!isHistoryPane(pane)) return;
+    if (!this.#host.showsVersions(pane)) return;
     if (this.historyOpen && this.historyPane === pane) {
       this.#closeFor(pane);
       return;
@@ -217,7 +213,7 @@ export class VersionHistory {
       const diff =
         this.historyOpen && note && note.id === id ? await this.#diffAgainstNewest(note, this.noteVersions) : undefined;
       if (!current()) return;
-      this.#setDiff(pane, diff);
+      this.#host.setPaneDiff(pane, diff);
       this.#host.showCurrentInPane(pane);
       return;
     }
@@ -236,7 +232,7 @@ export class VersionHistory {
     this.selectedVersion = version;
     this.selectedVersionId = version.id;
     this.historyError = '';
-    this.#setDiff(pane, diff);
+    this.#host.setPaneDiff(pane, diff);
     this.#host.showVersionInPane(version, pane);
   }
 
@@ -256,7 +252,7 @@ export class VersionHistory {
     this.historyMessage = result.skipped ? historyTexts.unchanged : historyTexts.saved;
     this.historyError = '';
     this.#showToast(result.skipped ? historyTexts.toastUnchanged : historyTexts.toastSaved, pane);
-    if (!isHistoryPane(pane)) return;
+    if (!this.#host.showsVersions(pane)) return;
     this.#moveTo(pane);
     if (this.historyOpen) await this.loadHistory(note.id, pane);
   }
@@ -322,29 +318,30 @@ export class VersionHistory {
   }
 
   /// A note opened in the primary pane: the panel closes, and the version
-  /// selection, the diffs and the message are cleared. A version the
-  /// secondary pane showed for the panel goes back to its current text.
+  /// selection, the diffs and the message are cleared. A version another
+  /// pane showed for the panel goes back to its current text.
   primaryNoteOpened(): void {
-    const secondaryShown = this.historyOpen && this.historyPane === 'secondary' && this.selectedVersionId !== '';
+    const other = this.historyPane !== primaryPaneId ? this.historyPane : undefined;
+    const otherShown = other !== undefined && this.historyOpen && this.selectedVersionId !== '';
     this.#endLoads();
     this.historyOpen = false;
     this.historyMessage = '';
     this.selectedVersionId = '';
     this.selectedVersion = undefined;
-    this.versionDiff = undefined;
-    if (this.secondaryVersionDiff !== undefined || secondaryShown) {
-      this.secondaryVersionDiff = undefined;
-      if (secondaryShown) this.#host.showCurrentInPane('secondary');
-    }
+    this.#host.setPaneDiff(primaryPaneId, undefined);
+    if (other === undefined) return;
+    this.#host.setPaneDiff(other, undefined);
+    if (otherShown) this.#host.showCurrentInPane(other);
   }
 
-  /// A note opened in the secondary pane, or the pane closed: it has no
-  /// version view and no diff any more. The panel, when it belonged to the
-  /// pane, closes (except while a restore opens its answer there), so that
-  /// it never lists the versions of a note the pane no longer shows.
-  secondaryPaneChanged(): void {
-    this.secondaryVersionDiff = undefined;
-    if (this.historyPane !== 'secondary' || this.#adopting) return;
+  /// A note opened in a pane other than the primary one, or the pane
+  /// closed: it has no version view and no diff any more. The panel, when
+  /// it belonged to the pane, closes (except while a restore opens its
+  /// answer there), so that it never lists the versions of a note the pane
+  /// no longer shows.
+  paneChanged(pane: PaneId): void {
+    if (this.#host.showsVersions(pane)) this.#host.setPaneDiff(pane, undefined);
+    if (this.historyPane !== pane || this.#adopting) return;
     this.#endLoads();
     this.historyOpen = false;
     this.selectedVersionId = '';
@@ -387,7 +384,7 @@ export class VersionHistory {
     this.historyOpen = false;
     this.selectedVersionId = '';
     this.selectedVersion = undefined;
-    this.#setDiff(pane, undefined);
+    this.#host.setPaneDiff(pane, undefined);
     this.#host.showCurrentInPane(pane);
   }
 
@@ -396,11 +393,6 @@ export class VersionHistory {
     this.#listLoads++;
     this.#versionLoads++;
     this.historyLoading = false;
-  }
-
-  #setDiff(pane: HistoryPane, diff: DiffLine[] | undefined): void {
-    if (pane === 'secondary') this.secondaryVersionDiff = diff;
-    else this.versionDiff = diff;
   }
 
   // The version's body against the next older one's; an empty old side when

@@ -4,6 +4,7 @@ import { noteBody } from './front-matter';
 import { NativeApi } from './native-bridge';
 import { normalizeNote, type PageNote, type VersionDetail } from './note';
 import { Notices } from './notices.svelte';
+import type { DiffLine } from './text-diff';
 import { historyTexts, VersionHistory, versionToastMs, type HistoryPane, type VersionHistoryHost } from './version-history.svelte';
 
 const noteA = 'note-a';
@@ -103,6 +104,17 @@ class FakeHost implements VersionHistoryHost {
     return this.active;
   }
 
+  readonly diffs = new Map<string, DiffLine[]>();
+
+  showsVersions(pane: string): boolean {
+    return pane === 'primary' || pane === 'secondary';
+  }
+
+  setPaneDiff(pane: string, diff: DiffLine[] | undefined): void {
+    if (diff) this.diffs.set(pane, diff);
+    else this.diffs.delete(pane);
+  }
+
   paneNote(pane: string): PageNote | undefined {
     return this.panes.get(pane);
   }
@@ -123,7 +135,7 @@ class FakeHost implements VersionHistoryHost {
     this.log.push(`restored ${pane} ${previousId}`);
     this.panes.set(pane, restored);
     if (pane === 'primary') this.history.primaryNoteOpened();
-    else this.history.secondaryPaneChanged();
+    else this.history.paneChanged(pane);
   }
 
   adoptCopiedNote(copy: PageNote, pane: HistoryPane): void {
@@ -131,7 +143,7 @@ class FakeHost implements VersionHistoryHost {
     this.panes.set(pane, copy);
     this.live.add(copy.id);
     if (pane === 'primary') this.history.primaryNoteOpened();
-    else this.history.secondaryPaneChanged();
+    else this.history.paneChanged(pane);
   }
 }
 
@@ -152,8 +164,8 @@ function setup() {
   return { bridge, versions, host, history };
 }
 
-const diffText = (history: VersionHistory, pane: HistoryPane = 'primary') =>
-  history.paneDiff(pane)?.map((line) => `${line.type} ${line.text}`);
+const diffText = (host: FakeHost, pane: HistoryPane = 'primary') =>
+  host.diffs.get(pane)?.map((line) => `${line.type} ${line.text}`);
 
 beforeEach(() => {
   vi.useFakeTimers();
@@ -169,7 +181,7 @@ describe('opening and closing the panel', () => {
     expect(history.historyLoading).toBe(false);
     expect(history.noteVersions.map((version) => version.id)).toEqual(['1001', '1000']);
     expect(history.historyNoteCreatedAt).toBe(1234);
-    expect(diffText(history)).toEqual(['removed one three', 'added one three four']);
+    expect(diffText(host)).toEqual(['removed one three', 'added one three four']);
     expect(history.historyCurrent).toMatchObject({ wordCount: 3, wordDelta: 1, updatedAt: 5000 });
     expect(host.log).toEqual(['current primary']);
 
@@ -177,7 +189,7 @@ describe('opening and closing the panel', () => {
     await history.toggleHistory('primary');
     expect(history.historyOpen).toBe(false);
     expect(history.selectedVersionId).toBe('');
-    expect(history.versionDiff).toBeUndefined();
+    expect(host.diffs.get('primary')).toBeUndefined();
     expect(host.log.at(-1)).toBe('current primary');
   });
 
@@ -188,7 +200,7 @@ describe('opening and closing the panel', () => {
     await history.toggleHistory('secondary');
     expect(history.historyPane).toBe('secondary');
     expect(history.historyOpen).toBe(true);
-    expect(history.versionDiff).toBeUndefined();
+    expect(host.diffs.get('primary')).toBeUndefined();
     expect(history.selectedVersion).toBeUndefined();
     expect(host.log).toContain('current primary');
     expect(history.noteVersions).toEqual([]);
@@ -219,16 +231,16 @@ describe('opening and closing the panel', () => {
     host.panes.set('secondary', note(noteA, text(noteA, 'one three four')));
     await history.toggleHistory('secondary');
     await history.loadVersion('1000');
-    history.secondaryPaneChanged();
+    history.paneChanged('secondary');
     expect(history.historyOpen).toBe(false);
     expect(history.selectedVersionId).toBe('');
-    expect(history.secondaryVersionDiff).toBeUndefined();
+    expect(host.diffs.get('secondary')).toBeUndefined();
 
     await history.toggleHistory('secondary');
     await history.loadVersion('1000');
     history.primaryNoteOpened();
     expect(history.historyOpen).toBe(false);
-    expect(history.secondaryVersionDiff).toBeUndefined();
+    expect(host.diffs.get('secondary')).toBeUndefined();
     expect(host.log.at(-1)).toBe('current secondary');
   });
 
@@ -273,8 +285,8 @@ describe('showing a version', () => {
     await history.loadVersion('1001');
     expect(history.selectedVersionId).toBe('1001');
     expect(history.selectedVersion?.content).toBe(text(noteA, 'one three'));
-    expect(diffText(history)).toEqual(['removed one two', 'added one three']);
-    expect(history.versionDiff?.[1].parts).toEqual([
+    expect(diffText(host)).toEqual(['removed one two', 'added one three']);
+    expect(host.diffs.get('primary')?.[1].parts).toEqual([
       { text: 'one ', changed: false },
       { text: 'three', changed: true }
     ]);
@@ -283,17 +295,17 @@ describe('showing a version', () => {
   });
 
   it('shows the oldest version, or one whose older neighbour cannot be read, as all added', async () => {
-    const { history, bridge } = setup();
+    const { history, bridge, host } = setup();
     await history.toggleHistory();
     await history.loadVersion('1000');
-    expect(diffText(history)).toEqual(['added one two']);
+    expect(diffText(host)).toEqual(['added one two']);
 
     bridge.answer('read_note_version', (args: Record<string, unknown>) => {
       if (args.versionId === '1000') throw 'Could not read note version: Permission denied';
       return { id: '1001', savedAt: '1001', title: 'T', excerpt: '', wordCount: 2, content: text(noteA, 'a', 'b') };
     });
     await history.loadVersion('1001');
-    expect(diffText(history)).toEqual(['added a', 'added b']);
+    expect(diffText(host)).toEqual(['added a', 'added b']);
     expect(history.historyError).toBe('');
   });
 
@@ -334,7 +346,7 @@ describe('showing a version', () => {
     const { history, host } = setup();
     host.live.delete(noteA);
     await history.toggleHistory();
-    expect(history.versionDiff).toBeUndefined();
+    expect(host.diffs.get('primary')).toBeUndefined();
     expect(history.noteVersions).toHaveLength(2);
   });
 });

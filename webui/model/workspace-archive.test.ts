@@ -4,7 +4,7 @@ import { describe, expect, it } from 'vitest';
 import { tagFilter } from './filters';
 import { noteBody } from './front-matter';
 import { saveDelayMs } from './save-queue';
-import { noteText, workspaceHarness } from './testing/workspace-harness';
+import { extraPanes, noteText, workspaceHarness } from './testing/workspace-harness';
 import { idA, idB, textA, seedTwo, noteRecord, fakeClockEachTest } from './testing/store-fixtures';
 import type { Workspace } from './workspace.svelte';
 
@@ -43,7 +43,7 @@ describe('archive, delete and restore', () => {
     await store.moves.deleteNoteForPane('primary');
     expect(store.library.notes).toHaveLength(1);
     expect(noteBody(store.library.notes[0].content)).toBe('# ');
-    expect(store.panes.editorTabs.map((tab) => tab.noteId)).toEqual([store.library.notes[0].id]);
+    expect(store.panes.primary.tabs.map((tab) => tab.noteId)).toEqual([store.library.notes[0].id]);
     expect(store.library.recentlyDeletedNotes.map((note) => note.id)).toEqual([idA]);
   });
 
@@ -69,12 +69,12 @@ describe('archive, delete and restore', () => {
     const { store, connect } = await workspaceHarness({ seed: seedTwo });
     await store.panes.splitRight();
     await store.panes.splitRight();
-    const extra = store.panes.extraPanes[0].id;
+    const extra = extraPanes(store)[0].id;
     connect(extra);
-    store.panes.openNoteInExtraPane(extra, store.library.notes.find((note) => note.id === idB)!);
+    store.panes.open(extra, store.library.notes.find((note) => note.id === idB)!);
     await store.moves.deleteNoteFromSidebar(store.library.notes.find((note) => note.id === idB)!);
     expect(store.library.recentlyDeletedNotes.map((note) => note.id)).toEqual([idB]);
-    const pane = store.panes.extraPanes[0];
+    const pane = extraPanes(store)[0];
     expect(pane.noteId).not.toBe(idB);
     expect(store.library.notes.some((note) => note.id === pane.noteId)).toBe(true);
     expect(pane.tabs.map((tab) => tab.id)).toContain(pane.activeTabId);
@@ -96,7 +96,7 @@ describe('archive, delete and restore', () => {
     expect([store.moves.deletedEditDialogOpen, store.moves.deletedEditError]).toEqual([true, 'Could not restore note: busy']);
     bridge.answer('restore_deleted_note', { ...noteRecord('old', noteText('old', [], '# Old')) });
     await store.moves.restoreSelectedReadOnlyNote();
-    expect([store.moves.deletedEditDialogOpen, store.library.selectedTagId, store.panes.isViewingDeletedNote, primary.readOnly]).toEqual([false, 'all', false, false]);
+    expect([store.moves.deletedEditDialogOpen, store.library.selectedTagId, store.panes.primary.shows === 'deleted', primary.readOnly]).toEqual([false, 'all', false, false]);
     expect(store.library.notes[0].id).toBe('old');
     expect(store.library.recentlyDeletedNotes).toEqual([]);
   });

@@ -13,7 +13,7 @@ describe('edits across panes and todos', () => {
     const { store, primary, connect } = await workspaceHarness({ seed: seedTwo });
     await store.panes.splitRight();
     const secondary = connect('secondary');
-    store.panes.openNoteInSecondary(store.library.notes.find((note) => note.id === idA)!);
+    store.panes.open('secondary', store.library.notes.find((note) => note.id === idA)!);
     secondary.selection = { anchor: 3, head: 3 };
     primary.type('Hi ');
     expect(secondary.text).toBe(primary.text);

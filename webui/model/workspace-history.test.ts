@@ -12,7 +12,7 @@ describe('version history in the store', () => {
     const { store, primary, connect, bridge, wait } = await workspaceHarness({ seed: seedTwo });
     await store.panes.splitRight();
     const secondary = connect('secondary');
-    store.panes.openNoteInSecondary(store.library.notes.find((note) => note.id === idA)!);
+    store.panes.open('secondary', store.library.notes.find((note) => note.id === idA)!);
     store.panes.setActiveEditorPane('primary');
     const old = noteText(idA, ['work'], '# Alpha', '', 'old text');
     bridge
@@ -21,12 +21,12 @@ describe('version history in the store', () => {
       .answer('restore_note_version', noteRecord(idA, old));
     await store.history.toggleHistory('primary');
     await store.history.loadVersion('v1');
-    expect(store.panes.isViewingVersion).toBe(true);
+    expect(store.panes.primary.shows === 'version').toBe(true);
     expect(primary.text).toBe(noteBody(old));
     expect(secondary.text).toBe(noteBody(textA));
     await store.history.restoreSelectedVersion();
     await wait();
-    expect(store.panes.isViewingVersion).toBe(false);
+    expect(store.panes.primary.shows === 'version').toBe(false);
     expect([primary.text, secondary.text]).toEqual([noteBody(old), noteBody(old)]);
     expect(primary.readOnly).toBe(false);
 

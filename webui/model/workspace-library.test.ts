@@ -201,12 +201,12 @@ describe('changes made outside the page', () => {
     expect(disk.text(idA)).not.toContain('Mine');
     expect(store.library.notes.find((note) => note.id === idA)!.content).toBe(disk.text(idA));
     // The tab strip holds the note and, active, the marked copy after it.
-    const tabs = store.panes.editorTabsView;
+    const tabs = store.panes.tabViews('primary');
     expect(tabs.map((tab) => [tab.noteId, tab.conflict])).toEqual([
       [idA, undefined],
       [copy.id, 'Conflict copy of Theirs']
     ]);
-    expect(store.panes.activeTabId).toBe(tabs[1].id);
+    expect(store.panes.primary.activeTabId).toBe(tabs[1].id);
     store.panes.selectEditorTab(tabs[0].id);
     expect(primary.text).toBe(noteBody(disk.text(idA)!));
   });
@@ -242,7 +242,7 @@ describe('mended save paths', () => {
     const { store, primary, connect, disk, wait } = await workspaceHarness({ seed: seedTwo });
     await store.panes.splitRight();
     const secondary = connect('secondary');
-    store.panes.openNoteInSecondary(store.library.notes.find((note) => note.id === idA)!);
+    store.panes.open('secondary', store.library.notes.find((note) => note.id === idA)!);
     primary.type('P');
     expect(secondary.text).toBe(primary.text);
     disk.writeOutside(idA, withLine(textA, 'eight', 'EIGHT'));
@@ -363,9 +363,9 @@ describe('the sync base', () => {
     await store.panes.splitRight();
     const secondary = connect('secondary');
     primary.type('P');
-    store.panes.openNoteInSecondary(store.library.notes.find((note) => note.id === idB)!);
+    store.panes.open('secondary', store.library.notes.find((note) => note.id === idB)!);
     secondary.type('S');
-    store.panes.openNoteInPrimary(store.library.notes.find((note) => note.id === idB)!);
+    store.panes.open('primary', store.library.notes.find((note) => note.id === idB)!);
     await wait(saveDelayMs * 2);
     expect(disk.text(idA)).toContain('P# Alpha');
     expect(disk.text(idB)).toContain('S# Beta');
@@ -383,7 +383,7 @@ describe('files that vanish from the folder', () => {
       }
     });
     // The pane shows a note that stays.
-    store.panes.openNoteInPrimary(store.library.notes.find((note) => note.id === idC)!);
+    store.panes.open('primary', store.library.notes.find((note) => note.id === idC)!);
     const held = bridge.hold('reconcile_notes');
     disk.removeOutside(idA);
     await held.arrived;

@@ -63,14 +63,14 @@ describe('versions of an archived or deleted note', () => {
       before: answerVersions
     });
     const moved = (list === 'archived' ? store.library.archivedNotes : store.library.recentlyDeletedNotes)[0];
-    const flags = () => [store.panes.isViewingArchivedNote, store.panes.isViewingDeletedNote];
+    const flags = () => [store.panes.primary.shows === 'archived', store.panes.primary.shows === 'deleted'];
     const readOnlyFlags = list === 'archived' ? [true, false] : [false, true];
     store.panes.loadNoteFromSidebar(moved);
     expect(flags()).toEqual(readOnlyFlags);
 
     await store.history.toggleHistory('primary');
     await store.history.loadVersion('1700000000000');
-    expect(store.panes.isViewingVersion).toBe(true);
+    expect(store.panes.primary.shows === 'version').toBe(true);
     expect(flags()).toEqual([false, false]);
     expect(primary.text).toBe('# Old\n\nold text');
     expect(primary.readOnly).toBe(true);
@@ -85,7 +85,7 @@ describe('versions of an archived or deleted note', () => {
     expect(store.library.notes.some((note) => note.id === idGone)).toBe(false);
 
     await store.history.toggleHistory('primary');
-    expect(store.panes.isViewingVersion).toBe(false);
+    expect(store.panes.primary.shows === 'version').toBe(false);
     expect(flags()).toEqual(readOnlyFlags);
     expect(primary.text).toBe('# Gone\n\nmoved text');
     expect(primary.readOnly).toBe(true);

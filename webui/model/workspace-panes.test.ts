@@ -56,7 +56,7 @@ describe('pane search', () => {
     store.search.openNoteSearch('secondary');
     store.search.openNoteSearch('primary');
     expect(store.search.noteSearch('primary')).toEqual({ open: true, query: '', focusToken: 2 });
-    expect(store.search.secondarySearchOpen).toBe(false);
+    expect(store.panes.noteSearch('secondary').open).toBe(false);
   });
 
   it('highlights, moves, replaces and closes through the pane editor', async () => {
@@ -79,7 +79,7 @@ describe('pane search', () => {
     store.search.openNoteSearch('primary');
     store.search.setNoteSearchQuery('primary', 'beta');
     primary.calls.length = 0;
-    store.panes.openNoteInPrimary(store.library.notes.find((note) => note.id === idB)!);
+    store.panes.open('primary', store.library.notes.find((note) => note.id === idB)!);
     expect(primary.calls).toContain('query beta');
   });
 
@@ -89,7 +89,7 @@ describe('pane search', () => {
     store.search.setNoteSearchQuery('primary', 'one');
     await store.moves.archiveNoteForPane('primary');
     await wait();
-    store.panes.openNoteInPrimary(store.library.archivedNotes[0]);
+    store.panes.open('primary', store.library.archivedNotes[0]);
     expect(store.search.canReplaceInPane('primary')).toBe(false);
     primary.calls.length = 0;
     store.search.replaceAllNoteSearchMatches('primary', 'x');
@@ -103,7 +103,7 @@ describe('pane search', () => {
     const extra = connect('split-3');
     store.search.openNoteSearch('split-3');
     store.search.setNoteSearchQuery('split-3', 'x');
-    expect(store.panes.extraSplitPaneViews[0]).toMatchObject({ searchOpen: true, searchQuery: 'x', searchFocusToken: 1 });
+    expect(store.panes.noteSearch('split-3')).toMatchObject({ open: true, query: 'x', focusToken: 1 });
     expect(extra.calls).toContain('query x');
     store.search.openNoteSearch('secondary');
     await store.panes.closeSplit('secondary');

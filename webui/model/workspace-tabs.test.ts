@@ -4,7 +4,7 @@
 import { describe, expect, it } from 'vitest';
 import { noteBody } from './front-matter';
 import { saveDelayMs } from './save-queue';
-import { workspaceHarness } from './testing/workspace-harness';
+import { extraPanes, workspaceHarness } from './testing/workspace-harness';
 import { idA, idB, textA, textB, seedTwo, fakeClockEachTest } from './testing/store-fixtures';
 
 fakeClockEachTest();
@@ -23,7 +23,7 @@ describe('panes never stay on a missing note', () => {
     expect(disk.text(idA)).toContain('!# Alpha');
     expect(disk.text(idB)).toBe(textB);
     // Stored again, it stays when the pane leaves it.
-    store.panes.openNoteInPrimary(store.library.notes.find((note) => note.id === idB)!);
+    store.panes.open('primary', store.library.notes.find((note) => note.id === idB)!);
     expect(store.library.notes.map((note) => note.id).sort()).toEqual([idA, idB]);
   });
 
@@ -32,7 +32,7 @@ describe('panes never stay on a missing note', () => {
     disk.removeOutside(idA);
     await wait();
     expect(store.library.notes.map((note) => note.id).sort()).toEqual([idA, idB]);
-    store.panes.openNoteInPrimary(store.library.notes.find((note) => note.id === idB)!);
+    store.panes.open('primary', store.library.notes.find((note) => note.id === idB)!);
     await wait(saveDelayMs);
     expect(store.library.notes.map((note) => note.id)).toEqual([idB]);
     expect(bridge.callsOf('write_note_file')).toHaveLength(0);
@@ -44,7 +44,7 @@ describe('panes never stay on a missing note', () => {
     await wait();
     disk.writeOutside(idA, textA);
     await wait();
-    store.panes.openNoteInPrimary(store.library.notes.find((note) => note.id === idB)!);
+    store.panes.open('primary', store.library.notes.find((note) => note.id === idB)!);
     expect(store.library.notes.map((note) => note.id).sort()).toEqual([idA, idB]);
   });
 
@@ -70,26 +70,26 @@ describe('tabs and splits', () => {
     const { store, primary } = await workspaceHarness({ seed: seedTwo });
     await store.panes.createEditorTab('primary');
     primary.type('New');
-    const [first, second] = store.panes.editorTabs;
+    const [first, second] = store.panes.primary.tabs;
     store.panes.selectEditorTab(first.id);
     expect(store.panes.selectedNoteId).toBe(idA);
     expect(primary.text).toBe(noteBody(textA));
     store.panes.closeEditorTab(first.id);
-    expect(store.panes.editorTabs).toEqual([second]);
+    expect(store.panes.primary.tabs).toEqual([second]);
     expect(store.panes.selectedNoteId).toBe(second.noteId);
     expect(primary.text).toBe('# New');
     store.panes.closeEditorTab(second.id);
-    expect(store.panes.editorTabs).toEqual([second]);
+    expect(store.panes.primary.tabs).toEqual([second]);
   });
 
   it('nests splits up to six panes, numbers extra panes once, and limits ratios', async () => {
     const { store } = await workspaceHarness({ seed: seedTwo });
     for (let i = 0; i < 6; i++) await store.panes.splitRight();
     expect(store.panes.editorPaneCount).toBe(6);
-    expect(store.panes.extraPanes.map((pane) => pane.id)).toEqual(['split-3', 'split-4', 'split-5', 'split-6']);
+    expect(extraPanes(store).map((pane) => pane.id)).toEqual(['split-3', 'split-4', 'split-5', 'split-6']);
     await store.panes.closeSplit('split-6');
     await store.panes.splitDown();
-    expect(store.panes.extraPanes.at(-1)?.id).toBe('split-7');
+    expect(extraPanes(store).at(-1)?.id).toBe('split-7');
     store.panes.resizeSplitPane('', 0.95);
     store.panes.resizeSplitPane('second', 0.05);
     const root = store.panes.splitLayout;
@@ -115,6 +115,6 @@ describe('closing splits', () => {
     });
     await store.panes.closeSplit('primary');
     expect(store.panes.splitLayout).toEqual({ type: 'leaf', pane: 'primary' });
-    expect([store.panes.extraPanes, store.panes.activeEditorPane]).toEqual([[], 'primary']);
+    expect([extraPanes(store), store.panes.activeEditorPane]).toEqual([[], 'primary']);
   });
 });

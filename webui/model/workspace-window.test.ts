@@ -76,9 +76,10 @@ describe('focus mode', () => {
     ['open sidebars, left at the bottom edge', false, 'bottom edge', true]
   ])('%s', async (_name, collapsed, leave, collapsedAfter) => {
     const { store } = await workspaceHarness({ seed });
+    await store.panes.splitRight();
     store.chrome.sidebarsCollapsed = collapsed;
     store.chrome.toggleFocusMode();
-    expect([store.chrome.focusMode, store.chrome.sidebarsCollapsed, store.chrome.titlebarActionsHidden, store.chrome.secondaryTitlebarActionsHidden]).toEqual([
+    expect([store.chrome.focusMode, store.chrome.sidebarsCollapsed, store.chrome.titlebarActionsHidden, store.panes.pane('secondary')!.barsHidden]).toEqual([
       true,
       true,
       true,
@@ -105,9 +106,26 @@ describe('focus mode', () => {
 
   it('opening a note in the primary pane shows its title-bar actions while focus mode stays on', async () => {
     const { store } = await workspaceHarness({ seed });
+    await store.panes.splitRight();
+    store.panes.setActiveEditorPane('primary');
     store.chrome.toggleFocusMode();
     store.panes.loadNoteFromSidebar(store.library.notes[1]);
-    expect([store.chrome.focusMode, store.chrome.titlebarActionsHidden, store.chrome.secondaryTitlebarActionsHidden]).toEqual([true, false, true]);
+    expect([store.chrome.focusMode, store.chrome.titlebarActionsHidden, store.panes.pane('secondary')!.barsHidden]).toEqual([true, false, true]);
+  });
+
+  it('a further split pane follows the primary pane\'s title-bar actions, the second pane has its own', async () => {
+    const { store } = await workspaceHarness({ seed });
+    await store.panes.splitRight();
+    store.chrome.toggleFocusMode();
+    await store.panes.splitRight();
+    const hidden = () => ['primary', 'secondary', 'split-3'].map((pane) => store.panes.pane(pane)!.barsHidden);
+    expect(hidden()).toEqual([true, true, true]);
+    store.panes.open('secondary', store.library.notes[1]);
+    expect(hidden()).toEqual([true, false, true]);
+    store.panes.open('split-3', store.library.notes[0]);
+    expect(hidden()).toEqual([true, false, true]);
+    store.panes.open('primary', store.library.notes[0]);
+    expect(hidden()).toEqual([false, false, false]);
   });
 });
 

@@ -35,7 +35,7 @@ import { PageChrome } from './page-chrome.svelte';
 import { PaneEditing } from './pane-editing.svelte';
 import { PaneSearch } from './pane-search.svelte';
 import { PendingHandOver, type EditorPlace } from './pending-hand-over';
-import { Panes } from './panes.svelte';
+import { Panes, primaryPaneId } from './panes.svelte';
 import { Settings, localStorageOrNull, type SettingsStorage } from './settings.svelte';
 import { TagCustomization } from './tag-customization.svelte';
 import { normalizeTagPath } from './tags';
@@ -44,7 +44,7 @@ import { VersionHistory } from './version-history.svelte';
 export { icloudWaitMs } from './note-library.svelte';
 export type { NoteStatsInfo } from './note-actions.svelte';
 export type { MobilePane, WorkspaceMode } from './page-chrome.svelte';
-export type { EditorTab, EditorTabView, ExtraPane, ExtraPaneView } from './panes.svelte';
+export type { EditorTab, EditorTabView, NoteSearchState, Pane, PaneShows } from './panes.svelte';
 export type { PaneId, SplitDirection, SplitLayout } from './split-layout';
 
 export interface WorkspaceOptions {
@@ -108,6 +108,8 @@ export class Workspace {
       notices: this.notices,
       flush: () => library.flush(),
       activePane: () => panes.activeEditorPane,
+      showsVersions: (pane) => panes.pane(pane)?.full ?? false,
+      setPaneDiff: (pane, diff) => panes.setDiff(pane, diff),
       paneNote: (pane) => panes.paneNote(pane),
       isLive: (id) => library.isLive(id),
       showVersionInPane: (version, pane) => panes.showVersionInPane(version, pane),
@@ -169,9 +171,9 @@ export class Workspace {
 
   /// The primary editor's live note and selection, or null.
   editorPlace(): EditorPlace | null {
-    const id = this.panes.paneNoteId('primary');
-    const editor = this.editing.editor('primary');
-    if (id === undefined || !editor || !this.library.isLive(id) || this.panes.showsVersion('primary')) return null;
+    const { noteId: id, shows } = this.panes.primary;
+    const editor = this.editing.editor(primaryPaneId);
+    if (!editor || !this.library.isLive(id) || shows === 'version') return null;
     const { anchor, head } = editor.getSelection();
     return { id, anchor, head };
   }
@@ -231,7 +233,7 @@ export class Workspace {
     this.chrome.mobilePane = 'notes';
     this.library.selectFilter(filter);
     const list = this.library.notesForFilter(filter);
-    if (!list.some((note) => note.id === this.panes.selectedNoteId) && list.length > 0) this.panes.openNoteInPrimary(list[0]);
+    if (!list.some((note) => note.id === this.panes.selectedNoteId) && list.length > 0) this.panes.open(primaryPaneId, list[0]);
   }
 
   /// The pane that has focus.

@@ -54,7 +54,7 @@ describe('focus after the layers over the editor', () => {
     const search = document.createElement('input');
     document.body.append(search);
     search.focus();
-    store.panes.openNoteInSecondary(store.library.notes.find((note) => note.id === idA)!);
+    store.panes.open('secondary', store.library.notes.find((note) => note.id === idA)!);
     await settle(20);
     expect(focusedPane()).toBe('secondary');
   });

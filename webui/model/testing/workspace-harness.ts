@@ -5,7 +5,7 @@ import { vi } from 'vitest';
 import { FakeBridge } from '$bridge/fake';
 import { formatTagsLine } from '../front-matter';
 import { NativeApi } from '../native-bridge';
-import { Workspace, type PaneId } from '../workspace.svelte';
+import { Workspace, type Pane, type PaneId } from '../workspace.svelte';
 import { FakeEditor } from './fake-editor';
 import { FakeNativeStore } from './fake-native-store';
 
@@ -74,4 +74,12 @@ export async function workspaceHarness(options: HarnessOptions = {}): Promise<Ha
     await started;
   }
   return { bridge, disk, store, storage, primary, connect, wait };
+}
+
+/// The records of the split panes beyond the second, in the order they were made.
+export function extraPanes(store: Workspace): Pane[] {
+  return store.panes
+    .paneIds()
+    .map((id) => store.panes.pane(id)!)
+    .filter((pane) => !pane.full);
 }

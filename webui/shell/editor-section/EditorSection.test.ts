@@ -79,11 +79,11 @@ describe('note actions menu items', () => {
   it('offers only the restore rows for the primary pane on archived and deleted notes', async () => {
     const { store } = await boot();
     await store.moves.archiveNoteForPane('primary');
-    store.panes.openNoteInPrimary(store.library.archivedNotes[0]);
+    store.panes.open('primary', store.library.archivedNotes[0]);
     expect(labels(store, 'primary').slice(-2)).toEqual(['Show in File Manager', 'Restore Note']);
-    store.panes.openNoteInPrimary(store.library.notes[0]);
+    store.panes.open('primary', store.library.notes[0]);
     await store.moves.deleteNoteForPane('primary');
-    store.panes.openNoteInPrimary(store.library.recentlyDeletedNotes[0]);
+    store.panes.open('primary', store.library.recentlyDeletedNotes[0]);
     expect(labels(store, 'primary').slice(-2)).toEqual(['Restore Note', 'Permanently Delete Note']);
   });
 });
@@ -100,7 +100,7 @@ describe('title bar, tabs and menus', () => {
     expect(store.panes.selectedNoteId).toBe(idA);
     click(byLabel('Close Alpha'));
     expect($('.editor-tabs')).toBeNull();
-    expect(store.panes.editorTabs).toHaveLength(1);
+    expect(store.panes.primary.tabs).toHaveLength(1);
   });
 
   it('opens the menu, runs an item after closing it, and closes on Escape and outside presses', async () => {
@@ -209,7 +209,7 @@ describe('tag bar and picker', () => {
   it('makes the bar read-only over an archived note', async () => {
     const { store, $, byLabel } = await boot();
     await store.moves.archiveNoteForPane('primary');
-    store.panes.openNoteInPrimary(store.library.archivedNotes[0]);
+    store.panes.open('primary', store.library.archivedNotes[0]);
     flushSync();
     expect((byLabel('Edit work/q1') as HTMLButtonElement).disabled).toBe(true);
     expect($('.tag-add')).toBeNull();
@@ -234,7 +234,7 @@ describe('search bar', () => {
     expect(byLabel('Search current note')).not.toBeNull();
     key(input, 'Escape');
     expect(byLabel('Search current note')).toBeNull();
-    expect(store.search.searchOpen).toBe(false);
+    expect(store.panes.noteSearch('primary').open).toBe(false);
   });
 
   it('closes the whole bar on one Escape in the search input, and on Escape from the document', async () => {
@@ -250,13 +250,13 @@ describe('search bar', () => {
     flushSync();
     key(stack('Primary editor pane').querySelector('.cm-content')!, 'Escape');
     expect(search()).toBeNull();
-    expect(store.search.searchOpen).toBe(false);
+    expect(store.panes.noteSearch('primary').open).toBe(false);
   });
 
   it('offers no replace toggle over an archived note', async () => {
     const { store, byLabel } = await boot();
     await store.moves.archiveNoteForPane('primary');
-    store.panes.openNoteInPrimary(store.library.archivedNotes[0]);
+    store.panes.open('primary', store.library.archivedNotes[0]);
     store.search.openNoteSearch('primary');
     flushSync();
     expect(byLabel('Search current note')).not.toBeNull();
@@ -270,7 +270,7 @@ describe('scroll boxes', () => {
     const box = $('.editor-single-scroller')!;
     box.scrollTop = 400;
     expect(box.scrollTop).toBe(400);
-    store.panes.openNoteInPrimary(store.library.notes[1]);
+    store.panes.open('primary', store.library.notes[1]);
     await settle(16);
     expect(box.scrollTop).toBe(0);
     box.scrollTop = 300; // the editor's own measuring scrolled it again
@@ -309,7 +309,7 @@ describe('format bar', () => {
     expect($('.editor-format-bar')).toBeNull();
     store.settings.showFormatBar.current = true;
     await store.moves.archiveNoteForPane('primary');
-    store.panes.openNoteInPrimary(store.library.archivedNotes[0]);
+    store.panes.open('primary', store.library.archivedNotes[0]);
     flushSync();
     expect($('.editor-format-bar')).toBeNull();
   });

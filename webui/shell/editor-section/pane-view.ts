@@ -1,70 +1,69 @@
-/// What one pane's chrome shows, read from the workspace store: its tabs,
-/// tags and labels, whether its bars are read-only, and which note actions
-/// its menu offers.
+/// What one pane's chrome shows, read from the pane's record in the
+/// workspace store: its tabs, tags and labels, whether its bars are
+/// read-only, and which note actions its menu offers.
 
 import { formatShortcut, shortcutLabel, shortcutSpokenLabel } from '$editor';
-import { parseTagInput } from '$model';
-import type { EditorTabView, PaneId, Workspace } from '$model/workspace.svelte';
+import type { EditorTabView, Pane, PaneId, Workspace } from '$model/workspace.svelte';
 
-export type PaneKind = 'primary' | 'secondary' | 'extra';
-
-export function paneKind(pane: PaneId): PaneKind {
-  return pane === 'primary' || pane === 'secondary' ? pane : 'extra';
+/// The names of a pane's parts for assistive technology.
+export interface PaneLabels {
+  stack: string;
+  tags: string;
+  search: string;
+  diff: string;
 }
 
-export const stackLabels: Record<PaneKind, string> = {
-  primary: 'Primary editor pane',
-  secondary: 'Secondary editor pane',
-  extra: 'Split editor pane'
+const primaryLabels: PaneLabels = { stack: 'Primary editor pane', tags: 'Note tags', search: 'Search current note', diff: 'Version diff' };
+const secondLabels: PaneLabels = {
+  stack: 'Secondary editor pane',
+  tags: 'Second note tags',
+  search: 'Search second note',
+  diff: 'Second editor version diff'
 };
+const splitLabels: PaneLabels = { ...secondLabels, stack: 'Split editor pane', tags: 'Split note tags' };
 
-export const tagBarLabels: Record<PaneKind, string> = {
-  primary: 'Note tags',
-  secondary: 'Second note tags',
-  extra: 'Split note tags'
-};
+/// The labels of a pane: the primary pane's, the second pane's, or those of
+/// a further split pane.
+export function paneLabels(store: Workspace, pane: PaneId): PaneLabels {
+  const record = store.panes.pane(pane);
+  return record?.primary ? primaryLabels : record?.full ? secondLabels : splitLabels;
+}
 
 export function paneTabs(store: Workspace, pane: PaneId): { tabs: EditorTabView[]; activeTabId: string } {
-  if (pane === 'primary') return { tabs: store.panes.editorTabsView, activeTabId: store.panes.activeTabId };
-  if (pane === 'secondary') return { tabs: store.panes.secondaryEditorTabsView, activeTabId: store.panes.secondaryActiveTabId };
-  const extra = store.panes.extraSplitPaneViews.find((each) => each.id === pane);
-  return { tabs: extra?.tabs ?? [], activeTabId: extra?.activeTabId ?? '' };
+  return { tabs: store.panes.tabViews(pane), activeTabId: store.panes.pane(pane)?.activeTabId ?? '' };
 }
 
 /// The pane's tags as its tag field holds them.
 export function paneTags(store: Workspace, pane: PaneId): string[] {
-  if (pane === 'primary') return store.panes.currentTags;
-  if (pane === 'secondary') return store.panes.secondaryTags;
-  return store.panes.extraSplitPaneViews.find((each) => each.id === pane)?.tags ?? parseTagInput('');
+  return store.panes.paneTags(pane);
 }
 
 /// The first pane whose search bar is open: the primary pane, the second
 /// pane, then the extra panes in order.
 export function firstOpenSearchPane(store: Workspace): PaneId | undefined {
-  const panes: PaneId[] = ['primary', ...(store.panes.splitOpen ? ['secondary' as const] : []), ...store.panes.extraPanes.map((extra) => extra.id)];
-  return panes.find((pane) => store.search.noteSearch(pane).open);
+  return store.panes.paneIds().find((pane) => store.panes.noteSearch(pane).open);
 }
 
-/// Whether the pane's title-bar actions are hidden (focus mode); extra
-/// panes follow the primary one.
+/// Whether the pane's title-bar actions are hidden (focus mode).
 export function titlebarHidden(store: Workspace, pane: PaneId): boolean {
-  return pane === 'secondary' ? store.chrome.secondaryTitlebarActionsHidden : store.chrome.titlebarActionsHidden;
+  return (store.panes.pane(pane) ?? store.panes.primary).barsHidden;
 }
 
 /// Whether a pane shows a version comparison: while the pane has a diff,
 /// that of a saved version or, with the panel open, that of the current
 /// text against the newest version.
 export function showsComparison(store: Workspace, pane: PaneId): boolean {
-  if (pane === 'primary') return store.history.versionDiff !== undefined;
-  if (pane === 'secondary') return store.history.secondaryVersionDiff !== undefined;
-  return false;
+  return store.panes.pane(pane)?.diff !== undefined;
 }
 
-/// The tag bar is read-only over a comparison and over the primary pane's
-/// archived or deleted note.
+function showsReadOnlyNote(record: Pane | undefined): boolean {
+  return record?.shows === 'archived' || record?.shows === 'deleted';
+}
+
+/// The tag bar is read-only over a comparison and over an archived or
+/// deleted note.
 export function tagsReadOnly(store: Workspace, pane: PaneId): boolean {
-  if (pane === 'primary') return showsComparison(store, pane) || store.panes.isViewingArchivedNote || store.panes.isViewingDeletedNote;
-  return showsComparison(store, pane);
+  return showsComparison(store, pane) || showsReadOnlyNote(store.panes.pane(pane));
 }
 
 export interface NoteActionItem {
@@ -86,7 +85,8 @@ function shortcutOf(id: string | undefined) {
 
 /// The items of a pane's note actions menu, top to bottom.
 export function noteActionItems(store: Workspace, pane: PaneId): NoteActionItem[] {
-  const kind = paneKind(pane);
+  const record = store.panes.pane(pane);
+  const full = record?.full ?? false;
   const item = (label: string, icon: string, shortcut: string | undefined, run: () => unknown, extra: Partial<NoteActionItem> = {}) => ({
     label,
     icon,
@@ -100,7 +100,7 @@ export function noteActionItems(store: Workspace, pane: PaneId): NoteActionItem[
   ];
   if (store.panes.canCloseSplit) items.push(item('Close Split', 'close-split', 'close-split', () => store.panes.closeSplit(pane)));
   items.push(item('Enter Focus Mode', 'focus', 'focus-mode', () => store.chrome.enterFocusMode()));
-  if (kind !== 'extra') {
+  if (full) {
     items.push(item('Version History', 'history', 'version-history', () => store.history.toggleHistory(pane)));
   }
   items.push(
@@ -109,11 +109,10 @@ export function noteActionItems(store: Workspace, pane: PaneId): NoteActionItem[
     item('Stats', 'stats', 'note-stats', () => store.actions.openNoteStats(pane)),
     item(shortcutLabel('show-in-finder'), 'finder', 'show-in-finder', () => store.actions.showNoteInFinderForPane(pane))
   );
-  if (kind === 'extra') return items;
-  const readOnly = kind === 'primary' && (store.panes.isViewingArchivedNote || store.panes.isViewingDeletedNote);
-  if (readOnly) {
+  if (!full) return items;
+  if (showsReadOnlyNote(record)) {
     items.push(item('Restore Note', 'restore', undefined, () => store.moves.restoreReadOnlyNoteForPane(pane), { keepsActivePane: true }));
-    if (store.panes.isViewingDeletedNote) {
+    if (record?.shows === 'deleted') {
       items.push(
         item('Permanently Delete Note', 'trash', undefined, () => store.moves.requestPermanentDeleteSelectedNote(), {
           keepsActivePane: true,

@@ -144,7 +144,7 @@ describe('controls', () => {
     expect(String(copy.args.id)).toMatch(/^copy-\d+$/);
     expect(String(copy.args.content)).toContain('# Alpha v3');
 
-    harness.store.panes.openNoteInPrimary(harness.store.library.notes.find((note) => note.id === idA)!);
+    harness.store.panes.open('primary', harness.store.library.notes.find((note) => note.id === idA)!);
     await harness.store.history.toggleHistory('primary');
     await harness.wait();
     flushSync();

@@ -84,7 +84,7 @@ describe('dialogs of read-only notes', () => {
         props: {
           moves,
           get archived() {
-            return panes.isViewingArchivedNote;
+            return panes.primary.shows === 'archived';
           }
         }
       }),
@@ -93,7 +93,7 @@ describe('dialogs of read-only notes', () => {
     flushSync();
     const show = (id: string) => {
       const note = [...harness.store.library.archivedNotes, ...harness.store.library.recentlyDeletedNotes].find((each) => each.id === id)!;
-      harness.store.panes.openNoteInPrimary(note);
+      harness.store.panes.open('primary', note);
       flushSync();
     };
     const press = async (label: string) => {
@@ -120,7 +120,7 @@ describe('dialogs of read-only notes', () => {
     await press('Restore');
     expect(dialog()).toBeNull();
     expect(store.library.notes[0].id).toBe(id);
-    expect(store.panes.isViewingArchivedNote || store.panes.isViewingDeletedNote).toBe(false);
+    expect(store.panes.primary.shows === 'archived' || store.panes.primary.shows === 'deleted').toBe(false);
   });
 
   it('keeps the restore dialog open with the error when the restore fails; Cancel clears it', async () => {

@@ -45,7 +45,7 @@ describe('read-only notes in the page', () => {
     await wait();
     expect(dialogTitle()).toBeNull();
     expect(workspace.panes.selectedNoteId).toBe(deleted);
-    expect(workspace.panes.isViewingDeletedNote).toBe(false);
+    expect(workspace.panes.primary.shows === 'deleted').toBe(false);
     const afterRestore = new KeyboardEvent('keydown', { key: 'x', bubbles: true, cancelable: true });
     view().contentDOM.dispatchEvent(afterRestore);
     expect(afterRestore.defaultPrevented).toBe(false);

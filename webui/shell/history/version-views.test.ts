@@ -117,7 +117,7 @@ describe('VersionBars', () => {
     mounted.push(mount(VersionBars, { target: document.body, props: { store, pane: 'secondary' } }));
     await store.history.toggleHistory('secondary');
     await store.history.loadVersion('v1');
-    store.panes.openNoteInPrimary(store.library.archivedNotes[0]);
+    store.panes.open('primary', store.library.archivedNotes[0]);
     flushSync();
     expect(texts('.read-only-bar .version-preview-label')).toEqual(['Note archived on May 17, 2:05 PM']);
     await click(document.querySelector('.read-only-bar .version-preview-restore'));

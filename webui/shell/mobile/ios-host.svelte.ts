@@ -42,7 +42,7 @@ export function runNoteAction(store: Workspace, page: IosHostPage, action: strin
     'save-version': () => store.history.saveCurrentVersion(pane),
     stats: () => showStatsAlert(store),
     share: () => store.actions.shareCurrentNote(pane),
-    restore: () => store.moves.restoreReadOnlyNoteForPane('primary'),
+    restore: () => store.moves.restoreReadOnlyNoteForPane(store.panes.primary.id),
     export: () => store.actions.exportNoteForPane(pane),
     print: () => store.actions.printNoteForPane(pane),
     pin: () => store.actions.togglePinNoteForPane(pane),
@@ -62,13 +62,14 @@ export function chromeState(store: Workspace, paletteOpen: boolean) {
   if (store.chrome.mobilePane === 'editor' && store.history.historyOpen) {
     return { pane: 'editor-history', backLabel: 'Back to note', restorable: false, pinned: false };
   }
-  const readOnly = store.panes.isViewingArchivedNote || store.panes.isViewingDeletedNote;
+  const shows = store.panes.pane(store.panes.activeEditorPane)?.shows;
+  const readOnly = shows === 'archived' || shows === 'deleted';
   const shown = store.panes.paneNote(store.panes.activeEditorPane);
   return {
     pane: store.chrome.mobilePane,
     backLabel: store.chrome.mobilePane === 'editor' ? 'Back to notes list' : 'Back to tags',
     restorable: readOnly,
-    pinned: store.chrome.mobilePane === 'editor' && !(store.panes.activeEditorPane === 'primary' && readOnly) && (shown?.pinned ?? false)
+    pinned: store.chrome.mobilePane === 'editor' && !readOnly && (shown?.pinned ?? false)
   };
 }
 
