@@ -1,9 +1,10 @@
 /// The note library: the live, archived and recently deleted lists, the tag
 /// filter over them and what derives from all live notes (through the note
-/// index), the first load, reconcile, notes changed outside the page, moves
-/// between the lists, and the answers of saves and front-matter writes. It
-/// owns the save queue, which others reach through a few methods, and knows
-/// which notes are on disk. It knows no panes or editors: it announces what
+/// index), the first load's answer (the wait for it is `FirstLoad`'s),
+/// reconcile, notes changed outside the page, moves between the lists, and
+/// the answers of saves and front-matter writes. It owns the save queue,
+/// which others reach through a few methods, and knows which notes are on
+/// disk. It knows no panes or editors: it announces what
 /// changed (`LibraryChange`), and the views decide what they show.
 ///
 /// Everything runs on the page's event loop. Operations that wait for the
@@ -14,26 +15,19 @@ import { newNoteBody } from './constants';
 import { demoNotes } from './demo-notes';
 import { EditsAfterPaint, windowInput, type UserInput } from './edits-after-paint';
 import { filterIds, filterTagPath } from './filters';
+import { FirstLoad } from './first-load.svelte';
 import { formatTagsLine, noteBody } from './front-matter';
 import { newNoteId } from './ids';
 import { editedBody, StoredLineEnds } from './line-ends';
 import type { LibraryChange, LibraryListener } from './library-changes';
 import { replacedAt } from './list-changes';
-import type { NativeApi, StoreSnapshot } from './native-bridge';
+import type { NativeApi } from './native-bridge';
 import { normalizeNote, rebuiltNote, type PageNote } from './note';
 import { NoteIndex } from './note-index';
 import type { Notices } from './notices.svelte';
 import type { EditorPlace } from './pending-hand-over';
 import { SaveFailureNotices } from './save-failure-notices';
 import { SaveQueue } from './save-queue';
-import { runBetweenPaints } from './work-between-paints';
-
-/// How long the first load waits for iCloud downloads, in milliseconds.
-export const icloudWaitMs = 6000;
-
-// A first load of more notes than this reads their todos and records after
-// the first paint.
-const eagerNoteCount = 500;
 
 /// The list a live note moves to, and the one it is restored from.
 export type StoredList = 'archived' | 'deleted';
@@ -56,7 +50,6 @@ export type LibraryReads = Pick<
 
 export class NoteLibrary {
   readonly #native: NativeApi;
-  readonly #frame: (callback: () => void) => void;
   readonly #listeners: LibraryListener[] = [];
   // The pending saves; every edit goes through it.
   readonly #queue: SaveQueue;
@@ -69,11 +62,7 @@ export class NoteLibrary {
   // Notes removed from disk by another program while a pane showed them.
   readonly #removedWhileOpen = new Set<string>();
   #persistedIds = new Set<string>(demoNotes.map((note) => note.id));
-  #loadTimer: ReturnType<typeof setTimeout> | undefined;
-  #firstAnswer: Promise<StoreSnapshot> | undefined;
-  #expectedPlaceholders = 0;
-  #demoGivesWay = false;
-  #ended = false;
+  readonly #firstLoad: FirstLoad;
   #writeWatcher: ((id: string) => void) | undefined;
   // The running look at the folder, and whether another was asked for.
   #reconciling: Promise<void> | null = null;
@@ -86,13 +75,6 @@ export class NoteLibrary {
   archivedNotes: PageNote[] = $state.raw([]);
   recentlyDeletedNotes: PageNote[] = $state.raw([]);
   selectedTagId = $state<string>(filterIds.all);
-
-  /// False from a first load of many notes until their todos and records
-  /// are read, in slices after the first paint; the sidebar shows their
-  /// counts from then on.
-  laterViewsReady = $state(true);
-  notesLoading = $state(true);
-  notesLoadingMessage = $state('Loading notes…');
 
   // What derives from all live notes comes from the index, which follows
   // the live list note by note.
@@ -108,7 +90,7 @@ export class NoteLibrary {
 
   constructor(native: NativeApi, notices: Pick<Notices, 'show' | 'clear' | 'has'>, options: LibraryOptions) {
     this.#native = native;
-    this.#frame = options.frame;
+    this.#firstLoad = new FirstLoad(native, options.frame);
     this.saveNotices = new SaveFailureNotices(notices, (id) => this.findNote(id)?.title, () => this.#queue.failingIds);
     this.#queue = new SaveQueue((id, text) => this.persistNote(id, text), this.saveNotices);
     this.#edited = new EditsAfterPaint(options.frame, options.input ?? windowInput, () => this.publishEdits());
@@ -126,8 +108,7 @@ export class NoteLibrary {
   /// Stops the timers; one last flush of every pending save starts without
   /// waiting.
   destroy(): void {
-    this.#ended = true;
-    clearTimeout(this.#loadTimer);
+    this.#firstLoad.destroy();
     this.#edited.destroy();
     this.#queue.destroy();
     void this.#queue.flush();
@@ -396,68 +377,42 @@ export class NoteLibrary {
 
   // -------------------------------------------------------------- first load
 
+  /// Whether the first load still runs (the loading veil shows), its text,
+  /// and whether the views built later on a large folder are ready.
+  get notesLoading(): boolean {
+    return this.#firstLoad.notesLoading;
+  }
+
+  get notesLoadingMessage(): string {
+    return this.#firstLoad.notesLoadingMessage;
+  }
+
+  get laterViewsReady(): boolean {
+    return this.#firstLoad.laterViewsReady;
+  }
+
   /// Asks the native side for the first load, once; `firstLoad` applies
   /// the answer.
   requestFirstLoad(): void {
-    if (this.#firstAnswer) return;
-    this.#firstAnswer = this.#native.initializeNotesStore();
-    // A failure is taken when the answer is applied.
-    this.#firstAnswer.catch(() => undefined);
+    this.#firstLoad.request();
   }
 
   /// Runs the first load, asking for it unless asked already; answers when
   /// its answer was applied. The note of `resume`, when live, opens in
   /// place of the newest one, its cursor at the place's head.
-  async firstLoad(resume?: EditorPlace): Promise<void> {
-    let placeholders = 0;
-    this.requestFirstLoad();
-    try {
-      const snapshot = await this.#firstAnswer!;
-      placeholders = snapshot.icloudPlaceholders;
-      if (snapshot.notes.length + snapshot.archivedNotes.length + snapshot.recentlyDeletedNotes.length === 0) {
-        if (placeholders > 0) this.#demoGivesWay = true;
-      } else {
-        this.publishEdits();
-        this.notes = snapshot.notes;
-        if (snapshot.notes.length > eagerNoteCount) this.#prepareLaterViews();
-        this.archivedNotes = snapshot.archivedNotes;
-        this.recentlyDeletedNotes = snapshot.recentlyDeletedNotes;
-        this.#persistedIds = new Set(snapshot.notes.map((note) => note.id));
-        this.selectedTagId = filterIds.all;
-        const resumed = resume && snapshot.notes.find((note) => note.id === resume.id);
-        if (resumed) this.#announce({ type: 'loaded', open: resumed, cursor: resume.head });
-        else this.#announce({ type: 'loaded', open: snapshot.notes[0] });
-      }
-    } catch {
-      placeholders = 0;
-    }
-    if (this.#ended) return;
-    if (placeholders > 0) {
-      this.#expectedPlaceholders = placeholders;
-      this.notesLoadingMessage = 'Downloading notes from iCloud…';
-      this.#loadTimer = setTimeout(() => this.#endLoading(), icloudWaitMs);
-    } else {
-      this.#endLoading();
-    }
-  }
-
-  // Counts the notes' todos, reads their records and works out their palette
-  // search keys after the next paint, a few milliseconds at a time.
-  #prepareLaterViews(): void {
-    this.laterViewsReady = false;
-    runBetweenPaints(
-      this.#frame,
-      (timeLeft) => this.#indexed().prepare(timeLeft),
-      () => (this.laterViewsReady = true),
-      () => this.#ended
-    );
-  }
-
-  #endLoading(): void {
-    clearTimeout(this.#loadTimer);
-    this.#loadTimer = undefined;
-    this.#expectedPlaceholders = 0;
-    this.notesLoading = false;
+  firstLoad(resume?: EditorPlace): Promise<void> {
+    return this.#firstLoad.run((snapshot) => {
+      this.publishEdits();
+      this.notes = snapshot.notes;
+      this.#firstLoad.prepareLaterViews(snapshot.notes.length, (timeLeft) => this.#indexed().prepare(timeLeft));
+      this.archivedNotes = snapshot.archivedNotes;
+      this.recentlyDeletedNotes = snapshot.recentlyDeletedNotes;
+      this.#persistedIds = new Set(snapshot.notes.map((note) => note.id));
+      this.selectedTagId = filterIds.all;
+      const resumed = resume && snapshot.notes.find((note) => note.id === resume.id);
+      if (resumed) this.#announce({ type: 'loaded', open: resumed, cursor: resume.head });
+      else this.#announce({ type: 'loaded', open: snapshot.notes[0] });
+    });
   }
 
   // The demonstration notes leave, except ones the user has written to
@@ -499,8 +454,7 @@ export class NoteLibrary {
   /// Applies a note changed outside the page.
   applyChangedNote(note: PageNote): void {
     const known = this.isLive(note.id);
-    if (this.#demoGivesWay) {
-      this.#demoGivesWay = false;
+    if (this.#firstLoad.takeDemoGivesWay()) {
       this.#dropDemoNotes();
       this.selectedTagId = filterIds.all;
     }
@@ -515,10 +469,7 @@ export class NoteLibrary {
     }
     if (!known || this.#removedWhileOpen.delete(note.id)) this.#persistedIds.add(note.id);
     this.#announce({ type: 'dropped', next: this.liveNote(note.id) });
-    if (!known && this.notesLoading && this.#expectedPlaceholders > 0) {
-      this.#expectedPlaceholders -= 1;
-      if (this.#expectedPlaceholders === 0) this.#endLoading();
-    }
+    if (!known) this.#firstLoad.noteArrived();
   }
 
   /// Brings the live list in line with the notes folder: notes gone from

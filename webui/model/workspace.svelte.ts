@@ -41,7 +41,7 @@ import { TagCustomization } from './tag-customization.svelte';
 import { normalizeTagPath } from './tags';
 import { VersionHistory } from './version-history.svelte';
 
-export { icloudWaitMs } from './note-library.svelte';
+export { icloudWaitMs } from './first-load.svelte';
 export type { NoteStatsInfo } from './note-actions.svelte';
 export type { MobilePane, WorkspaceMode } from './page-chrome.svelte';
 export type { EditorTab, EditorTabView, NoteSearchState, Pane, PaneShows } from './panes.svelte';
