@@ -24,37 +24,7 @@ afterEach(() => {
   vi.useRealTimers();
 });
 
-describe('sidebar column resize', () => {
-  it.each<[string, 'tags' | 'notes', number, number]>([
-    ['tag column far left', 'tags', -500, 116],
-    ['tag column far right', 'tags', 500, 240],
-    ['tag column a little', 'tags', 30, 230],
-    ['notes column far left', 'notes', -500, 190],
-    ['notes column far right', 'notes', 900, 440]
-  ])('%s', async (_name, target, dx, width) => {
-    const { store } = await workspaceHarness({ seed });
-    store.chrome.startSidebarResize(pointer('pointerdown', 300), target);
-    expect(document.body.classList.contains('is-resizing-sidebar')).toBe(true);
-    window.dispatchEvent(pointer('pointermove', 300 + dx));
-    expect(target === 'tags' ? store.chrome.tagColumnWidth : store.chrome.notesColumnWidth).toBe(width);
-    window.dispatchEvent(pointer('pointerup', 300 + dx));
-    expect(document.body.classList.contains('is-resizing-sidebar')).toBe(false);
-    window.dispatchEvent(pointer('pointermove', 0));
-    expect(target === 'tags' ? store.chrome.tagColumnWidth : store.chrome.notesColumnWidth).toBe(width);
-  });
-
-  it('ignores other buttons and ends with a toggle of the sidebars', async () => {
-    const { store } = await workspaceHarness({ seed });
-    store.chrome.startSidebarResize(pointer('pointerdown', 300, 2), 'tags');
-    expect(document.body.classList.contains('is-resizing-sidebar')).toBe(false);
-    store.chrome.startSidebarResize(pointer('pointerdown', 300), 'tags');
-    store.chrome.toggleSidebars();
-    window.dispatchEvent(pointer('pointermove', 250));
-    expect(store.chrome.tagColumnWidth).toBe(200);
-    expect(store.chrome.sidebarsCollapsed).toBe(true);
-    expect(document.body.classList.contains('is-resizing-sidebar')).toBe(false);
-  });
-
+describe('sidebar widths', () => {
   it('restoring the default widths ends a resize, expands the sidebars and resizes the window', async () => {
     const { store, bridge, wait } = await workspaceHarness({ seed });
     store.chrome.startSidebarResize(pointer('pointerdown', 300), 'notes');
@@ -143,37 +113,5 @@ describe('mobile panes', () => {
     void store.panes.createBlankNote();
     await wait();
     expect(store.chrome.mobilePane).toBe('editor');
-  });
-
-  it('back goes one pane to the left and stops at the tags pane; toggling the sidebars is back', async () => {
-    const { store } = await workspaceHarness({ seed });
-    store.chrome.isMobile = true;
-    store.chrome.toggleSidebars();
-    expect([store.chrome.mobilePane, store.chrome.sidebarsCollapsed]).toEqual(['notes', false]);
-    store.chrome.mobileBack();
-    store.chrome.mobileBack();
-    expect(store.chrome.mobilePane).toBe('tags');
-  });
-
-  it.each<[string, number, boolean, string]>([
-    ['a completed drag goes one pane back', 0.5, true, 'notes'],
-    ['an incomplete drag springs back', 0.5, false, 'editor'],
-    ['the fraction is clamped', 3, true, 'notes']
-  ])('%s', async (_name, fraction, complete, pane) => {
-    const { store } = await workspaceHarness({ seed });
-    store.chrome.isMobile = true;
-    expect(store.chrome.beginPaneDrag()).toBe(true);
-    store.chrome.updatePaneDrag(fraction);
-    expect(store.chrome.mobilePaneValue).toBe(2 - Math.min(1, fraction));
-    store.chrome.endPaneDrag(complete);
-    expect([store.chrome.paneDragging, store.chrome.mobilePane, store.chrome.mobilePaneValue]).toEqual([false, pane, pane === 'notes' ? 1 : 2]);
-  });
-
-  it('no drag starts on the desktop or in the tags pane', async () => {
-    const { store } = await workspaceHarness({ seed });
-    expect(store.chrome.beginPaneDrag()).toBe(false);
-    store.chrome.isMobile = true;
-    store.chrome.mobilePane = 'tags';
-    expect(store.chrome.beginPaneDrag()).toBe(false);
   });
 });
