@@ -554,11 +554,13 @@ export class NoteLibrary {
         return;
       }
     }
-    // A view typed into since hands its text on now; the text being saved
-    // is still queued, so only a newer one counts.
-    const waiting = this.#queue.pendingSaves.get(id);
+    // A view typed into since hands its text on now. Any text queued other
+    // than the sent one (typed before the answer, while it was looked at, or
+    // handed on now) lacks what the store merged in: its save merges against
+    // the sent text.
     if (!newer) this.#announce({ type: 'replaced', reason: 'stored', note: answer, sent });
-    if (newer || this.#queue.pendingSaves.get(id) !== waiting) await this.#native.setSyncBase(id, sent);
+    const queued = this.#queue.pendingSaves.get(id);
+    if (queued !== undefined && queued !== sent) await this.#native.setSyncBase(id, sent);
   }
 
   #conflictCopiesOf(id: string): PageNote[] {

@@ -116,23 +116,41 @@ describe('the note library alone', () => {
   });
 
   it.each([
-    ['nothing was typed since: the merged text stays the merge base', false],
-    ['a listener hands on a text typed since: the sent text becomes the merge base', true]
-  ])('announces a save answered with a merged text; %s', async (_, typedOn) => {
-    const { library, disk, changes, wait } = await loadedLibrary();
+    ['nothing was typed since: the merged text stays the merge base', 'never'],
+    ['a listener hands on a text typed since: the sent text becomes the merge base', 'after'],
+    ['a text typed while the answer is looked at: the sent text becomes the merge base', 'during']
+  ] as const)('announces a save answered with a merged text; %s', async (_, typed) => {
+    const { library, bridge, disk, changes, wait } = await loadedLibrary();
     // Another program changed the file without the watcher seeing it.
     disk.seed('Alpha', textA.replace('\nsix', '\nSIX'), { syncBase: false });
     const sent = library.textWithBody(library.liveNote(idA)!, linesA.join('\n').replace('one', 'ONE'));
     const later = library.textWithBody(library.liveNote(idA)!, linesA.join('\n').replace('one', 'ONE!'));
+    const typedOn = typed !== 'never';
+    // The editor that shows the text typed since hands it on again.
     library.listen((change) => {
       if (typedOn && change.type === 'replaced' && change.reason === 'stored') library.scheduleSave(idA, later);
     });
+    // The merged answer makes the library look for a conflict copy; a key
+    // comes in meanwhile.
+    const held = typed === 'during' ? bridge.hold('reconcile_notes') : undefined;
     library.scheduleSave(idA, sent);
+    if (held) {
+      await wait(saveDelayMs);
+      await held.arrived;
+      library.scheduleSave(idA, later);
+      held.release();
+    }
     await wait(saveDelayMs);
     const stored = changes.find((change) => change.type === 'replaced' && change.reason === 'stored');
     expect(stored).toMatchObject({ sent, note: { id: idA } });
-    expect(disk.text(idA)).toContain('\nONE\n');
     expect(disk.text(idA)).toContain('\nSIX');
+    if (typed === 'during') {
+      // The text typed meanwhile merged against the sent text: the other
+      // program's change stays.
+      expect(disk.text(idA)).toContain('\nONE!\n');
+      return;
+    }
+    expect(disk.text(idA)).toContain('\nONE\n');
     expect(disk.syncBase(idA)).toBe(typedOn ? sent : disk.text(idA));
     expect(library.hasPendingSave(idA)).toBe(typedOn);
   });
