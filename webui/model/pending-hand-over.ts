@@ -57,14 +57,7 @@ export class PendingHandOver {
   /// the saved one.
   beforeSave(id: string): void {
     if (this.#ended || (!this.#changed.has(id) && !this.#retry.has(id))) return;
-    this.#changed.delete(id);
-    this.#retry.delete(id);
-    const place = this.#parts.place();
-    this.#sentPlace = place;
-    this.#parts.send({ [id]: this.#parts.pending.get(id) ?? null }, place).catch(() => {
-      this.#retry.add(id);
-      this.#sentPlace = null;
-    });
+    void this.#post([id], this.#parts.place());
   }
 
   /// The primary editor's note or selection may have changed.
@@ -95,26 +88,34 @@ export class PendingHandOver {
   }
 
   #send(): Promise<void> {
-    const texts: HeldTexts = {};
-    for (const id of [...this.#retry, ...this.#changed]) texts[id] = this.#parts.pending.get(id) ?? null;
-    this.#retry.clear();
-    this.#changed.clear();
+    const ids = [...new Set([...this.#retry, ...this.#changed])];
     this.#placeChanged = false;
     const place = this.#parts.place();
-    if (Object.keys(texts).length === 0 && samePlace(place, this.#sentPlace)) return Promise.resolve();
-    this.#sentPlace = place;
-    const sending = this.#parts.send(texts, place).then(
-      () => undefined,
-      () => {
-        // Handed over again with the next change.
-        for (const id of Object.keys(texts)) this.#retry.add(id);
-        this.#sentPlace = null;
-      }
-    ).then(() => {
+    if (ids.length === 0 && samePlace(place, this.#sentPlace)) return Promise.resolve();
+    const sending = this.#post(ids, place).then(() => {
       this.#sending = undefined;
       if (this.#changed.size > 0 || this.#placeChanged) this.#ask();
     });
     this.#sending = sending;
     return sending;
+  }
+
+  // Hands over the pending texts of `ids` (null for those with none) and
+  // the place; on a failure they go again with the next change.
+  #post(ids: string[], place: EditorPlace | null): Promise<void> {
+    const texts: HeldTexts = {};
+    for (const id of ids) {
+      texts[id] = this.#parts.pending.get(id) ?? null;
+      this.#retry.delete(id);
+      this.#changed.delete(id);
+    }
+    this.#sentPlace = place;
+    return this.#parts.send(texts, place).then(
+      () => undefined,
+      () => {
+        for (const id of ids) this.#retry.add(id);
+        this.#sentPlace = null;
+      }
+    );
   }
 }
