@@ -66,7 +66,8 @@ export const primaryPaneId: PaneId = 'primary';
 /// The id of the second pane, the first one a split opens.
 export const secondPaneId: PaneId = 'secondary';
 
-const closedSearch: NoteSearchState = { open: false, query: '', focusToken: 0 };
+/// The search bar of a new pane: closed and empty.
+export const closedSearch: NoteSearchState = { open: false, query: '', focusToken: 0 };
 
 /// A new pane on the note, in one tab with the given id.
 export function newPane(id: PaneId, noteId: string, tagInput: string, tabId: string, barsHidden: boolean): Pane {

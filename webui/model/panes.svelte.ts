@@ -14,6 +14,7 @@ import type { PageNote, VersionDetail } from './note';
 import type { LibraryReads, NoteLibrary } from './note-library.svelte';
 import type { PageChrome } from './page-chrome.svelte';
 import {
+  closedSearch,
   newPane,
   newPaneTab,
   primaryPaneId,
@@ -48,7 +49,6 @@ export interface PaneParts {
 type PaneChange = Partial<Omit<Pane, 'id' | 'primary' | 'full'>>;
 
 const maxPanes = 6;
-const closedSearch: NoteSearchState = { open: false, query: '', focusToken: 0 };
 
 // The primary pane first, then the second pane, then the further split
 // panes in the order they were made.
