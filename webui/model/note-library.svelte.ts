@@ -28,6 +28,7 @@ import type { Notices } from './notices.svelte';
 import type { EditorPlace } from './pending-hand-over';
 import { SaveFailureNotices } from './save-failure-notices';
 import { SaveQueue } from './save-queue';
+import { noExcerpt, untitled } from './text';
 
 /// The list a live note moves to, and the one it is restored from.
 export type StoredList = 'archived' | 'deleted';
@@ -285,7 +286,7 @@ export class NoteLibrary {
     const tags = path ? [path] : [];
     const id = newNoteId();
     const content = `---\nid: ${id}\n${formatTagsLine(tags)}\n---\n${newNoteBody}`;
-    const note = normalizeNote({ id, title: 'Untitled', excerpt: 'No additional text', updatedAt: Date.now(), tags, content });
+    const note = normalizeNote({ id, title: untitled, excerpt: noExcerpt, updatedAt: Date.now(), tags, content });
     this.publishEdits();
     this.notes = [note, ...this.notes];
     return note;

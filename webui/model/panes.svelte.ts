@@ -29,6 +29,7 @@ import {
 import type { PaneEditing } from './pane-editing.svelte';
 import { layoutPanes, removeLayoutPane, replaceLayoutPane, resizeLayoutSplit, type PaneId, type SplitDirection, type SplitLayout } from './split-layout';
 import { formatTagInput, parseTagInput } from './tags';
+import { untitled } from './text';
 import type { DiffLine } from './text-diff';
 import type { VersionHistory } from './version-history.svelte';
 
@@ -166,7 +167,7 @@ export class Panes {
     const { library } = this.#parts;
     return tabs.map((tab) => {
       const note = library.findNote(tab.noteId);
-      return { ...tab, title: note?.title ?? 'Untitled', conflict: note && library.conflictCopyLabel(note)?.text };
+      return { ...tab, title: note?.title ?? untitled, conflict: note && library.conflictCopyLabel(note)?.text };
     });
   }
 
