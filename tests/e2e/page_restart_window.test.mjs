@@ -8,13 +8,24 @@ import { describe, test } from 'node:test';
 import { bodyOf } from './support/real_keys.mjs';
 import { RecordedWindow, typeAtEnd, typeUntilStored } from './support/recorded_app.mjs';
 
+// A window whose open note ends with `typed`, as the page's editor shows.
+async function startWithTyped(typed) {
+  const w = await RecordedWindow.start();
+  try {
+    await typeAtEnd(w, typed);
+    await w.waitForFocusedTail(typed);
+    return w;
+  } catch (error) {
+    await w.stop();
+    throw error;
+  }
+}
+
 describe('the web process ending under the page', () => {
   test('SIGKILL right after typing: every key is on disk, and the page comes back in the same note and place', async () => {
-    const w = await RecordedWindow.start();
+    const typed = ' typed just before the web process died 0123456789';
+    const w = await startWithTyped(typed);
     try {
-      const typed = ' typed just before the web process died 0123456789';
-      await typeAtEnd(w, typed);
-      await w.waitForFocusedTail(typed);
       const before = (await w.paneTexts()).primary;
       process.kill(await w.webProcessPid(), 'SIGKILL');
       await w.waitForFile((text) => bodyOf(text) === before, 15000, 'the typed text on disk');
@@ -39,11 +50,9 @@ describe('the web process ending under the page', () => {
 
 describe('a page that keeps dying', () => {
   test('after three restarts within a minute the window stops loading the page, keeps what was typed, and still quits with 0', async () => {
-    const w = await RecordedWindow.start();
+    const typed = ' typed before the page kept dying';
+    const w = await startWithTyped(typed);
     try {
-      const typed = ' typed before the page kept dying';
-      await typeAtEnd(w, typed);
-      await w.waitForFocusedTail(typed);
       for (let death = 1; death <= 4; death++) {
         process.kill(await w.webProcessPid(), 'SIGKILL');
         // Loaded again: what is typed reaches the disk.
