@@ -21,6 +21,7 @@ import { AppDriver, pageReadyExpression, visibleWindows, waitUntil } from '../..
 import { PixelProbe } from '../../tests/e2e/support/pixel_probe.mjs';
 import { XInput } from '../../tests/e2e/support/x_input.mjs';
 import { freshHome } from '../scale/notes-home.mjs';
+import { median } from '../support/stats.mjs';
 
 const options = { notes: '10000', build: 'build', mode: 'software', what: 'palette,switching', rounds: '1', css: '[""]', verbose: '' };
 for (let i = 2; i < process.argv.length; i += 2) options[process.argv[i].replace(/^--/, '')] = process.argv[i + 1];
@@ -60,11 +61,6 @@ const marksScript = `
   window.__tried = document.head.appendChild(document.createElement('style'));
   return true;`;
 
-const sorted = (values) => values.filter(Number.isFinite).sort((a, b) => a - b);
-const median = (values) => {
-  const all = sorted(values);
-  return all.length === 0 ? NaN : all[Math.floor((all.length - 1) / 2)];
-};
 
 // CPU time of a process's main thread in ms (clock ticks of 10 ms).
 function mainThreadMs(pid) {

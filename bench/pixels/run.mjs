@@ -35,6 +35,7 @@ import { PixelProbe } from '../../tests/e2e/support/pixel_probe.mjs';
 import { startPageServer } from '../../tests/e2e/support/server.mjs';
 import { XInput, xdotool } from '../../tests/e2e/support/x_input.mjs';
 import { bareSession, buildBareWindow } from '../scale/bare-window.mjs';
+import { median, p90 } from '../support/stats.mjs';
 import { freshHome, noteText, notesHome, scaleWork } from '../scale/notes-home.mjs';
 
 const here = import.meta.dirname;
@@ -57,15 +58,6 @@ const modes = {
 };
 for (const name of modeNames) if (!modes[name]) throw new Error(`no mode ${name}`);
 
-const sorted = (values) => values.filter(Number.isFinite).sort((a, b) => a - b);
-const median = (values) => {
-  const all = sorted(values);
-  return all.length === 0 ? NaN : all[Math.floor((all.length - 1) / 2)];
-};
-const p90 = (values) => {
-  const all = sorted(values);
-  return all.length === 0 ? NaN : all[Math.min(all.length - 1, Math.floor(0.9 * all.length))];
-};
 const progress = (text) => process.stderr.write(`    ${text}\n`);
 
 function compile(name, source, libraries) {
