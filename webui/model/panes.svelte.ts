@@ -275,7 +275,9 @@ export class Panes {
   /// Closes the tabs of a note in every pane that does not show it.
   closeTabsOf(id: string): void {
     for (const pane of this.#panes.values()) {
-      if (pane.noteId !== id) this.setTabs(pane.id, pane.tabs.filter((tab) => tab.noteId !== id));
+      if (pane.noteId !== id && pane.tabs.some((tab) => tab.noteId === id)) {
+        this.setTabs(pane.id, pane.tabs.filter((tab) => tab.noteId !== id));
+      }
     }
   }
 
