@@ -257,11 +257,12 @@ export class PaneEditing {
   #adoptOutsideChange(note: PageNote, previous: PageNote | undefined): void {
     if (!previous) return;
     const { panes, library } = this.#parts;
+    const shown = editedBody(previous.content);
+    const body = editedBody(note.content);
     let adopted = false;
     for (const pane of this.panesShowing(note.id)) {
       const text = this.#editors.get(pane)!.getText();
-      if (text !== editedBody(previous.content)) continue;
-      const body = editedBody(note.content);
+      if (text !== shown) continue;
       if (body !== text) this.showBody(pane, body);
       panes.setTagInput(pane, formatTagInput(note.tags));
       adopted = true;
