@@ -1,4 +1,5 @@
 import { keyOf } from '$editor/event-key';
+import { primaryPaneId } from '$model/pane';
 import type { Workspace } from '$model/workspace.svelte';
 
 /// The keyboard focus around the layers over the editors (menus, the tag
@@ -32,7 +33,7 @@ export function returnFocusOnClose(isOpen: () => boolean, store: () => Workspace
       frame = requestAnimationFrame(() => {
         if (focusIsPlaced() && !(layerHeld && document.activeElement === held)) return;
         const workspace = store();
-        (workspace.editing.editor(workspace.panes.activeEditorPane) ?? workspace.editing.editor('primary'))?.focus?.();
+        (workspace.editing.editor(workspace.panes.activeEditorPane) ?? workspace.editing.editor(primaryPaneId))?.focus?.();
       });
     }
     wasOpen = open;

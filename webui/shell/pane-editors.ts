@@ -11,6 +11,7 @@ import {
   type EditingMode,
   type StoreEditorOptions
 } from '$editor';
+import { primaryPaneId } from '$model/pane';
 import type { PaneId, Workspace } from '$model/workspace.svelte';
 import { guardReadOnlyEdits } from './history/read-only-guard';
 
@@ -53,7 +54,7 @@ export class PaneEditors {
     const onFocusIn = () => workspace.panes.setActiveEditorPane(pane);
     view.dom.addEventListener('focusin', onFocusIn);
     // Only the primary pane shows archived and deleted notes.
-    const unguard = pane === 'primary' ? guardReadOnlyEdits(view.dom, () => workspace.moves.requestReadOnlyEdit()) : () => undefined;
+    const unguard = pane === primaryPaneId ? guardReadOnlyEdits(view.dom, () => workspace.moves.requestReadOnlyEdit()) : () => undefined;
     const detach = workspace.editing.attachEditor(pane, storeEditor(view, options));
     this.#editors.set(pane, { view, host, claim: ++this.#claims, detach, onFocusIn, unguard });
     return view;
@@ -79,7 +80,7 @@ export class PaneEditors {
     });
     return () => {
       queueMicrotask(() => {
-        if (pane !== 'primary' && this.#editors.get(pane)?.claim === claim) this.destroy(pane);
+        if (pane !== primaryPaneId && this.#editors.get(pane)?.claim === claim) this.destroy(pane);
       });
     };
   }
