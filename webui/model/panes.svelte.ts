@@ -511,10 +511,6 @@ export class Panes {
     return this.splitPane('down');
   }
 
-  toggleSplitEditor(): Promise<void> {
-    return this.splitPane('right');
-  }
-
   /// Closes a split pane after its note is written (the primary pane closes
   /// the last other pane of the layout).
   async closeSplit(pane: PaneId = this.activeEditorPane): Promise<void> {
