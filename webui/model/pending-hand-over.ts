@@ -3,7 +3,9 @@
 /// typed when the page no longer can (its process died, or it did not
 /// answer when the application had to end). At most one hand-over a frame
 /// and one at a time: while one is on its way, what changes meanwhile waits
-/// for the next, so typing never queues up copies of a long note.
+/// for the next, so typing never queues up copies of a long note. A save
+/// hands its own note's text over first, beside one on its way: the bridge
+/// delivers both in the order sent, ahead of the save.
 
 import type { EditorSelectionRange } from './editor-port';
 
