@@ -17,6 +17,7 @@
 #include "store/note/copy_absorb.h"
 #include "store/note/front_matter.h"
 #include "store/note/note_record.h"
+#include "store/note/sync_base.h"
 #include "store/parallel_for.h"
 #include "store/store_log.h"
 #include "store/versions/versions.h"

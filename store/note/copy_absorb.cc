@@ -82,12 +82,6 @@ CheckedChange remove_other(const fs::path& other, const ReadFile& read) {
 
 }  // namespace
 
-std::optional<std::string> known_note_ancestor(const fs::path& notes, std::string_view id) {
-  NoteAncestor ancestor = note_ancestor(notes, id);
-  if (ancestor.kind != NoteAncestor::Kind::kKnown) return std::nullopt;
-  return std::move(ancestor.text);
-}
-
 bool lines_within(std::string_view part, std::string_view whole) {
   const auto have = line_counts(whole);
   for (const auto& [line, count] : line_counts(part)) {

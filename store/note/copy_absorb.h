@@ -5,12 +5,12 @@
 //
 // Nothing of such a file is ever lost. It is removed only when every line of
 // its text is already in the note's file. Otherwise it is merged three ways
-// into the note (ancestor: known_note_ancestor, or the text the caller
-// knows both came from; sides: the note's file and the other file), and
-// removed, when the merge keeps every line either side holds that the
-// ancestor does not; an ancestor equal to one side, or none, cannot tell an
-// old text from a concurrent one, so then only a side whose every line the
-// other holds gives way. Else the file becomes a conflict copy
+// into the note (ancestor: known_note_ancestor, sync_base.h, or the text
+// the caller knows both came from; sides: the note's file and the other
+// file), and removed, when the merge keeps every line either side holds
+// that the ancestor does not; an ancestor equal to one side, or none, cannot
+// tell an old text from a concurrent one, so then only a side whose every
+// line the other holds gives way. Else the file becomes a conflict copy
 // (write_conflict_copy: a new id and conflict_of) and is removed.
 //
 // Each decision is taken on texts read just before, and acted on only while
@@ -54,12 +54,6 @@ Result<Absorbed> absorb_note_copy(const std::filesystem::path& notes, std::strin
                                   const std::optional<std::filesystem::path>& note,
                                   const std::filesystem::path& other,
                                   const std::optional<std::string>& ancestor = std::nullopt);
-
-// The note's merge ancestor as this process knows it (note_ancestor,
-// sync_base.h): none when the note has no copy or another process changed
-// the copy since this process saw it.
-std::optional<std::string> known_note_ancestor(const std::filesystem::path& notes,
-                                               std::string_view id);
 
 // True when every line of `part` (split at LF, a CR before it dropped) is a
 // line of `whole`, as many times as in `part`.

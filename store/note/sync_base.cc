@@ -153,6 +153,12 @@ NoteAncestor note_ancestor(const fs::path& notes, std::string_view id) {
   return {NoteAncestor::Kind::kKnown, std::move(*text)};
 }
 
+std::optional<std::string> known_note_ancestor(const fs::path& notes, std::string_view id) {
+  NoteAncestor ancestor = note_ancestor(notes, id);
+  if (ancestor.kind != NoteAncestor::Kind::kKnown) return std::nullopt;
+  return std::move(ancestor.text);
+}
+
 std::optional<std::string> read_sync_base(const fs::path& notes, std::string_view id) {
   auto place = copy_place(notes, id);
   if (!place) return std::nullopt;

@@ -30,6 +30,11 @@ struct NoteAncestor {
 
 NoteAncestor note_ancestor(const std::filesystem::path& notes, std::string_view id);
 
+// The note's ancestor when this process knows it: none when the note has no
+// copy or another process changed the copy since this process saw it.
+std::optional<std::string> known_note_ancestor(const std::filesystem::path& notes,
+                                               std::string_view id);
+
 // The note's copy on disk as UTF-8 text; none when it has none or it cannot be
 // read.
 std::optional<std::string> read_sync_base(const std::filesystem::path& notes, std::string_view id);
