@@ -91,24 +91,34 @@ struct ReadState {
 // conflict file (else the newest).
 fs::path pick_note_file(const std::vector<fs::path>& files, const std::optional<fs::path>& titled) {
   if (titled && std::find(files.begin(), files.end(), *titled) != files.end()) return *titled;
-  auto later = [](const timespec& a, const timespec& b) {
-    return a.tv_sec != b.tv_sec ? a.tv_sec > b.tv_sec : a.tv_nsec > b.tv_nsec;
+  // A plain name first, then the later modification; each file is looked
+  // at once.
+  struct Rank {
+    bool plain;
+    std::optional<FileIdentity> state;
   };
-  // Ranks a file: a plain name first, then the later modification.
-  auto better = [&](const fs::path& a, const fs::path& b) {
-    const bool a_plain = sync_file_kind(a.filename().native()) == SyncFileKind::kOther;
-    const bool b_plain = sync_file_kind(b.filename().native()) == SyncFileKind::kOther;
-    if (a_plain != b_plain) return a_plain;
-    std::optional<FileIdentity> sa = regular_file_identity(a);
-    std::optional<FileIdentity> sb = regular_file_identity(b);
-    if (!sa || !sb) return sa.has_value();
-    return later(sa->modified, sb->modified);
+  auto rank = [](const fs::path& file) {
+    return Rank{sync_file_kind(file.filename().native()) == SyncFileKind::kOther,
+                regular_file_identity(file)};
   };
-  fs::path best = files.front();
+  auto better = [](const Rank& a, const Rank& b) {
+    if (a.plain != b.plain) return a.plain;
+    if (!a.state || !b.state) return a.state.has_value();
+    const timespec& x = a.state->modified;
+    const timespec& y = b.state->modified;
+    return x.tv_sec != y.tv_sec ? x.tv_sec > y.tv_sec : x.tv_nsec > y.tv_nsec;
+  };
+  const fs::path* best = &files.front();
+  Rank best_rank = rank(*best);
   for (const fs::path& file : files) {
-    if (better(file, best)) best = file;
+    if (&file == best) continue;
+    Rank r = rank(file);
+    if (better(r, best_rank)) {
+      best = &file;
+      best_rank = std::move(r);
+    }
   }
-  return best;
+  return *best;
 }
 
 // Takes `other`, a second file that carries the note's id, into the note's
