@@ -204,21 +204,29 @@ void request_exit_with_grace(int status) {
 // while it answers: a save that never ends must not keep the session waiting.
 constexpr guint kSessionQuitBoundMs = 10000;
 
-// Starts the close path once the key presses that reached the display before
-// the session's request are the window's: they are read from the display and
+// Runs `then` once the key presses that reached the display before the
+// session's request are the window's: they are read from the display and
 // handed to the web view first (its events outrank this low-priority idle),
-// so the page's close counts them too.
+// so what the page is asked next counts them too.
+void after_display_keys(std::function<void()> then) {
+  using Then = std::function<void()>;
+  gdk_display_sync(gtk_widget_get_display(GTK_WIDGET(g_main.window)));
+  g_idle_add_full(G_PRIORITY_LOW, [](gpointer data) -> gboolean {
+    (*static_cast<Then*>(data))();
+    return G_SOURCE_REMOVE;
+  }, new Then(std::move(then)), [](gpointer data) { delete static_cast<Then*>(data); });
+}
+
+// Starts the close path once the keys on the display are the window's.
 void begin_session_quit() {
   if (g_main.window == nullptr || g_main.closing) return;
-  gdk_display_sync(gtk_widget_get_display(GTK_WIDGET(g_main.window)));
-  g_idle_add_full(G_PRIORITY_LOW, [](gpointer) -> gboolean {
+  after_display_keys([] {
     request_exit_with_grace(0);
     g_timeout_add(kSessionQuitBoundMs, [](gpointer) -> gboolean {
       destroy_window();
       return G_SOURCE_REMOVE;
     }, nullptr);
-    return G_SOURCE_REMOVE;
-  }, nullptr, nullptr);
+  });
 }
 
 // One request of the session to store every edit while the window stays
@@ -749,17 +757,14 @@ void store_edits_for_session(std::function<void(bool page_stored)> done) {
     return;
   }
   // As for a quit: the keys already on the display are the page's first.
-  gdk_display_sync(gtk_widget_get_display(GTK_WIDGET(g_main.window)));
   auto* store = new SessionStore{std::move(done)};
-  g_idle_add_full(G_PRIORITY_LOW, [](gpointer data) -> gboolean {
-    auto* store = static_cast<SessionStore*>(data);
+  after_display_keys([store] {
     g_timeout_add(kSessionQuitBoundMs, [](gpointer pending) -> gboolean {
       end_session_store(static_cast<SessionStore*>(pending), false);
       return G_SOURCE_REMOVE;
     }, store);
     after_keys_dispatched([store] { ask_page_to_store(store); });
-    return G_SOURCE_REMOVE;
-  }, store, nullptr);
+  });
 }
 
 void present_main_window() {
