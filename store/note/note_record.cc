@@ -200,7 +200,9 @@ std::optional<fs::path> direct_note_candidate(const fs::path& folder, std::strin
 // side by side, a block of files at a time.
 std::optional<fs::path> scan_for_note_file(const fs::path& folder, std::string_view id,
                                            std::vector<fs::path>* also = nullptr) {
-  constexpr std::size_t kFilesPerBlock = 4096;
+  // Small enough that a lookup stopping at its first hit reads few heads
+  // past it; large enough to keep the readers busy.
+  constexpr std::size_t kFilesPerBlock = 256;
   IdIndex& index = IdIndex::instance();
   std::error_code ec;
   fs::directory_iterator it(folder, ec);
