@@ -71,7 +71,42 @@ std::optional<std::string_view> conflicted_stem(std::string_view stem) {
   return std::nullopt;
 }
 
+// "20240101-120000..." as "2024-01-01T12:00:00".
+std::string stamp_time(std::string_view stamp) {
+  std::string at;
+  at += stamp.substr(0, 4);
+  at += '-';
+  at += stamp.substr(4, 2);
+  at += '-';
+  at += stamp.substr(6, 2);
+  at += 'T';
+  at += stamp.substr(9, 2);
+  at += ':';
+  at += stamp.substr(11, 2);
+  at += ':';
+  at += stamp.substr(13, 2);
+  return at;
+}
+
 }  // namespace
+
+std::optional<ConflictStamp> conflict_stamp(std::string_view name) {
+  const std::size_t dot = name.rfind('.');
+  if (dot == std::string_view::npos || dot == 0) return std::nullopt;
+  const std::string_view stem = name.substr(0, dot);
+  for (std::string_view mark : {std::string_view(".sync-conflict-"), std::string_view("_conflict-")}) {
+    const std::size_t at = stem.rfind(mark);
+    if (at == std::string_view::npos || at == 0) continue;
+    const std::string_view stamp = stem.substr(at + mark.size());
+    if (!sync_conflict_stamp(stamp)) continue;
+    // The store's reading of the name must agree.
+    if (!conflicted_file_name(name)) return std::nullopt;
+    ConflictStamp out{std::string(stamp.size() > 16 ? stamp.substr(16) : std::string_view()),
+                      stamp_time(stamp)};
+    return out;
+  }
+  return std::nullopt;
+}
 
 SyncFileKind sync_file_kind(std::string_view name) {
   if (name.ends_with(".tmp") && (name.starts_with(".syncthing.") || name.starts_with("~syncthing~"))) {

@@ -29,4 +29,16 @@ SyncFileKind sync_file_kind(std::string_view name);
 // ("Plans.md" for each example above); none for any other name.
 std::optional<std::string> conflicted_file_name(std::string_view name);
 
+// What a sync program's conflict name tells of the text it holds: the
+// computer that wrote it and when the conflict was found, as the name says.
+struct ConflictStamp {
+  std::string from;  // the device part ("ABCDEFG"); may be empty
+  std::string at;    // "2024-01-01T12:00:00", the name's wall-clock time, no zone
+};
+
+// The stamp of a conflict name that carries one ("<stem>.sync-conflict-
+// 20240101-120000-ABCDEFG.md", "<stem>_conflict-20240101-120000.md"); none
+// for every other name.
+std::optional<ConflictStamp> conflict_stamp(std::string_view name);
+
 }  // namespace solvane

@@ -6,6 +6,7 @@
 #include "store/layout/checked_change.h"
 #include "store/layout/file_identity.h"
 #include "store/layout/self_write_registry.h"
+#include "store/layout/sync_names.h"
 #include "store/note/created_time.h"
 #include "store/note/front_matter.h"
 #include "store/note/save.h"
@@ -131,7 +132,8 @@ Result<Absorbed> absorb_note_copy(const fs::path& notes, std::string_view id,
     }
 
     // Kept beside the note.
-    Result<fs::path> written = write_conflict_copy(notes, theirs->text, id);
+    Result<fs::path> written =
+        write_conflict_copy(notes, theirs->text, id, conflict_stamp(other.filename().native()));
     if (!written) return std::move(written).take_error();
     copy = std::move(*written);
     if (remove_other(other, *theirs) == CheckedChange::kDone) {

@@ -55,6 +55,14 @@ std::optional<std::string> front_matter_id(std::string_view text) {
   return std::string(*value);
 }
 
+std::optional<std::string> front_matter_value(std::string_view text, std::string_view key) {
+  auto fm = split_front_matter(text);
+  if (!fm) return std::nullopt;
+  auto value = first_key_value(fm->inner, key);
+  if (!value || value->empty()) return std::nullopt;
+  return std::string(*value);
+}
+
 std::string prepend_front_matter_lines(std::string_view text, std::string_view lines) {
   std::string out(kOpening);
   out += lines;

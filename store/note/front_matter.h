@@ -35,6 +35,11 @@ std::string_view strip_front_matter(std::string_view text);
 // none when there is no front matter, no such line, or that value is empty.
 std::optional<std::string> front_matter_id(std::string_view text);
 
+// The value of the first trimmed inner line that begins with `key` (with its
+// colon, as "conflict_of:"), trimmed; none without a front matter, such a
+// line or a value.
+std::optional<std::string> front_matter_value(std::string_view text, std::string_view key);
+
 // `text` unchanged when front_matter_id finds an id; otherwise the text with
 // the line "id: <id>" first in its front matter (a new block in front of the
 // text when it has none).

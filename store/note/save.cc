@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <vector>
 
@@ -31,6 +32,7 @@
 #include "store/note/title_stem.h"
 #include "store/store_errors.h"
 #include "store/unicode_text.h"
+#include "store/clock.h"
 #include "store/uuid.h"
 
 namespace solvane {
@@ -266,21 +268,55 @@ std::mutex& note_write_mutex() {
   return mutex;
 }
 
+std::string conflict_copy_id(std::string_view note, std::string_view text) {
+  std::string name = "conflict\n";
+  name += note;
+  name += '\n';
+  name += text;
+  return uuid_v5(name);
+}
+
+ConflictStamp this_computer_now() {
+  ConflictStamp here;
+  char host[256] = {};
+  if (::gethostname(host, sizeof host - 1) == 0) here.from = host;
+  const std::time_t now = static_cast<std::time_t>(now_ms() / 1000);
+  std::tm local{};
+  char at[32] = {};
+  if (::localtime_r(&now, &local) && std::strftime(at, sizeof at, "%Y-%m-%dT%H:%M:%S", &local)) {
+    here.at = at;
+  }
+  return here;
+}
+
 Result<fs::path> write_conflict_copy(const fs::path& notes, std::string_view text,
-                                     std::string_view id) {
+                                     std::string_view id, const std::optional<ConflictStamp>& origin) {
+  // A copy of a copy names the note the first copy came from.
+  std::string target(id);
+  if (auto note = find_note_file(notes, id)) {
+    if (Result<std::string> note_text = read_text_file(*note)) {
+      auto of = front_matter_value(*note_text, "conflict_of:");
+      if (of && *of != id && find_note_file(notes, *of)) target = *of;
+    }
+  }
   std::string without_ids(text);
   if (auto fm = split_front_matter(text)) {
-    // A copy of a copy names only the note it came from.
-    without_ids = "---\n" + drop_key_lines(fm->inner, {"id:", "conflict_of:"});
+    without_ids = "---\n" +
+                  drop_key_lines(fm->inner, {"id:", "conflict_of:", "conflict_from:", "conflict_at:"});
     without_ids += fm->rest;
   }
-  const std::string copy_id = uuid_v7();
-  std::string lines = "id: " + copy_id + "\nconflict_of: ";
-  lines += id;
+  const std::string copy_id = conflict_copy_id(target, text);
+  if (auto existing = find_note_file(notes, copy_id)) return *existing;
+
+  std::string lines = "id: " + copy_id + "\nconflict_of: " + target;
+  if (origin && !origin->from.empty()) lines += "\nconflict_from: " + origin->from;
+  if (origin && !origin->at.empty()) lines += "\nconflict_at: " + origin->at;
   const std::string copy = prepend_front_matter_lines(without_ids, lines);
 
   std::string stem = note_file_stem(copy).value_or(std::string(kUntitled));
   stem += kConflictSuffix;
+  stem += ' ';
+  stem += copy_id.substr(0, 8);
   fs::path path = note_path(notes, free_file_stem(notes, stem, ""));
   record_self_write(path, copy);
   if (Status s = write_file_atomic(path, copy, Durability::kFlush); !s) return std::move(s).take_error();
@@ -314,7 +350,7 @@ Result<NoteRecord> save_note_content(const fs::path& notes, std::string_view id_
   std::optional<std::string> copied;
   auto copy_once = [&](const std::string& kept) -> Status {
     if (copied == kept) return {};
-    if (auto copy = write_conflict_copy(notes, kept, *id); !copy) return std::move(copy).take_error();
+    if (auto copy = write_conflict_copy(notes, kept, *id, this_computer_now()); !copy) return std::move(copy).take_error();
     copied = kept;
     return {};
   };

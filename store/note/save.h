@@ -32,6 +32,7 @@
 #include <string>
 #include <string_view>
 
+#include "store/layout/sync_names.h"
 #include "store/note/sync_base.h"
 #include "store/records.h"
 #include "store/result.h"
@@ -51,13 +52,27 @@ inline constexpr std::string_view kConflictSuffix = " (conflict)";
 Result<NoteRecord> save_note_content(const std::filesystem::path& notes, std::string_view id,
                                      std::string_view text);
 
-// Writes `text` (a text of the note `id`) as a new conflict copy beside the
-// note: its id lines replaced by a new version 7 id and "conflict_of: <id>",
-// named after its title (else "Untitled") with kConflictSuffix, made unique,
-// announced to the own-write registry and given a sync-base copy of its own.
-// The copy's path, or the error of its write.
+// Writes `text` (a text of the note `id`) as the conflict copy of it: its id
+// and conflict_of lines replaced by "id: <copy id>", "conflict_of: <note>"
+// and, from `origin`, "conflict_from:" and "conflict_at:". The copy id is the
+// version 5 UUID of the note's id and `text`, and the name its title (else
+// "Untitled"), kConflictSuffix and the id's first 8 digits, so two computers
+// that take in one conflict write one and the same file. <note> is `id`, or
+// the note `id` is a copy of when that one is live. A file that carries the
+// copy id already is the copy: nothing is written. Announced to the
+// own-write registry and given a sync-base copy of its own. The copy's path,
+// or the error of its write.
 Result<std::filesystem::path> write_conflict_copy(const std::filesystem::path& notes,
-                                                  std::string_view text, std::string_view id);
+                                                  std::string_view text, std::string_view id,
+                                                  const std::optional<ConflictStamp>& origin);
+
+// The id of the conflict copy that keeps `text` for the note `note`: the
+// version 5 UUID of both.
+std::string conflict_copy_id(std::string_view note, std::string_view text);
+
+// This computer (its host name) and the local time now, for a copy of a text
+// typed here.
+ConflictStamp this_computer_now();
 
 // Held by every save and by the watcher while it checks and removes a
 // vanished note's sync-base copy, so that it never removes a fresh one.

@@ -43,5 +43,28 @@ TEST(SyncNames, TellsConflictAndTemporaryFilesOfSyncProgramsFromNotes) {
   }
 }
 
+TEST(SyncNames, ReadsWhoAndWhenFromAConflictName) {
+  struct Row {
+    const char* name;
+    std::optional<std::pair<std::string, std::string>> stamp;  // from, at
+  };
+  const Row rows[] = {
+      {"Plans.sync-conflict-20240102-130405-ABCDEFG.md", {{"ABCDEFG", "2024-01-02T13:04:05"}}},
+      {"Plans.sync-conflict-20240102-130405.md", {{"", "2024-01-02T13:04:05"}}},
+      {"Plans_conflict-20240102-130405.md", {{"", "2024-01-02T13:04:05"}}},
+      {"Plans (conflicted copy 2024-01-01 120000).md", std::nullopt},
+      {"Plans.md", std::nullopt},
+      {".sync-conflict-20240101-120000-ABCDEFG.md", std::nullopt},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    auto stamp = conflict_stamp(row.name);
+    ASSERT_EQ(stamp.has_value(), row.stamp.has_value());
+    if (!stamp) continue;
+    EXPECT_EQ(stamp->from, row.stamp->first);
+    EXPECT_EQ(stamp->at, row.stamp->second);
+  }
+}
+
 }  // namespace
 }  // namespace solvane

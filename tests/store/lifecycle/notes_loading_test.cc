@@ -8,6 +8,7 @@
 
 #include "store/layout/notes_layout.h"
 #include "store/layout/self_write_registry.h"
+#include "store/note/save.h"
 #include "store/store_commands.h"
 #include "tests/store/lifecycle/lifecycle_test_util.h"
 #include "tests/support/temp_home.h"
@@ -54,10 +55,11 @@ TEST_F(NotesLoading, KeepsTheNewestOfEachIdAndTheOthersAsVersionsAndConflictCopi
   auto records = reconcile_notes();
   ASSERT_TRUE(records.ok()) << records.error();
   ASSERT_EQ(records->size(), 2u);
-  EXPECT_EQ(names_in(notes()), (std::set<std::string>{"A.md", "Older body (conflict).md", ".solvane"}));
+  const std::string copy_name = "Older body (conflict) " + conflict_copy_id("n1", c).substr(0, 8) + ".md";
+  EXPECT_EQ(names_in(notes()), (std::set<std::string>{"A.md", copy_name, ".solvane"}));
   EXPECT_EQ(read_file(notes() / "A.md"), a);
   EXPECT_EQ(testing::mtime_of(notes() / "A.md").tv_sec, a_time.tv_sec);
-  const std::string copy = read_file(notes() / "Older body (conflict).md");
+  const std::string copy = read_file(notes() / copy_name);
   EXPECT_NE(copy.find("conflict_of: n1\n"), std::string::npos) << copy;
   EXPECT_TRUE(copy.ends_with("---\n# Older body\n")) << copy;
   // The differing text is kept as a version too; the equal one is not.
@@ -73,7 +75,9 @@ TEST_F(NotesLoading, ADifferingDuplicateAddsNoVersionTheNoteAlreadyHolds) {
   put(notes() / "New.md", note_text("n1", "# New\n"), 2000);
   put(notes() / "Old.md", old, 1000);
   ASSERT_TRUE(reconcile_notes().ok());
-  EXPECT_EQ(names_in(notes()), (std::set<std::string>{"New.md", "Old (conflict).md", ".solvane"}));
+  EXPECT_EQ(names_in(notes()),
+            (std::set<std::string>{"New.md", "Old (conflict) " + conflict_copy_id("n1", old).substr(0, 8) + ".md",
+                                   ".solvane"}));
   EXPECT_EQ(version_texts("n1"), std::vector<std::string>{old});
 }
 

@@ -52,6 +52,20 @@ std::vector<std::string> note_files(const fs::path& notes) {
   return names;
 }
 
+// The name of the conflict copy of `note` that keeps `text`, titled `stem`.
+std::string copy_name(const std::string& stem, const std::string& note, const std::string& text) {
+  return stem + " (conflict) " + conflict_copy_id(note, text).substr(0, 8) + ".md";
+}
+
+// The conflict copies in `notes`, by name.
+std::vector<fs::path> conflict_copies(const fs::path& notes) {
+  std::vector<fs::path> copies;
+  for (const std::string& name : note_files(notes)) {
+    if (name.find(" (conflict) ") != std::string::npos) copies.push_back(notes / name);
+  }
+  return copies;
+}
+
 class SaveTest : public ::testing::Test {
  protected:
   NoteRecord save(const std::string& id, const std::string& text) {
@@ -205,24 +219,38 @@ TEST_F(SaveTest, SameLineChangedOnBothSidesWritesAConflictCopy) {
   NoteRecord record = save("n1", ours);
   EXPECT_EQ(record.content, theirs);
   EXPECT_EQ(testing::read_file(m_notes / "T.md"), theirs);
-  EXPECT_EQ(note_files(m_notes), (std::vector<std::string>{"T (conflict).md", "T.md"}));
+  const std::string name = copy_name("T", "n1", ours);
+  EXPECT_EQ(note_files(m_notes), (std::vector<std::string>{name, "T.md"}));
 
-  const std::string copy = testing::read_file(m_notes / "T (conflict).md");
+  const std::string copy = testing::read_file(m_notes / name);
   auto copy_id = front_matter_id(copy);
   ASSERT_TRUE(copy_id.has_value());
+  EXPECT_EQ(*copy_id, conflict_copy_id("n1", ours));
   EXPECT_TRUE(std::regex_match(
-      *copy_id, std::regex("[0-9a-f]{8}-[0-9a-f]{4}-7[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}")));
-  // The dropped id line leaves its (empty) inner text behind the new lines.
-  EXPECT_EQ(copy, "---\nid: " + *copy_id + "\nconflict_of: n1\n\n---\n" +
-                      std::string(strip_front_matter(ours)));
+      *copy_id, std::regex("[0-9a-f]{8}-[0-9a-f]{4}-5[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}")));
+  // This computer and the time; the dropped id line leaves its (empty) inner
+  // text behind the new lines.
+  EXPECT_TRUE(std::regex_match(
+      copy, std::regex("---\nid: " + *copy_id +
+                       "\nconflict_of: n1\nconflict_from: [^\n]+\nconflict_at: "
+                       "\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\n\n---\n[^]*")));
+  EXPECT_TRUE(copy.ends_with(std::string(strip_front_matter(ours))));
   EXPECT_EQ(sync_base(*copy_id), copy);
-  EXPECT_TRUE(is_own_write(m_notes / "T (conflict).md", copy));
+  EXPECT_TRUE(is_own_write(m_notes / name, copy));
 
-  // A new conflict while the first copy exists takes the next counter.
+  // A new conflict while the first copy exists has a name of its own.
   testing::write_file(m_notes / "T.md", note_text("n1", "T", {{3, "outside again"}}));
-  save("n1", note_text("n1", "T", {{2, "outside"}, {3, "page again"}}));
-  EXPECT_EQ(note_files(m_notes),
-            (std::vector<std::string>{"T (conflict) 2.md", "T (conflict).md", "T.md"}));
+  const std::string again = note_text("n1", "T", {{2, "outside"}, {3, "page again"}});
+  save("n1", again);
+  std::vector<std::string> names{name, copy_name("T", "n1", again), "T.md"};
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(note_files(m_notes), names);
+
+  // The same text losing again is the same copy: nothing new.
+  testing::write_file(m_notes / "T.md", note_text("n1", "T", {{2, "outside 3"}}));
+  save("n1", ours);
+  EXPECT_EQ(note_files(m_notes).size(), 3u);
+  EXPECT_EQ(testing::read_file(m_notes / name), copy);
 }
 
 // The names of the files in `folder` opened while `work` runs.
@@ -272,7 +300,8 @@ TEST(FirstSave, ANoteWhoseFileTheStoreKnowsIsSavedWithoutReadingOtherNotes) {
          start();
          testing::write_file(notes / "Clash.md", note_text("clash", "Clash", {{2, "outside"}}));
          EXPECT_TRUE(write_note_file("clash", note_text("clash", "Clash", {{2, "page"}})).ok());
-         const fs::path copy = notes / "Clash (conflict).md";
+         const fs::path copy =
+             notes / copy_name("Clash", "clash", note_text("clash", "Clash", {{2, "page"}}));
          return std::pair{front_matter_id(testing::read_file(copy)).value_or(""), copy};
        }},
   };
@@ -314,25 +343,45 @@ TEST_F(SaveTest, ARetryAfterAFailedConflictSaveWritesNoSecondCopy) {
     testing::FileSizeLimit limit(theirs.size() - 1);
     ASSERT_FALSE(write_note_file("n1", ours).ok());
   }
-  EXPECT_EQ(note_files(m_notes), (std::vector<std::string>{"T (conflict).md", "T.md"}));
+  EXPECT_EQ(note_files(m_notes), (std::vector<std::string>{copy_name("T", "n1", ours), "T.md"}));
 
   // The page sends the same text again 450 ms later.
   EXPECT_EQ(save("n1", ours).content, theirs);
-  EXPECT_EQ(note_files(m_notes), (std::vector<std::string>{"T (conflict).md", "T.md"}));
+  EXPECT_EQ(note_files(m_notes), (std::vector<std::string>{copy_name("T", "n1", ours), "T.md"}));
   EXPECT_EQ(sync_base("n1"), theirs);
 }
 
-TEST_F(SaveTest, ConflictCopyDropsEveryIdAndOriginLine) {
-  // The note is itself a conflict copy: its copy names it alone.
-  save("n1", "---\nid: n1\nconflict_of: n0\ntags: [a]\n---\nbase\n");
-  testing::write_file(m_notes / "base.md", "---\nid: n1\nconflict_of: n0\ntags: [a]\n---\nbase outside\n");
-  save("n1", "---\nid: n1\nconflict_of: n0\ntags: [a]\nid: stray\n---\nbase page\n");
-  const std::string copy = testing::read_file(m_notes / "base page (conflict).md");
-  ASSERT_FALSE(copy.empty());
-  auto fm = split_front_matter(copy);
-  ASSERT_TRUE(fm.has_value());
-  EXPECT_TRUE(std::regex_match(std::string(fm->inner),
-                               std::regex("id: [0-9a-f-]{36}\nconflict_of: n1\ntags: \\[a\\]")));
+TEST_F(SaveTest, ConflictCopyDropsEveryIdAndOriginLineAndNamesTheLiveNote) {
+  struct Row {
+    const char* name;
+    bool original_live;  // the note n1 is a copy of, n0, is live
+    const char* conflict_of;
+  };
+  const Row rows[] = {
+      {"a copy of a gone note names the copy", false, "n1"},
+      {"a copy of a copy names the note", true, "n0"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    fs::remove_all(m_notes);
+    fs::create_directories(m_notes);
+    if (row.original_live) save("n0", "---\nid: n0\n---\nbase\n");
+    save("n1", "---\nid: n1\nconflict_of: n0\ntags: [a]\n---\nbase\n");
+    testing::write_file(m_notes / "base 2.md",
+                        "---\nid: n1\nconflict_of: n0\ntags: [a]\n---\nbase outside\n");
+    if (!row.original_live) fs::rename(m_notes / "base 2.md", m_notes / "base.md");
+    save("n1", "---\nid: n1\nconflict_of: n0\ntags: [a]\nid: stray\nconflict_from: X\n---\nbase page\n");
+    const std::vector<fs::path> copies = conflict_copies(m_notes);
+    ASSERT_EQ(copies.size(), 1u);
+    const std::string copy = testing::read_file(copies[0]);
+    auto fm = split_front_matter(copy);
+    ASSERT_TRUE(fm.has_value());
+    EXPECT_TRUE(std::regex_match(
+        std::string(fm->inner),
+        std::regex(std::string("id: [0-9a-f-]{36}\nconflict_of: ") + row.conflict_of +
+                   "\nconflict_from: [^\n]+\nconflict_at: [^\n]+\ntags: \\[a\\]")))
+        << fm->inner;
+  }
 }
 
 TEST_F(SaveTest, AdjacentLineEditsConflict) {
@@ -553,8 +602,9 @@ TEST_F(SaveTest, AnotherProcessSavingTheNoteDoesNotBecomeThisOnesAncestor) {
   record = save("n1", note_text("n1", "T", {{2, "this instance"}, {3, "mine"}, {12, "other instance"}}));
   EXPECT_EQ(record.content,
             note_text("n1", "T", {{2, "this instance"}, {3, "other"}, {12, "other instance"}}));
-  EXPECT_EQ(note_files(m_notes), (std::vector<std::string>{"T (conflict).md", "T.md"}));
-  EXPECT_NE(testing::read_file(m_notes / "T (conflict).md").find("mine"), std::string::npos);
+  ASSERT_EQ(conflict_copies(m_notes).size(), 1u);
+  EXPECT_EQ(note_files(m_notes).size(), 2u);
+  EXPECT_NE(testing::read_file(conflict_copies(m_notes)[0]).find("mine"), std::string::npos);
 }
 
 TEST_F(SaveTest, AnAncestorMovedByAProcessThatNeverSavedHereKeepsBothTexts) {
@@ -568,8 +618,9 @@ TEST_F(SaveTest, AnAncestorMovedByAProcessThatNeverSavedHereKeepsBothTexts) {
   });
   NoteRecord record = save("n1", note_text("n1", "T", {{2, "this instance"}}));
   EXPECT_EQ(record.content, note_text("n1", "T", {{12, "other instance"}}));
-  EXPECT_EQ(note_files(m_notes), (std::vector<std::string>{"T (conflict).md", "T.md"}));
-  EXPECT_NE(testing::read_file(m_notes / "T (conflict).md").find("this instance"),
+  ASSERT_EQ(conflict_copies(m_notes).size(), 1u);
+  EXPECT_EQ(note_files(m_notes).size(), 2u);
+  EXPECT_NE(testing::read_file(conflict_copies(m_notes)[0]).find("this instance"),
             std::string::npos);
 
   // Typed on top of what the other process stored: nothing of it is lost.
