@@ -67,8 +67,8 @@ inline constexpr std::string_view kCreateMetaFolderFailed = "Could not create me
 inline constexpr std::string_view kWriteTagCustomizationFailed =
     "Could not write tag customization: {}";
 inline constexpr std::string_view kNoteFileNotFound = "Note file could not be found";
-inline constexpr std::string_view kOpenFileManagerFailed = "Could not open File Explorer: {}";
-inline constexpr std::string_view kRevealFailed = "File Explorer could not reveal the note file";
+inline constexpr std::string_view kOpenFileManagerFailed = "Could not open the file manager: {}";
+inline constexpr std::string_view kRevealFailed = "The file manager could not reveal the note file";
 
 // "{}" in `phrase` replaced by `cause`; a phrase without "{}" is returned as is.
 std::string error_text(std::string_view phrase, std::string_view cause = {});

@@ -121,7 +121,7 @@ Result<ChildOutput> run_captured(const std::string& program, const std::vector<s
 
   pid_t pid = 0;
   std::vector<char*> envp = child_environment(env);
-  e = posix_spawn(&pid, program.c_str(), actions.get(), nullptr, argv.data(), envp.data());
+  e = posix_spawnp(&pid, program.c_str(), actions.get(), nullptr, argv.data(), envp.data());
   if (e) return error(os_error_text(e));
   out.write.reset();
   err.write.reset();

@@ -18,7 +18,7 @@ struct ChildOutput {
   std::string err;
 };
 
-// Runs `program` (a path) with `args` after argv[0] and waits for it. The
+// Runs `program` (a path, or a bare name looked up on PATH) with `args` after argv[0] and waits for it. The
 // child gets this process's environment with each "NAME=value" of `env` in
 // place of that name's own. Failure: the operating system's error text when
 // the program cannot be started (missing, not executable) or its outputs

@@ -15,6 +15,7 @@
 #include "store/note/front_matter.h"
 #include "store/note/note_text.h"
 #include "store/store_errors.h"
+#include "store/unicode_text.h"
 
 namespace solvane {
 namespace {
@@ -58,7 +59,11 @@ Status print_note_pdf(const std::string& id, const std::string& content) {
 
   auto run = run_captured(print_program(), {path->string()});
   if (!run.ok()) return command_error(kOpenPrintDialogFailed, run.error());
-  if (run->exit_code != 0) return command_error(kSendToPrintFailed);
+  if (run->exit_code != 0) {
+    const std::string_view reason = trim_white_space(run->err);
+    if (reason.empty()) return command_error(kSendToPrintFailed);
+    return command_error(kSendToPrintFailedBecause, reason);
+  }
   return {};
 }
 

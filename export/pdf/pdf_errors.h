@@ -11,6 +11,8 @@ inline constexpr std::string_view kPrepareNotePdfFailed = "Could not prepare not
 inline constexpr std::string_view kPrepareNotePrintFailed = "Could not prepare note for print: {}";
 inline constexpr std::string_view kOpenPrintDialogFailed = "Could not open print dialog: {}";
 inline constexpr std::string_view kSendToPrintFailed = "Could not send note to the print flow";
+// The same with the print program's own reason (its standard error).
+inline constexpr std::string_view kSendToPrintFailedBecause = "Could not send note to the print flow: {}";
 
 // Causes of a refused private temporary folder; "{}" takes its path.
 inline constexpr std::string_view kTempFolderIsLink = "{} is a symbolic link";

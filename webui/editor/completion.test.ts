@@ -18,7 +18,7 @@ import {
   slashTrigger,
   withBuiltInRecordTypes
 } from './completion';
-import { destroyViews, showState, stateFor, viewFor, type FixtureOptions } from './test-support';
+import { destroyViews, parsedViewFor, showState, stateFor, viewFor, type FixtureOptions } from './test-support';
 
 afterEach(destroyViews);
 
@@ -129,8 +129,30 @@ describe('slash commands', () => {
     expect(await listShown(view)).toEqual(['Quote']);
   });
 
-  test.each(['a|', 'x|', ':::book\ntitle: |'])('no list after %j', async (fixture) => {
-    await nothingShown(typed(fixture, '/'));
+  test.each(['a|', 'x|', ':::book\ntitle: |', '```bash\ncd |\n```', 'run `cd |` now'])('no list after %j', async (fixture) => {
+    const view = parsedViewFor(fixture);
+    view.dispatch(view.state.replaceSelection('/'), { userEvent: 'input.type' });
+    await nothingShown(view);
+  });
+
+  // Enter after a lone "/" is a plain Enter unless an arrow key chose an
+  // option; after "/h1" it takes the highlighted option.
+  test.each([
+    ['cd |', [], 'cd /\n|'],
+    ['|', [], '/\n|'],
+    ['|', ['ArrowDown'], '## |'],
+    ['/h1|', [], '# |']
+  ])('%j, keys %j, then Enter', async (fixture, keys, expected) => {
+    const view = typed(fixture, fixture.endsWith('1|') ? '' : '/');
+    if (fixture.endsWith('1|')) view.dispatch({ selection: view.state.selection });
+    await listShown(view);
+    const press = (key: string) =>
+      view.contentDOM.dispatchEvent(new KeyboardEvent('keydown', { key, keyCode: key === 'Enter' ? 13 : 40, bubbles: true, cancelable: true }));
+    // The list takes no key in its first moments.
+    await new Promise((resolve) => setTimeout(resolve, 120));
+    for (const key of keys) press(key);
+    press('Enter');
+    expect(showState(view.state)).toBe(expected);
   });
 
   test.each([

@@ -2,15 +2,17 @@
 /// after white space) and record types (":::" at a line start).
 import {
   autocompletion,
+  closeCompletion,
   completionStatus,
   startCompletion,
   type Completion,
   type CompletionContext,
   type CompletionResult
 } from '@codemirror/autocomplete';
-import { EditorSelection, type EditorState, type Extension } from '@codemirror/state';
-import { EditorView, ViewPlugin, type ViewUpdate } from '@codemirror/view';
+import { EditorSelection, Prec, type EditorState, type Extension } from '@codemirror/state';
+import { EditorView, ViewPlugin, keymap, type ViewUpdate } from '@codemirror/view';
 import { compareText } from '../model/collate';
+import { overlapsCode } from './code-spans';
 import { recordOpeningType, type RecordTypeTemplate } from '../model/records';
 
 /// A "/" trigger before the cursor.
@@ -37,13 +39,15 @@ function textBefore(state: EditorState, pos: number): { text: string; lineFrom: 
   return { text: state.sliceDoc(line.from, pos), lineFrom: line.from };
 }
 
-/// The slash trigger ending at `pos`, or null.
+/// The slash trigger ending at `pos`, or null; a "/" inside code (a path
+/// in a shell block, inline code) is none.
 export function slashTrigger(state: EditorState, pos: number): SlashTrigger | null {
   const { text, lineFrom } = textBefore(state, pos);
   const match = slashPattern.exec(text);
   if (!match) return null;
   const query = match[2];
   const slash = text.length - query.length - 1;
+  if (overlapsCode(state, lineFrom + slash, lineFrom + slash + 1)) return null;
   const prefix = text.slice(0, slash);
   const isLineStart = /^\s*$/.test(prefix);
   return {
@@ -372,9 +376,40 @@ export function completionIcon(completion: Completion): Node | null {
   return span;
 }
 
+/// Whether an arrow or page key moved through the open list, so that its
+/// highlighted option was chosen rather than merely offered.
+const listKeys = new Set(['ArrowDown', 'ArrowUp', 'PageDown', 'PageUp']);
+const optionChosen = ViewPlugin.fromClass(
+  class {
+    chosen = false;
+    update(update: ViewUpdate) {
+      if (completionStatus(update.state) === null) this.chosen = false;
+    }
+  },
+  {
+    // An observer: the list's own keys handle these first.
+    eventObservers: {
+      keydown(event, view) {
+        if (listKeys.has(event.key) && completionStatus(view.state) === 'active') this.chosen = true;
+      }
+    }
+  }
+);
+
+/// Enter right after a lone "/" with no option chosen closes the list and
+/// stays a plain Enter: "cd /" then Enter is a new line, not a heading.
+function loneSlashEnter(view: EditorView): boolean {
+  const { state } = view;
+  if (completionStatus(state) !== 'active' || view.plugin(optionChosen)?.chosen) return false;
+  const trigger = slashTrigger(state, state.selection.main.head);
+  if (!trigger || trigger.query !== '') return false;
+  closeCompletion(view);
+  return false;
+}
+
 /// The completion configuration: exactly the slash and the record source.
 export function editorCompletion(getTemplates: () => readonly RecordTypeTemplate[] = () => []): Extension {
-  return autocompletion({
+  return [optionChosen, Prec.highest(keymap.of([{ key: 'Enter', run: loneSlashEnter }])), autocompletion({
     activateOnTyping: true,
     icons: false,
     addToOptions: [{ render: completionIcon, position: 20 }],
@@ -382,7 +417,7 @@ export function editorCompletion(getTemplates: () => readonly RecordTypeTemplate
     optionClass: (completion) => (completion.type === 'record-more-types' ? 'cm-record-more-types' : ''),
     override: [slashSource, recordSource(getTemplates)],
     selectOnOpen: true
-  });
+  })];
 }
 
 function triggerBeforeCursor(state: EditorState): boolean {

@@ -124,6 +124,18 @@ TEST_F(PdfCommandsTest, PrintProgramOutcomes) {
   ASSERT_FALSE(refused.ok());
   EXPECT_EQ(refused.error(), "Could not send note to the print flow");
 
+  // What the print program says on its standard error is the reason.
+  const fs::path noisy = m_home.home() / "noisy-printer";
+  testing::write_file(noisy, "#!/bin/sh\necho 'lp: Error - No default destination.' >&2\nexit 1\n");
+  fs::permissions(noisy, fs::perms::owner_all);
+  m_printer.emplace("SOLVANE_PRINT_PROGRAM", noisy.string());
+  EXPECT_EQ(print_note_pdf("n", "# Plan\n").error(),
+            "Could not send note to the print flow: lp: Error - No default destination.");
+
+  // A bare name is looked up on PATH.
+  m_printer.emplace("SOLVANE_PRINT_PROGRAM", "true");
+  EXPECT_TRUE(print_note_pdf("n", "# Plan\n").ok());
+
   m_printer.emplace("SOLVANE_PRINT_PROGRAM", (m_home.home() / "no-such-program").string());
   Status missing = print_note_pdf("n", "# Plan\n");
   ASSERT_FALSE(missing.ok());

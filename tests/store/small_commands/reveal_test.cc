@@ -248,7 +248,7 @@ TEST_F(Reveal, WithoutAFileManagerServiceOpensTheContainingFolder) {
   Status failed = show_note_in_file_manager("old");
   fs::rename(*s_dir / "open-folder.off", *s_dir / "open-folder.sh");
   ASSERT_FALSE(failed.ok());
-  EXPECT_TRUE(failed.error().starts_with("Could not open File Explorer: ")) << failed.error();
+  EXPECT_TRUE(failed.error().starts_with("Could not open the file manager: ")) << failed.error();
 }
 
 }  // namespace
