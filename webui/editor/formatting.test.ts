@@ -128,3 +128,18 @@ describe('format actions', () => {
     }
   );
 });
+
+// Tab nests a list item at the content column of the item above it, as
+// other Markdown readers nest it; Shift-Tab takes it back to its parent's.
+describe('list indent', () =>
+  keyTable([
+    ['Tab', '1. alpha\n2. be|ta', '1. alpha\n   2. be|ta'],
+    ['Tab', '- alpha\n- be|ta', '- alpha\n  - be|ta'],
+    ['Tab', '10. alpha\n11. |beta', '10. alpha\n    11. |beta'],
+    ['Tab', '1. alpha\n   - a\n2. b|', '1. alpha\n   - a\n   2. b|'],
+    ['Tab', '- [ ] alpha\n- [ ] be|ta', '- [ ] alpha\n  - [ ] be|ta'],
+    ['Tab', '1. a\n«2. b\n3. c»', '1. a\n   «2. b\n   3. c»'],
+    ['Tab', 'plain|', '  plain|'],
+    ['Shift-Tab', '1. alpha\n   2. be|ta', '1. alpha\n2. be|ta'],
+    ['Shift-Tab', '- a\n  - b\n    - c|', '- a\n  - b\n  - c|']
+  ]));

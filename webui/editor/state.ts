@@ -10,6 +10,7 @@ import { continueFormatting, exitCodeBlock, stepOverClosingMarker } from './cont
 import { selectLines, toggleInlineMarkup } from './formatting';
 import { hangingIndentField, hangingIndentPlugin } from './hanging-indent';
 import { completionAutoOpen, completionHintFooter, editorCompletion } from './completion';
+import { indentListItem, outdentListItem } from './list-indent';
 import { dueDeletionKeys, midnightRefresh } from './due-dates';
 import { dueDateNormalizer } from './due-rewrite';
 import { editorTheme } from './editor-theme';
@@ -114,7 +115,7 @@ export function createEditorState(options: EditorOptions): EditorState {
       ])
     ),
     // 6.
-    Prec.high(keymap.of([indentWithTab])),
+    Prec.high(keymap.of([{ key: 'Tab', run: indentListItem, shift: outdentListItem }, indentWithTab])),
     // 7, 8. The todo reorder tooltip, the due-date deletion keys.
     reorderTooltipField,
     dueDeletionKeys,
