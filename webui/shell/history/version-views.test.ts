@@ -163,4 +163,31 @@ describe('VersionComparison', () => {
     expect([...view.querySelectorAll('.diff-part.changed')].map((part) => part.textContent)).toEqual(['old', 'new']);
     expect(view.querySelectorAll('.diff-part').length).toBe(4);
   });
+
+  // Keys typed while the comparison shows never reach the hidden editor: the
+  // comparison takes the focus from it, and gives it back when it closes.
+  it.each([
+    ['the hidden editor', true, true],
+    ['another control', false, false]
+  ])('takes the focus from %s: %s', (_what, fromEditor, takes) => {
+    const editor = document.createElement('div');
+    editor.tabIndex = 0;
+    const other = document.createElement('button');
+    document.body.append(editor, other);
+    (fromEditor ? editor : other).focus();
+    const onleave = vi.fn(() => editor.focus());
+    const component = mount(VersionComparison, {
+      target: document.body,
+      props: { diff: [], label: 'Version diff', takesFocusFrom: editor, onleave }
+    });
+    flushSync();
+    expect(document.activeElement?.classList.contains('version-diff')).toBe(takes);
+    unmount(component);
+    flushSync();
+    return Promise.resolve().then(() => {
+      expect(onleave).toHaveBeenCalledTimes(takes ? 1 : 0);
+      editor.remove();
+      other.remove();
+    });
+  });
 });
