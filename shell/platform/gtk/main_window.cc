@@ -475,6 +475,20 @@ gboolean on_script_message(WebKitUserContentManager*, JSCValue* value,
 
 // Navigation stays inside the embedded page; addresses in the opener's scope
 // go to the system's default handler, everything else is refused.
+// The page moves only by the application's own loads: a reload or a step
+// back or forward (the web view's keys, a mouse's side buttons) would drop
+// the page's state.
+bool is_page_navigation(WebKitNavigationAction* action) {
+  switch (webkit_navigation_action_get_navigation_type(action)) {
+    case WEBKIT_NAVIGATION_TYPE_RELOAD:
+    case WEBKIT_NAVIGATION_TYPE_BACK_FORWARD:
+    case WEBKIT_NAVIGATION_TYPE_FORM_RESUBMITTED:
+      return false;
+    default:
+      return true;
+  }
+}
+
 gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
                           WebKitPolicyDecisionType type, gpointer) {
   if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
@@ -482,7 +496,8 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
       WEBKIT_NAVIGATION_POLICY_DECISION(decision));
   WebKitURIRequest* request = webkit_navigation_action_get_request(action);
   const char* uri = webkit_uri_request_get_uri(request);
-  if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && uri && is_page_uri(uri)) {
+  if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && uri && is_page_uri(uri) &&
+      is_page_navigation(action)) {
     webkit_policy_decision_use(decision);
     return TRUE;
   }
@@ -491,6 +506,55 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
   }
   webkit_policy_decision_ignore(decision);
   return TRUE;
+}
+
+// The web view's own menu keeps only what edits or copies text (cut, copy,
+// paste, spelling, input methods); its navigation items (Back, Forward,
+// Stop, Reload) and those that open or save in a browser never show. A
+// menu left empty is not shown at all.
+bool keeps_context_item(WebKitContextMenuAction action) {
+  switch (action) {
+    case WEBKIT_CONTEXT_MENU_ACTION_COPY:
+    case WEBKIT_CONTEXT_MENU_ACTION_CUT:
+    case WEBKIT_CONTEXT_MENU_ACTION_PASTE:
+    case WEBKIT_CONTEXT_MENU_ACTION_PASTE_AS_PLAIN_TEXT:
+    case WEBKIT_CONTEXT_MENU_ACTION_DELETE:
+    case WEBKIT_CONTEXT_MENU_ACTION_SELECT_ALL:
+    case WEBKIT_CONTEXT_MENU_ACTION_INPUT_METHODS:
+    case WEBKIT_CONTEXT_MENU_ACTION_UNICODE:
+    case WEBKIT_CONTEXT_MENU_ACTION_SPELLING_GUESS:
+    case WEBKIT_CONTEXT_MENU_ACTION_NO_GUESSES_FOUND:
+    case WEBKIT_CONTEXT_MENU_ACTION_IGNORE_SPELLING:
+    case WEBKIT_CONTEXT_MENU_ACTION_LEARN_SPELLING:
+    case WEBKIT_CONTEXT_MENU_ACTION_IGNORE_GRAMMAR:
+    case WEBKIT_CONTEXT_MENU_ACTION_COPY_LINK_TO_CLIPBOARD:
+    case WEBKIT_CONTEXT_MENU_ACTION_INSERT_EMOJI:
+      return true;
+    default:
+      return false;
+  }
+}
+
+gboolean on_context_menu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*, WebKitHitTestResult*,
+                         gpointer) {
+  GList* items = g_list_copy(webkit_context_menu_get_items(menu));
+  bool previous_separator = true;  // no separator at the top
+  for (GList* at = items; at; at = at->next) {
+    auto* item = static_cast<WebKitContextMenuItem*>(at->data);
+    const bool separator = webkit_context_menu_item_is_separator(item);
+    if ((!separator && !keeps_context_item(webkit_context_menu_item_get_stock_action(item))) ||
+        (separator && previous_separator)) {
+      webkit_context_menu_remove(menu, item);
+      continue;
+    }
+    previous_separator = separator;
+  }
+  g_list_free(items);
+  GList* last = g_list_last(webkit_context_menu_get_items(menu));
+  if (last && webkit_context_menu_item_is_separator(static_cast<WebKitContextMenuItem*>(last->data))) {
+    webkit_context_menu_remove(menu, static_cast<WebKitContextMenuItem*>(last->data));
+  }
+  return webkit_context_menu_get_n_items(menu) == 0;  // TRUE shows nothing
 }
 
 void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer) {
@@ -722,6 +786,7 @@ Result<GtkWindow*> create_main_window(const WindowConfig& config,
   gtk_container_add(GTK_CONTAINER(window), box);
 
   g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
+  g_signal_connect(view, "context-menu", G_CALLBACK(on_context_menu), nullptr);
   g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), nullptr);
   g_signal_connect(view, "key-press-event", G_CALLBACK(on_view_key_press), nullptr);
   g_signal_connect(view, "web-process-terminated", G_CALLBACK(on_web_process_terminated), nullptr);
