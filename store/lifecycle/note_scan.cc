@@ -144,7 +144,10 @@ void repair_scanned_duplicates(const fs::path& notes_root, std::vector<ScannedNo
       Result<Absorbed> taken = absorb_note_copy(notes_root, id, note_file, member.path);
       if (!taken || taken->outcome == AbsorbOutcome::kLeft) continue;
       removed[members[k]] = true;
-      if (taken->outcome == AbsorbOutcome::kMerged) (void)rescan_note(notes[keeper]);
+      if (taken->outcome == AbsorbOutcome::kMerged) {
+        if (taken->note_file) notes[keeper].path = *taken->note_file;
+        (void)rescan_note(notes[keeper]);
+      }
       if (taken->copy) {
         ScannedNote copy;
         copy.path = *taken->copy;

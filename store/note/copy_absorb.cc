@@ -1,6 +1,7 @@
 #include "store/note/copy_absorb.h"
 
 #include <unordered_map>
+#include <vector>
 
 #include "store/layout/atomic_write.h"
 #include "store/layout/checked_change.h"
@@ -12,6 +13,7 @@
 #include "store/note/save.h"
 #include "store/note/sync_base.h"
 #include "store/note/text_merge.h"
+#include "store/note/title_stem.h"
 
 namespace solvane {
 namespace fs = std::filesystem;
@@ -61,15 +63,21 @@ bool keeps_own_lines(std::string_view ancestor, std::string_view side, std::stri
 }
 
 // The note's text with `other` taken in, when no line of either is lost.
-std::optional<std::string> merged_text(const std::optional<std::string>& ancestor,
+// Each of `ancestors` (oldest first) that is neither text is tried in turn:
+// an older text both came from merges as the last one does, while a text of
+// one side since they parted tends to conflict, so the oldest that merges
+// is the one another computer with another history picks too. An ancestor
+// equal to one side, or none, cannot tell an old text from a concurrent
+// one: then only a side whose every line the other holds gives way.
+std::optional<std::string> merged_text(const std::vector<std::string>& ancestors,
                                        const std::string& note, const std::string& other) {
-  if (ancestor && *ancestor != note && *ancestor != other) {
-    auto merged = merge_texts(*ancestor, note, other);
-    if (merged && keeps_own_lines(*ancestor, note, *merged) &&
-        keeps_own_lines(*ancestor, other, *merged)) {
+  for (const std::string& ancestor : ancestors) {
+    if (ancestor == note || ancestor == other) continue;
+    auto merged = merge_texts(ancestor, note, other);
+    if (merged && keeps_own_lines(ancestor, note, *merged) &&
+        keeps_own_lines(ancestor, other, *merged)) {
       return merged;
     }
-    return std::nullopt;
   }
   if (lines_within(note, other)) return other;
   return std::nullopt;
@@ -107,6 +115,12 @@ Result<Absorbed> absorb_note_copy(const fs::path& notes, std::string_view id,
       if (!ours || front_matter_id(ours->text) != id) break;
     }
 
+    // A sync program moved this computer's text aside and has not yet put
+    // the other computer's in its place: taken in once that is there.
+    if (ours && theirs->text == ours->text &&
+        sync_file_kind(other.filename().native()) == SyncFileKind::kConflict) {
+      break;
+    }
     if (ours && lines_within(theirs->text, ours->text)) {
       if (remove_other(other, *theirs) == CheckedChange::kDone) {
         return Absorbed{copy ? AbsorbOutcome::kCopied : AbsorbOutcome::kRemoved, copy};
@@ -115,17 +129,27 @@ Result<Absorbed> absorb_note_copy(const fs::path& notes, std::string_view id,
     }
 
     if (ours) {
-      std::optional<std::string> common = ancestor;
-      if (!common) common = known_note_ancestor(notes, id);
+      const std::vector<std::string> common =
+          ancestor ? std::vector<std::string>{*ancestor} : note_ancestor_history(notes, id);
       if (auto merged = merged_text(common, ours->text, theirs->text)) {
         const std::string text = ensure_front_matter_id(*merged, id);
+        // The merged note lives in the file named after its title, so that
+        // every computer keeps the same one (a retitle here against an edit
+        // of the old name there keeps the new name on both).
+        const auto stem = note_file_stem(text);
+        const bool into_other = stem && sync_file_kind(other.filename().native()) == SyncFileKind::kOther &&
+                                other.stem().native() == *stem && note->stem().native() != *stem;
+        const fs::path& into = into_other ? other : *note;
+        const ReadFile& into_read = into_other ? *theirs : *ours;
+        const fs::path& drop = into_other ? *note : other;
+        const ReadFile& drop_read = into_other ? *ours : *theirs;
         // Not recorded: the page learns of the merged text from the watcher.
         Result<CheckedChange> replaced =
-            replace_file_if_unchanged(*note, text, ours->identity, note_created_ms(*note));
+            replace_file_if_unchanged(into, text, into_read.identity, note_created_ms(into));
         if (!replaced) return std::move(replaced).take_error();
         if (*replaced != CheckedChange::kDone) continue;
-        if (remove_other(other, *theirs) == CheckedChange::kDone) {
-          return Absorbed{AbsorbOutcome::kMerged, copy};
+        if (remove_other(drop, drop_read) == CheckedChange::kDone) {
+          return Absorbed{AbsorbOutcome::kMerged, copy, into};
         }
         continue;  // changed since: merged again into the merged note
       }

@@ -5,9 +5,9 @@
 //
 // Nothing of such a file is ever lost. It is removed only when every line of
 // its text is already in the note's file. Otherwise it is merged three ways
-// into the note (ancestor: known_note_ancestor, sync_base.h, or the text
-// the caller knows both came from; sides: the note's file and the other
-// file), and removed, when the merge keeps every line either side holds
+// into the note (ancestor: the oldest of note_ancestor_history, sync_base.h,
+// that merges, or the text the caller knows both came from; sides: the
+// note's file and the other file), and removed, when the merge keeps every line either side holds
 // that the ancestor does not; an ancestor equal to one side, or none, cannot
 // tell an old text from a concurrent one, so then only a side whose every
 // line the other holds gives way. Else the file becomes a conflict copy
@@ -43,6 +43,9 @@ enum class AbsorbOutcome {
 struct Absorbed {
   AbsorbOutcome outcome = AbsorbOutcome::kLeft;
   std::optional<std::filesystem::path> copy;  // the conflict copy (kCopied)
+  // The note's file after a merge (kMerged): `other` when the merged title
+  // names it and not the note's file, which is then removed instead.
+  std::optional<std::filesystem::path> note_file;
 };
 
 // Takes the file `other` into the note `id` of the notes folder `notes`,

@@ -8,6 +8,7 @@
 #include <functional>
 #include <mutex>
 #include <unordered_map>
+#include <vector>
 
 #include "store/layout/atomic_write.h"
 #include "store/layout/notes_layout.h"
@@ -28,6 +29,7 @@ class KnownAncestors {
 
   struct Entry {
     std::optional<std::string> text;     // the ancestor this process keeps
+    std::vector<std::string> past;       // the ones it kept before, oldest first
     std::optional<std::size_t> on_disk;  // fingerprint of the copy as last written or
                                          // read here; none when its write failed
     std::uint64_t used = 0;
@@ -61,6 +63,31 @@ class KnownAncestors {
     trim();
   }
 
+  // The texts this process kept as the note's ancestor, oldest first.
+  std::vector<std::string> history(const std::string& key) {
+    std::lock_guard lock(m_mutex);
+    auto it = m_entries.find(key);
+    if (it == m_entries.end()) return {};
+    std::vector<std::string> out = it->second.past;
+    if (it->second.text) out.push_back(*it->second.text);
+    return out;
+  }
+
+  // `text` was the note's ancestor before this process kept one.
+  void kept_before(const std::string& key, std::string_view text) {
+    std::lock_guard lock(m_mutex);
+    Entry& entry = m_entries[key];
+    if (entry.text || !entry.past.empty()) return;
+    entry.past.emplace_back(text);
+    m_kept_bytes += text.size();
+  }
+
+  bool keeps(const std::string& key) {
+    std::lock_guard lock(m_mutex);
+    auto it = m_entries.find(key);
+    return it != m_entries.end() && it->second.text;
+  }
+
   // The copy could not be written: `text` is the ancestor, whatever is on disk.
   void copy_failed(const std::string& key, std::string_view text) {
     std::lock_guard lock(m_mutex);
@@ -76,9 +103,22 @@ class KnownAncestors {
  private:
   // Kept texts above this many bytes give way, the least recently used first.
   static constexpr std::size_t kMaxKeptBytes = 64u << 20;
+  // Earlier ancestors kept per note.
+  static constexpr std::size_t kMaxPast = 8;
 
   void set_text(Entry& entry, std::string_view text) {
-    if (entry.text) m_kept_bytes -= entry.text->size();
+    if (entry.text && *entry.text == text) return;
+    if (entry.text) {
+      if (entry.past.empty() || entry.past.back() != *entry.text) {
+        entry.past.push_back(std::move(*entry.text));
+      } else {
+        m_kept_bytes -= entry.text->size();
+      }
+      if (entry.past.size() > kMaxPast) {
+        m_kept_bytes -= entry.past.front().size();
+        entry.past.erase(entry.past.begin());
+      }
+    }
     entry.text.emplace(text);
     m_kept_bytes += text.size();
   }
@@ -94,6 +134,8 @@ class KnownAncestors {
       if (oldest == m_entries.end()) return;
       m_kept_bytes -= oldest->second.text->size();
       oldest->second.text.reset();
+      for (const std::string& past : oldest->second.past) m_kept_bytes -= past.size();
+      oldest->second.past.clear();
       if (!oldest->second.on_disk) m_entries.erase(oldest);
     }
   }
@@ -188,7 +230,23 @@ void write_sync_base(const fs::path& notes, std::string_view id, std::string_vie
 }
 
 void keep_note_ancestor(const fs::path& notes, std::string_view id, std::string_view text) {
+  if (auto place = copy_place(notes, id); place && !KnownAncestors::instance().keeps(place->key)) {
+    // The copy it replaces is an earlier ancestor.
+    if (Result<std::string> before = read_text_file(place->path)) {
+      KnownAncestors::instance().kept_before(place->key, *before);
+    }
+  }
   store_copy(notes, id, text, true);
+}
+
+std::vector<std::string> note_ancestor_history(const fs::path& notes, std::string_view id) {
+  auto place = copy_place(notes, id);
+  if (!place) return {};
+  std::vector<std::string> texts = KnownAncestors::instance().history(place->key);
+  if (auto known = known_note_ancestor(notes, id); known && (texts.empty() || texts.back() != *known)) {
+    texts.push_back(std::move(*known));
+  }
+  return texts;
 }
 
 }  // namespace solvane

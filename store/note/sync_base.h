@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace solvane {
 
@@ -49,5 +50,11 @@ void write_sync_base(const std::filesystem::path& notes, std::string_view id,
 // whatever happens to the copy on disk, until the copy is removed.
 void keep_note_ancestor(const std::filesystem::path& notes, std::string_view id,
                         std::string_view text);
+
+// The texts this process knew as the note's ancestor, oldest first, the
+// known ancestor (known_note_ancestor) last: where taking in another
+// computer's text of the note looks for the text both came from.
+std::vector<std::string> note_ancestor_history(const std::filesystem::path& notes,
+                                               std::string_view id);
 
 }  // namespace solvane
