@@ -167,5 +167,61 @@ TEST(ConcurrentWriters, EveryAppendedLineEndsInTheNoteOrAConflictCopy) {
   EXPECT_EQ(lost, 0);
 }
 
+// A program that holds the note open and appends a line every 3 ms (a logger,
+// `cmd >> note.md` left open) keeps every line while the page saves, also
+// saves that make the note shorter.
+TEST(ConcurrentWriters, AHeldOpenAppenderKeepsEveryLine) {
+  testing::TempHome home;
+  const fs::path notes = home.notes();
+  Result<NoteRecord> first = write_note_file("h1", "---\nid: h1\n---\n# Held\n");
+  ASSERT_TRUE(first.ok()) << first.error();
+  const fs::path note = notes / "Held.md";
+  const fs::path lock = home.home() / "writers.lock";
+
+  int held = -1;
+  Writer appender = start_writer(
+      lock,
+      [&](int n) {
+        if (held < 0) held = ::open(note.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+        const std::string line = "held " + std::to_string(n) + "\n";
+        return held >= 0 && ::write(held, line.data(), line.size()) == static_cast<ssize_t>(line.size());
+      },
+      3);
+  ASSERT_GT(appender.pid, 0);
+
+  const int saves = testing::soak_rounds(40);
+  std::string page = first->content;
+  int failed = 0;
+  for (int k = 0; k < saves; ++k) {
+    if (k % 4 == 3) {
+      const std::size_t line = page.rfind("typed ");  // a deleted line: the note shrinks
+      page.erase(line, page.find('\n', line) + 1 - line);
+    } else {
+      page += "typed " + std::to_string(k) + "\n";
+    }
+    Result<NoteRecord> saved = write_note_file("h1", page);
+    if (saved.ok()) {
+      page = saved->content;
+    } else {
+      ++failed;
+    }
+    pause_ms(5);
+  }
+  const std::vector<int> appended = stop_writer(appender);
+
+  int conflict_copies = 0;
+  const std::string all = all_note_text(notes, conflict_copies);
+  int lost = 0;
+  for (int n : appended) {
+    if (all.find("\nheld " + std::to_string(n) + "\n") == std::string::npos) ++lost;
+  }
+  std::printf("%d saves (%d failed), %zu lines appended by a writer holding the note open, %d "
+              "conflict copies: %d lines lost\n",
+              saves, failed, appended.size(), conflict_copies, lost);
+  EXPECT_GT(appended.size(), 0u);
+  EXPECT_EQ(failed, 0);
+  EXPECT_EQ(lost, 0);
+}
+
 }  // namespace
 }  // namespace solvane
