@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "shell/config/app_config.h"
+#include "store/layout/machine_state.h"
 #include "store/layout/notes_layout.h"
 
 namespace solvane {
@@ -21,38 +22,14 @@ std::filesystem::path account_home() {
                                                       : std::filesystem::path();
 }
 
-// 64-bit FNV-1a: the same path gives the same id on every start.
-std::uint64_t path_hash(const std::string& text) {
-  std::uint64_t hash = 0xcbf29ce484222325ull;
-  for (unsigned char c : text) {
-    hash ^= c;
-    hash *= 0x100000001b3ull;
-  }
-  return hash;
-}
-
-std::filesystem::path normal_path(const std::filesystem::path& path) {
-  std::error_code failed;
-  std::filesystem::path normal =
-      (std::filesystem::weakly_canonical(path, failed)).lexically_normal();
-  if (failed) normal = path.lexically_normal();
-  if (!normal.has_filename() && normal.has_parent_path()) normal = normal.parent_path();
-  return normal;
-}
-
 }  // namespace
 
 std::string application_id_for(const std::filesystem::path& notes) {
-  const std::filesystem::path folder = normal_path(notes);
   const std::filesystem::path home = account_home();
-  if (!home.empty() && folder == normal_path(home / "Documents" / "Solvane")) {
+  if (!home.empty() && normal_folder_path(notes) == normal_folder_path(home / "Documents" / "Solvane")) {
     return std::string(kAppIdentifier);
   }
-  static constexpr char kDigits[] = "0123456789abcdef";
-  std::uint64_t hash = path_hash(folder.string());
-  std::string suffix(16, '0');
-  for (int i = 15; i >= 0; --i, hash >>= 4) suffix[i] = kDigits[hash & 0xf];
-  return std::string(kAppIdentifier) + "._" + suffix;
+  return std::string(kAppIdentifier) + "._" + notes_folder_key(notes);
 }
 
 Result<std::optional<FolderLock>> FolderLock::take(const std::filesystem::path& notes) {

@@ -12,6 +12,7 @@
 #include "shell/app/setup.h"
 #include "shell/app/shell_platform.h"
 #include "shell/commands/dispatcher.h"
+#include "shell/commands/held_edits.h"
 #include "shell/config/app_config.h"
 #include "store/layout/notes_layout.h"
 #include "webui/config/page_files.h"
@@ -79,8 +80,12 @@ AppContext build_context() {
       };
     }
   }
-  // The store's first load runs beside the window's start.
-  options.toolkit_ready = start_first_load;
+  // What a crash left is stored before anything reads the notes; the
+  // store's first load then runs beside the window's start.
+  options.toolkit_ready = [] {
+    start_edit_journal();
+    start_first_load();
+  };
   AppContext context = build_context();
   Result<int> status = run_shell(context, options, setup_app);
   if (!status.ok()) fatal(status.error());

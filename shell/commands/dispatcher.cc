@@ -94,6 +94,13 @@ Result<NoteRecord> write_held_note(const std::string& id, const std::string& con
   return written;
 }
 
+// The page moved the note's ancestor: the journal records the new one.
+Status set_held_sync_base(const std::string& id, const std::string& content) {
+  Status set = set_sync_base(id, content);
+  held_edits().ancestor_changed(id);
+  return set;
+}
+
 constexpr const char* kInitializeNotesStore = "initialize_notes_store";
 
 // The first load started by start_first_load; none once it was asked for.
@@ -120,7 +127,7 @@ const std::unordered_map<std::string_view, Handler>& commands() {
       {"write_note_file", [](M m) { return with_strings(m, write_held_note, "id", "content"); }},
       {"write_note_preserve_mtime",
        [](M m) { return with_strings(m, write_note_preserve_mtime, "id", "content"); }},
-      {"set_sync_base", [](M m) { return with_strings(m, set_sync_base, "id", "content"); }},
+      {"set_sync_base", [](M m) { return with_strings(m, set_held_sync_base, "id", "content"); }},
       {"show_note_in_file_manager",
        [](M m) { return with_strings(m, show_note_in_file_manager, "id"); }},
       {"export_note", [](M m) { return with_strings(m, export_note, "id", "content"); }},

@@ -2,6 +2,11 @@
 
 #include <utility>
 
+#include <cstdio>
+
+#include "store/layout/machine_state.h"
+#include "store/layout/notes_layout.h"
+#include "store/note/sync_base.h"
 #include "store/store_commands.h"
 
 namespace solvane {
@@ -45,8 +50,11 @@ CommandAnswer HeldEdits::take(const CommandMessage& message) {
   for (const auto& [id, text] : texts->items()) {
     if (text.is_null()) {
       m_texts.erase(id);
+      if (m_journal) m_journal->drop(id);
     } else {
-      m_texts[id] = text.get<std::string>();
+      std::string& held = m_texts[id];
+      held = text.get<std::string>();
+      if (m_journal) m_journal->put(id, held);
     }
   }
   m_place = std::move(new_place);
@@ -56,7 +64,34 @@ CommandAnswer HeldEdits::take(const CommandMessage& message) {
 void HeldEdits::stored(const std::string& id, const std::string& text) {
   std::lock_guard lock(m_mutex);
   auto it = m_texts.find(id);
-  if (it != m_texts.end() && it->second == text) m_texts.erase(it);
+  if (it == m_texts.end()) return;
+  if (it->second == text) {
+    m_texts.erase(it);
+    if (m_journal) m_journal->drop(id);
+  } else if (m_journal) {
+    m_journal->put(id, it->second);
+  }
+}
+
+void HeldEdits::ancestor_changed(const std::string& id) {
+  std::lock_guard lock(m_mutex);
+  auto it = m_texts.find(id);
+  if (it != m_texts.end() && m_journal) m_journal->put(id, it->second);
+}
+
+void HeldEdits::keep_journal(std::unique_ptr<EditJournal> journal) {
+  std::lock_guard lock(m_mutex);
+  m_journal = std::move(journal);
+  if (!m_journal) return;
+  for (const auto& [id, text] : m_texts) m_journal->put(id, text);
+}
+
+std::optional<std::filesystem::path> HeldEdits::close_journal() {
+  std::lock_guard lock(m_mutex);
+  if (!m_journal) return std::nullopt;
+  m_journal->close();
+  if (m_texts.empty()) return std::nullopt;
+  return m_journal->folder();
 }
 
 std::vector<std::string> HeldEdits::store_all(const Save& save) {
@@ -104,6 +139,38 @@ std::vector<std::string> store_held_edits() {
     if (!written.ok()) return error(written.error());
     return {};
   });
+}
+
+}  // namespace solvane
+
+namespace solvane {
+
+std::filesystem::path edit_journal_root(const std::filesystem::path& notes) {
+  return machine_state_folder(notes) / "journal";
+}
+
+void start_edit_journal() {
+  Result<std::filesystem::path> notes = notes_folder();
+  if (!notes.ok()) return;
+  const std::filesystem::path root = edit_journal_root(*notes);
+  ReplayOutcome replayed = replay_journals(root, [&](const JournalEntry& entry) {
+    return save_replayed_entry(*notes, entry);
+  });
+  for (const std::string& failure : replayed.failures) {
+    std::fprintf(stderr, "Could not store an edit of note %s that Solvane kept when it ended\n",
+                 failure.c_str());
+  }
+  auto journal = EditJournal::open(root, [folder = *notes](const std::string& id) {
+    NoteAncestor ancestor = note_ancestor(folder, id);
+    return ancestor.kind == NoteAncestor::Kind::kNone ? std::nullopt
+                                                      : std::optional<std::string>(std::move(ancestor.text));
+  });
+  if (!journal.ok()) {
+    std::fprintf(stderr, "Solvane keeps no journal of typed text in %s: %s\n", root.c_str(),
+                 journal.error().c_str());
+    return;
+  }
+  held_edits().keep_journal(std::move(*journal));
 }
 
 }  // namespace solvane

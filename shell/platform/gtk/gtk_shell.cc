@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "shell/app/shell_platform.h"
+#include "shell/commands/held_edits.h"
 #include "shell/platform/gtk/display_loss.h"
 #include "shell/platform/gtk/main_window.h"
 #include "shell/platform/gtk/page_leftovers.h"
@@ -119,6 +120,7 @@ Result<int> run_shell(const AppContext& context, const ShellOptions& options, Se
   // A second launch activates the running instance and ends with status 0.
   const int status = g_application_run(G_APPLICATION(shell.application), 0, nullptr);
   const int exit_status = store_what_the_page_left(shell.window_made ? main_window_exit_status() : status);
+  held_edits().close_journal();
   // A logout still held (the session ended the application first) ends
   // with the process.
   g_object_unref(shell.application);
