@@ -20,6 +20,7 @@
 #include "store/note/sync_base.h"
 #include "store/parallel_for.h"
 #include "store/store_log.h"
+#include "store/versions/version_key.h"
 #include "store/versions/versions.h"
 
 namespace solvane {
@@ -130,7 +131,7 @@ void repair_scanned_duplicates(const fs::path& notes_root, std::vector<ScannedNo
     // A note whose only files are conflict files has no file of its own.
     const bool has_keeper = !conflict[members.front()];
     const std::size_t keeper = members.front();
-    const auto key = sanitize_file_stem(id);
+    const auto key = version_key(id);
     for (std::size_t k = has_keeper ? 1 : 0; k < members.size(); ++k) {
       const ScannedNote& member = notes[members[k]];
       const bool within = has_keeper && lines_within(member.record.content, notes[keeper].record.content);

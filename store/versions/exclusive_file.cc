@@ -5,6 +5,8 @@
 
 #include <cerrno>
 
+#include "store/layout/atomic_write.h"
+
 namespace solvane {
 namespace fs = std::filesystem;
 
@@ -26,6 +28,21 @@ int create_file_exclusive(const fs::path& path, std::string_view text) {
   }
   if (::close(fd) != 0 && failure == 0) failure = errno;
   if (failure != 0) ::unlink(path.c_str());
+  return failure;
+}
+
+int create_file_atomic(const fs::path& path, std::string_view text) {
+  Result<TempFile> temp = write_temp_file(path, text, Durability::kFlush, std::nullopt);
+  if (!temp) return EIO;
+  int moved = ::renameat2(AT_FDCWD, temp->path.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE);
+  int failure = moved == 0 ? 0 : errno;
+  if (failure == EINVAL) {
+    // A file system without the check: a link only takes a free name.
+    failure = ::link(temp->path.c_str(), path.c_str()) == 0 ? 0 : errno;
+    ::unlink(temp->path.c_str());
+    return failure;
+  }
+  if (failure != 0) ::unlink(temp->path.c_str());
   return failure;
 }
 

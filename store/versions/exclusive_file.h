@@ -12,4 +12,10 @@ namespace solvane {
 // partly written file is removed again.
 int create_file_exclusive(const std::filesystem::path& path, std::string_view text);
 
+// Creates `path` with `text` whole or not at all: written and flushed under a
+// temporary name (never listed as a version), then given the name only while
+// it is free. Answers 0 or the errno (EEXIST when the name is taken); nothing
+// is left behind on failure.
+int create_file_atomic(const std::filesystem::path& path, std::string_view text);
+
 }  // namespace solvane

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <system_error>
 
@@ -81,17 +82,23 @@ Result<SaveVersionResult> save_version(const fs::path& notes, std::string_view k
 
   auto files = list_version_files(folder);
   if (!files.ok()) return std::move(files).take_error();
-  if (const auto newest = newest_version_file(*files)) {
-    auto newest_text = read_text_file(*newest);
-    if (!newest_text.ok()) return std::move(newest_text).take_error();
+  // The newest version that reads as text: one cut by a stopped write is
+  // passed over, never a reason to refuse a save.
+  std::sort(files->begin(), files->end(), [](const fs::path& a, const fs::path& b) {
+    return compare_version_stems(a.stem().native(), b.stem().native()) > 0;
+  });
+  for (const fs::path& file : *files) {
+    auto newest_text = read_text_file(file);
+    if (!newest_text.ok()) continue;
     if (*newest_text == text) return SaveVersionResult{true, std::nullopt};
+    break;
   }
 
   const std::string time = ms_text(now_ms());
   for (unsigned n = 1;; ++n) {
     const std::string stem = n == 1 ? time : time + "-" + std::to_string(n);
     const fs::path path = folder / (stem + ".md");
-    const int failure = create_file_exclusive(path, text);
+    const int failure = create_file_atomic(path, text);
     if (failure == EEXIST) continue;
     if (failure != 0) return error(os_error_text(failure));
     auto summary = read_version_record(path, stem);

@@ -205,3 +205,71 @@ TEST_F(RestoreVersion, AMissingVersionChangesNothing) {
 
 }  // namespace
 }  // namespace solvane
+
+namespace solvane {
+namespace {
+
+// Faults of the version store, one row each: a stopped write, and two ids
+// that sanitize to one stem.
+class VersionFaults : public VersionCommands {};
+
+TEST_F(VersionFaults, ACutVersionFileNeitherBlocksSavesNorRestores) {
+  ASSERT_TRUE(save_note_version("n1", "# One\n\nfirst\n").ok());
+  // What a write stopped inside a character leaves, newer than the rest.
+  write_file(versions("n1") / (std::to_string(kT + 5) + ".md"), "# One\n\ncut \xE2\x82");
+  set_clock_for_testing([] { return kT + 10; });
+  auto saved = save_note_version("n1", "# One\n\nsecond\n");
+  ASSERT_TRUE(saved.ok()) << saved.error();
+  EXPECT_FALSE(saved->skipped);
+  auto same = save_note_version("n1", "# One\n\nsecond\n");
+  ASSERT_TRUE(same.ok()) << same.error();
+  EXPECT_TRUE(same->skipped);  // the newest readable version is the one compared
+  EXPECT_EQ(listed_ids("n1"), (std::vector<std::string>{std::to_string(kT + 10), std::to_string(kT)}));
+
+  ASSERT_TRUE(write_note_file("n1", "---\nid: n1\n---\n# One\n\nnow\n").ok());
+  auto restored = restore_note_version("n1", std::to_string(kT), "---\nid: n1\n---\n# One\n\nnow\n");
+  ASSERT_TRUE(restored.ok()) << restored.error();
+  EXPECT_NE(restored->content.find("first"), std::string::npos);
+  // No temporary file of a version write is left or listed.
+  for (const auto& entry : fs::directory_iterator(versions("n1"))) {
+    EXPECT_FALSE(entry.path().filename().native().ends_with(".tmp")) << entry.path();
+  }
+}
+
+TEST_F(VersionFaults, IdsThatSanitizeAlikeKeepTheirOwnHistories) {
+  const std::string slash = "---\nid: a/b\n---\n# Slash\n\nslash v1\n";
+  const std::string plain = "---\nid: ab\n---\n# Plain\n\nplain now\n";
+  ASSERT_TRUE(write_note_file("a/b", slash).ok());
+  ASSERT_TRUE(write_note_file("ab", plain).ok());
+  ASSERT_TRUE(save_note_version("a/b", slash).ok());
+  set_clock_for_testing([] { return kT + 1; });
+  ASSERT_TRUE(save_note_version("ab", "---\nid: ab\n---\n# Plain\n\nplain v1\n").ok());
+
+  EXPECT_EQ(listed_ids("a/b"), (std::vector<std::string>{std::to_string(kT)}));
+  EXPECT_EQ(listed_ids("ab"), (std::vector<std::string>{std::to_string(kT + 1)}));
+  EXPECT_FALSE(read_note_version("ab", std::to_string(kT)).ok());
+
+  set_clock_for_testing([] { return kT + 2; });
+  auto restored = restore_note_version("a/b", std::to_string(kT),
+                                       "---\nid: a/b\n---\n# Slash\n\nslash now\n");
+  ASSERT_TRUE(restored.ok()) << restored.error();
+  EXPECT_EQ(restored->id, "a/b");
+  auto other = read_note("ab");
+  ASSERT_TRUE(other.ok() && other->has_value());
+  EXPECT_EQ((*other)->content, plain);
+}
+
+TEST_F(VersionFaults, AVersionTheEarlierKeyLeftIsReadOnlyForItsOwnNote) {
+  // The earlier store kept a/b's versions under "ab", beside ab's own.
+  write_file(versions("ab") / (std::to_string(kT) + ".md"), "---\nid: a/b\n---\n# Slash\n\nold\n");
+  write_file(versions("ab") / (std::to_string(kT + 1) + ".md"), "---\nid: ab\n---\n# Plain\n\nold\n");
+  EXPECT_EQ(listed_ids("a/b"), (std::vector<std::string>{std::to_string(kT)}));
+  EXPECT_EQ(listed_ids("ab"), (std::vector<std::string>{std::to_string(kT + 1)}));
+  auto detail = read_note_version("a/b", std::to_string(kT));
+  ASSERT_TRUE(detail.ok()) << detail.error();
+  EXPECT_NE(detail->content.find("old"), std::string::npos);
+  EXPECT_FALSE(read_note_version("a/b", std::to_string(kT + 1)).ok());
+}
+
+}  // namespace
+}  // namespace solvane
