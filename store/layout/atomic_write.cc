@@ -142,6 +142,32 @@ Result<TempFile> write_temp_file(const fs::path& target, std::string_view text,
   return error(os_error_text(EEXIST));
 }
 
+void keep_file_attributes(const fs::path& from, const fs::path& to) {
+  FileDescriptor source(::open(from.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
+  FileDescriptor target(::open(to.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
+  struct stat st;
+  if (source.get() < 0 || target.get() < 0 || ::fstat(source.get(), &st) != 0) return;
+  (void)::fchown(target.get(), st.st_uid, st.st_gid);
+  ::fchmod(target.get(), st.st_mode & 07777);
+  const ssize_t size = ::flistxattr(source.get(), nullptr, 0);
+  if (size <= 0) return;
+  std::string names(static_cast<std::size_t>(size), '\0');
+  const ssize_t got = ::flistxattr(source.get(), names.data(), names.size());
+  if (got <= 0) return;
+  names.resize(static_cast<std::size_t>(got));
+  for (std::size_t at = 0; at < names.size();) {
+    const std::string name(names.c_str() + at);
+    at += name.size() + 1;
+    if (!name.starts_with("user.") || name == kCreatedAttribute) continue;
+    const ssize_t length = ::fgetxattr(source.get(), name.c_str(), nullptr, 0);
+    if (length < 0) continue;
+    std::string value(static_cast<std::size_t>(length), '\0');
+    const ssize_t read = ::fgetxattr(source.get(), name.c_str(), value.data(), value.size());
+    if (read < 0) continue;
+    ::fsetxattr(target.get(), name.c_str(), value.data(), static_cast<std::size_t>(read), 0);
+  }
+}
+
 Status write_file_atomic(const fs::path& path, std::string_view text, Durability durability,
                          std::optional<std::int64_t> created_ms) {
   if (!path.has_parent_path()) {

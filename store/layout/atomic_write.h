@@ -47,6 +47,12 @@ struct TempFile {
 Result<TempFile> write_temp_file(const std::filesystem::path& target, std::string_view text,
                                  Durability durability, std::optional<std::int64_t> created_ms);
 
+// Gives the file `to` what is not the store's to change of the file `from`:
+// its permission bits, its owner and group where the system permits, and its
+// "user." extended attributes. Failures are passed over: the text matters
+// more than these.
+void keep_file_attributes(const std::filesystem::path& from, const std::filesystem::path& to);
+
 // Writes `text` to `path` atomically: write_temp_file, then renamed over the
 // target (the target itself is replaced, a link there is never followed). A
 // path without a parent folder is written directly. On failure the temporary

@@ -355,7 +355,15 @@ Result<fs::path> write_conflict_copy(const fs::path& notes, std::string_view tex
   stem += copy_id.substr(0, 8);
   fs::path path = note_path(notes, free_file_stem(notes, stem, ""));
   record_self_write(path, copy);
-  if (Status s = write_file_atomic(path, copy, Durability::kFlush); !s) return std::move(s).take_error();
+  Result<TempFile> temp = write_temp_file(path, copy, Durability::kFlush, std::nullopt);
+  if (!temp) return std::move(temp).take_error();
+  // As private as the note it came from.
+  if (std::optional<fs::path> note = find_note_file(notes, id)) keep_file_attributes(*note, temp->path);
+  if (::rename(temp->path.c_str(), path.c_str()) != 0) {
+    const int e = errno;
+    ::unlink(temp->path.c_str());
+    return error(os_error_text(e));
+  }
   remember_note_file(notes, copy_id, path);
   write_sync_base(notes, copy_id, copy);
   return path;
@@ -464,6 +472,7 @@ Result<NoteRecord> save_note_content(const fs::path& notes, std::string_view id_
     if (state.path) created = note_created_ms(*state.path);
     Result<TempFile> temp = write_temp_file(path, bytes, Durability::kFlush, created);
     if (!temp) return std::move(temp).take_error();
+    if (state.path) keep_file_attributes(*state.path, temp->path);
 
     // Lines another program appended while the new file was written go into
     // it before it takes the name; any other change means read and merge

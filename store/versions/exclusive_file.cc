@@ -1,6 +1,7 @@
 #include "store/versions/exclusive_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -34,6 +35,8 @@ int create_file_exclusive(const fs::path& path, std::string_view text) {
 int create_file_atomic(const fs::path& path, std::string_view text) {
   Result<TempFile> temp = write_temp_file(path, text, Durability::kFlush, std::nullopt);
   if (!temp) return EIO;
+  // The store's own copy: never readable by others, whatever the note allows.
+  ::chmod(temp->path.c_str(), 0600);
   int moved = ::renameat2(AT_FDCWD, temp->path.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE);
   int failure = moved == 0 ? 0 : errno;
   if (failure == EINVAL) {

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <functional>
@@ -720,6 +721,57 @@ TEST_F(SaveTest, WriteFailuresGiveTheirTexts) {
   auto folder = write_note_file("n3", "# x\n");
   ASSERT_FALSE(folder.ok());
   EXPECT_EQ(folder.error(), "Could not create notes folder: Not a directory");
+}
+
+}  // namespace
+}  // namespace solvane
+
+namespace solvane {
+namespace {
+
+mode_t file_mode(const fs::path& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0;
+}
+
+std::string user_attribute(const fs::path& path) {
+  char value[64];
+  const ssize_t n = ::getxattr(path.c_str(), "user.colour", value, sizeof value);
+  return n < 0 ? "" : std::string(value, static_cast<std::size_t>(n));
+}
+
+// A note keeps its mode and its user attributes across a save in place, a
+// save under a new title and a conflict copy; its versions are private.
+TEST_F(SaveTest, ANoteKeepsItsModeAndAttributesAcrossEverySave) {
+  for (const mode_t mode : {0600, 0444, 0660}) {
+    SCOPED_TRACE(mode);
+    testing::TempHome home;
+    const fs::path notes = home.notes();
+    save("m1", note_text("m1", "Private"));
+    ::chmod((notes / "Private.md").c_str(), mode);
+    const bool has_attributes =
+        ::setxattr((notes / "Private.md").c_str(), "user.colour", "red", 3, 0) == 0;
+
+    save("m1", note_text("m1", "Private", {{3, "edited"}}));
+    EXPECT_EQ(file_mode(notes / "Private.md"), mode);
+    save("m1", note_text("m1", "Renamed", {{3, "edited"}}));
+    EXPECT_EQ(file_mode(notes / "Renamed.md"), mode);
+    testing::write_file(notes / "Renamed.md", note_text("m1", "Renamed", {{3, "outside"}}));
+    ::chmod((notes / "Renamed.md").c_str(), mode);
+    if (has_attributes) ::setxattr((notes / "Renamed.md").c_str(), "user.colour", "red", 3, 0);
+    save("m1", note_text("m1", "Renamed", {{3, "page"}}));
+    const std::vector<fs::path> copies = conflict_copies(notes);
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(file_mode(copies.front()), mode);
+    if (has_attributes) {
+      EXPECT_EQ(user_attribute(notes / "Renamed.md"), "red");
+      EXPECT_EQ(user_attribute(copies.front()), "red");
+    }
+
+    auto version = save_note_version("m1", note_text("m1", "Renamed"));
+    ASSERT_TRUE(version.ok()) << version.error();
+    EXPECT_EQ(file_mode(versions_folder(notes, "m1") / (version->version->id + ".md")), 0600);
+  }
 }
 
 }  // namespace
