@@ -275,9 +275,10 @@ export class Panes {
   /// Closes the tabs of a note in every pane that does not show it.
   closeTabsOf(id: string): void {
     for (const pane of this.#panes.values()) {
-      if (pane.noteId !== id && pane.tabs.some((tab) => tab.noteId === id)) {
-        this.setTabs(pane.id, pane.tabs.filter((tab) => tab.noteId !== id));
-      }
+      // A pane that shows the note keeps the active tab it shows it in; a
+      // pane that is leaving it for another tab keeps none of its tabs.
+      const kept = pane.tabs.filter((tab) => tab.noteId !== id || (pane.noteId === id && tab.id === pane.activeTabId));
+      if (kept.length !== pane.tabs.length) this.setTabs(pane.id, kept);
     }
   }
 

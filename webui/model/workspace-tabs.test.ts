@@ -82,6 +82,19 @@ describe('tabs and splits', () => {
     expect(store.panes.primary.tabs).toEqual([second]);
   });
 
+  // A new tab left untouched for another tab goes with its note: no tab
+  // stays on a note that is gone.
+  it('drops the tab of an untouched new note when another tab is chosen', async () => {
+    const { store } = await workspaceHarness({ seed: seedTwo });
+    const [first] = store.panes.primary.tabs;
+    await store.panes.createEditorTab('primary');
+    const blank = store.panes.selectedNoteId;
+    store.panes.selectEditorTab(first.id);
+    expect(store.panes.primary.tabs).toEqual([first]);
+    expect(store.library.isLive(blank)).toBe(false);
+    expect(store.panes.selectedNoteId).toBe(idA);
+  });
+
   it('nests splits up to six panes, numbers extra panes once, and limits ratios', async () => {
     const { store } = await workspaceHarness({ seed: seedTwo });
     for (let i = 0; i < 6; i++) await store.panes.splitRight();
