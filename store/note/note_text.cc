@@ -25,6 +25,44 @@ std::string_view strip_char_both_ends(std::string_view text, char c) {
   return text;
 }
 
+// Whether the code point that ends just before `end` / starts at `pos` is
+// white space.
+// REQUIRES: end > 0.
+bool white_space_before(std::string_view text, std::size_t end) {
+  std::size_t start = end - 1;
+  while (start > 0 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) --start;
+  char32_t cp = 0;
+  return decode_utf8(text, start, cp) != 0 && is_white_space(cp);
+}
+
+bool white_space_at(std::string_view text, std::size_t pos) {
+  char32_t cp = 0;
+  return decode_utf8(text, pos, cp) != 0 && is_white_space(cp);
+}
+
+// Runs of "*" or "_" that open or close emphasis removed: those at either
+// end and those with white space on one side only ("snake_case" and "2 * 3"
+// keep theirs).
+std::string strip_emphasis_runs(std::string_view text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size();) {
+    const char c = text[i];
+    if (c != '*' && c != '_') {
+      out += c;
+      ++i;
+      continue;
+    }
+    std::size_t end = i;
+    while (end < text.size() && (text[end] == '*' || text[end] == '_')) ++end;
+    const bool at_end = i == 0 || end == text.size();
+    if (!at_end && white_space_before(text, i) == white_space_at(text, end)) {
+      out.append(text.substr(i, end - i));
+    }
+    i = end;
+  }
+  return out;
+}
+
 }  // namespace
 
 std::vector<std::string_view> text_lines(std::string_view text) {
@@ -51,11 +89,13 @@ std::string title_from_line(std::string_view line) {
     if (t.empty()) return {};
   }
   t = trim_white_space(strip_marker_run(t));
-  t = strip_char_both_ends(t, '`');
-  t = strip_char_both_ends(t, '*');
-  t = strip_char_both_ends(t, '_');
-  return std::string(trim_white_space(t));
+  std::string no_code;
+  for (char c : t) {
+    if (c != '`') no_code += c;
+  }
+  return std::string(trim_white_space(strip_emphasis_runs(no_code)));
 }
+
 
 std::optional<std::string> note_title(std::string_view body) {
   std::size_t lf = body.find('\n');

@@ -20,9 +20,12 @@ inline constexpr std::string_view kNoAdditionalText = "No additional text";
 // The lines of `text` (views into it), by the rule above.
 std::vector<std::string_view> text_lines(std::string_view text);
 
-// One line cleaned to a title: trimmed; a leading "#" run and the white space
-// after it removed; the leading run of spaces, "*", "-", ">" removed; trimmed;
-// "`", then "*", then "_" removed from both ends; trimmed. May be empty.
+// One line cleaned to a title, by the one rule the page shares (the cases in
+// webui/model/title-cases.json): trimmed; a leading "#" run and the white
+// space after it removed; the leading run of spaces, "*", "-", ">" removed;
+// trimmed; every "`" removed; a run of "*" or "_" removed where it opens or
+// closes emphasis (at either end, or with white space on one side only);
+// trimmed. May be empty.
 std::string title_from_line(std::string_view line);
 
 // title_from_line of the body's first line; none when the body has no line or

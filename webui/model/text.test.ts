@@ -1,6 +1,7 @@
 import { Text } from '@codemirror/state';
 import { describe, expect, it } from 'vitest';
 import { noteBody, readNotePinned, readNoteTags, withNoteBody } from './front-matter';
+import titleCases from './title-cases.json';
 import { cleanTitleLine, countDocWords, countWords, deriveNoteExcerpt, deriveNoteTitle, textStats, titleFromId } from './text';
 
 describe('note text rules', () => {
@@ -127,12 +128,8 @@ describe('titles', () => {
     ['', '']
   ])('titleFromId(%j) is %j', (id, title) => expect(titleFromId(id)).toBe(title));
 
-  it.each([
-    ['  ### Heading ', 'Heading'],
-    ['#', ''],
-    ['- * > item', 'item'],
-    ['a_b*c`d', 'abcd']
-  ])('cleanTitleLine(%j) is %j', (line, title) => expect(cleanTitleLine(line)).toBe(title));
+  // The table the native title rule runs too.
+  it.each(titleCases.cases)('cleanTitleLine(%j) is %j', (line, title) => expect(cleanTitleLine(line)).toBe(title));
 
   it('gives a new note with a UUID id the id groups as its title', () => {
     expect(deriveNoteTitle('# ', '0190a1b2-c3d4-7e5f-8a6b-7c8d9e0f1a2b')).toBe('0190a1b2 C3d4 7e5f 8a6b 7c8d9e0f1a2b');

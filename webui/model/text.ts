@@ -20,15 +20,25 @@ export function titleFromId(id: string): string {
     .join(' ');
 }
 
-/// A line as a title: heading marks, list and quote marks, backticks, "*" and
-/// "_" removed.
+const trimWhiteSpace = (text: string) => text.replace(/^\p{White_Space}+|\p{White_Space}+$/gu, '');
+
+/// A line as a title, by the one rule the native side shares (the cases in
+/// title-cases.json): trimmed; a leading "#" run and the white space after
+/// it removed; the leading run of spaces, "-", "*" and ">" removed; every
+/// backtick removed; a run of "*" or "_" removed where it opens or closes
+/// emphasis (at either end, or with white space on one side only), so that
+/// "snake_case" and "2 * 3" keep theirs; trimmed.
 export function cleanTitleLine(line: string): string {
-  let title = line.trim();
-  if (title.startsWith('#')) title = title.replace(/^#+\s*/, '');
-  return title
-    .replace(/^[-*> ]+/, '')
-    .replace(/[`*_]/g, '')
-    .trim();
+  let title = trimWhiteSpace(line);
+  if (title.startsWith('#')) title = title.replace(/^#+\p{White_Space}*/u, '');
+  title = trimWhiteSpace(title.replace(/^[-*> ]+/, '')).replace(/`/g, '');
+  title = title.replace(/[*_]+/g, (run: string, at: number, text: string) => {
+    const before = text[at - 1];
+    const after = text[at + run.length];
+    if (before === undefined || after === undefined) return '';
+    return /\p{White_Space}/u.test(before) !== /\p{White_Space}/u.test(after) ? '' : run;
+  });
+  return trimWhiteSpace(title);
 }
 
 /// The title from the body's first line, else from the id, else "Untitled".

@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "store/note/front_matter.h"
 #include "store/unicode_text.h"
+#include "tests/support/temp_home.h"
 
 namespace solvane {
 namespace {
@@ -143,6 +146,18 @@ TEST(NoteTextTest, Utf8Decoding) {
     SCOPED_TRACE(c.lossy);
     EXPECT_EQ(is_valid_utf8(c.bytes), c.valid);
     EXPECT_EQ(to_utf8_lossy(c.bytes), c.lossy);
+  }
+}
+
+// The page runs the same table through its own title rule.
+TEST(NoteTextTest, TitleRuleSharedWithThePage) {
+  const auto table = nlohmann::json::parse(
+      testing::read_file(std::filesystem::path(SOLVANE_SOURCE_DIR) / "webui/model/title-cases.json"));
+  ASSERT_FALSE(table.at("cases").empty());
+  for (const auto& row : table.at("cases")) {
+    const std::string line = row.at(0).get<std::string>();
+    SCOPED_TRACE(line);
+    EXPECT_EQ(title_from_line(line), row.at(1).get<std::string>());
   }
 }
 
