@@ -96,8 +96,13 @@ describe('title bar, tabs and menus', () => {
     await settle();
     expect($$('.editor-tab-item')).toHaveLength(2);
     expect($('.editor-tab-item.active [role="tab"]')!.getAttribute('aria-selected')).toBe('true');
+    // Back on the first tab, the untouched new note goes with its tab.
     click($$('.editor-tab')[0]);
     expect(store.panes.selectedNoteId).toBe(idA);
+    await settle();
+    expect($('.editor-tabs')).toBeNull();
+    click(byLabel('New tab'));
+    await settle();
     click(byLabel('Close Alpha'));
     expect($('.editor-tabs')).toBeNull();
     expect(store.panes.primary.tabs).toHaveLength(1);
