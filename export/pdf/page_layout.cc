@@ -890,8 +890,17 @@ Result<int> paint_blocks(cairo_t* cr, PangoContext* context, const std::vector<B
   Layout layout(context);
   layout.blocks(blocks, false);
   const std::vector<Page> pages = layout.finish();
-  for (const Page& page : pages) {
-    for (const Op& op : page.ops) paint_op(cr, op);
+  // Cairo files each link under a structure element, and writes those only
+  // inside a structure tree: without one, the link's element is referenced
+  // but never written and the cross-reference table is broken. One
+  // document element around every page gives the tree its root.
+  const bool links = std::any_of(pages.begin(), pages.end(), [](const Page& page) {
+    return std::any_of(page.ops.begin(), page.ops.end(), [](const Op& op) { return op.kind == Op::kLink; });
+  });
+  if (links) cairo_tag_begin(cr, "Document", "");
+  for (std::size_t i = 0; i < pages.size(); ++i) {
+    for (const Op& op : pages[i].ops) paint_op(cr, op);
+    if (links && i + 1 == pages.size()) cairo_tag_end(cr, "Document");
     cairo_show_page(cr);
   }
   if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) {

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <regex>
+#include <sstream>
 #include <string>
 
 #include "export/pdf/page_style.h"
@@ -176,6 +178,40 @@ TEST_F(PdfRendererTest, OnlyWebAndMailLinksBecomeClickable) {
       EXPECT_EQ(pdf.find("/URI"), std::string::npos) << c.body;
     }
   }
+}
+
+// Every object a PDF references is written, and its cross-reference entry
+// points at it: a reader that checks (a print server) takes the file.
+void expect_whole_objects(const std::string& pdf, const std::string& what) {
+  SCOPED_TRACE(what);
+  const std::size_t xref = pdf.rfind("\nxref\n");
+  ASSERT_NE(xref, std::string::npos);
+  std::istringstream table(pdf.substr(xref + 6));
+  int first = 0, count = 0;
+  table >> first >> count;
+  ASSERT_GT(count, 1);
+  for (int n = first; n < first + count; ++n) {
+    std::string offset, generation, kind;
+    table >> offset >> generation >> kind;
+    if (kind != "n") continue;
+    EXPECT_EQ(pdf.compare(std::stoul(offset), std::to_string(n).size() + 6, std::to_string(n) + " 0 obj"), 0)
+        << "object " << n;
+  }
+  const std::regex reference("([0-9]+) 0 R");
+  for (auto it = std::sregex_iterator(pdf.begin(), pdf.end(), reference); it != std::sregex_iterator(); ++it) {
+    const std::string n = (*it)[1];
+    EXPECT_NE(pdf.find("\n" + n + " 0 obj\n"), std::string::npos) << "object " << n << " is referenced";
+  }
+}
+
+TEST_F(PdfRendererTest, LinksLeaveTheObjectsWhole) {
+  expect_whole_objects(testing::read_file(render("T", "See [site](https://example.org) here.\n")), "one link");
+  expect_whole_objects(testing::read_file(render("T", "plain\n")), "no link");
+  const std::string two_pages = "[first](https://example.org/1)\n\n" + numbered_lines("line ", 90, "\n") +
+                                "\n[last](https://example.org/2)\n";
+  const std::string pdf = testing::read_file(render("T", two_pages));
+  EXPECT_NE(pdf.find("/URI (https://example.org/2)"), std::string::npos);
+  expect_whole_objects(pdf, "links on two pages");
 }
 
 TEST_F(PdfRendererTest, EmptyBodyShowsOnlyTheCentredTitle) {
