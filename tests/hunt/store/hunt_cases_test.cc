@@ -23,6 +23,8 @@ Step act(Act a, int note = 0, std::uint32_t seed = 1) { return Step{a, Style::kR
 const std::vector<NoteSeed> kTwoNotes = {{"0190a1b2-0000-7000-8000-000000000001", "Plans"},
                                          {"0190a1b2-0000-7000-8000-000000000002", "Plans"}};
 
+void PrintTo(const Row& row, std::ostream* out) { *out << row.what; }
+
 class HuntCases : public ::testing::TestWithParam<Row> {};
 
 TEST_P(HuntCases, LeaveEveryLineIdAndFileAsTheModelSays) {
@@ -51,6 +53,12 @@ INSTANTIATE_TEST_SUITE_P(
             {kTwoNotes,
              {outside(Style::kSyncTemp, 0, 1), act(Act::kPageSave), act(Act::kStartup),
               act(Act::kReconcile), act(Act::kKilledStartup)}}},
+        Row{"a note emptied and rewritten by another program, then opened and versioned",
+            {kTwoNotes,
+             {outside(Style::kTruncate, 0, 1), act(Act::kPageOpen), act(Act::kPageVersion)}}},
+        Row{"the same with another seed",
+            {kTwoNotes,
+             {outside(Style::kTruncate, 0, 4), act(Act::kPageOpen), act(Act::kPageVersion)}}},
         Row{"versions saved, restored and killed, with the clock a month ahead",
             {kTwoNotes,
              {act(Act::kPageVersion), act(Act::kPageSave), act(Act::kPageVersion),

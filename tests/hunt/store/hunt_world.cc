@@ -562,9 +562,11 @@ class World {
         fail("version " + v.id + " of " + short_id(note) + " cannot be read: " + detail.error());
         continue;
       }
+      // A text from before the note had an id (another program's file, or a
+      // sync engine's conflict file of it) is the note's own too.
       const std::optional<std::string> owner = front_matter_id(detail->content);
-      if (owner != note.id) {
-        fail("version " + v.id + " listed for " + short_id(note) + " belongs to " + owner.value_or("no id").substr(0, 40));
+      if (owner && *owner != note.id) {
+        fail("version " + v.id + " listed for " + short_id(note) + " belongs to " + owner->substr(0, 40));
       }
     }
     if (!m_page.empty()) {
