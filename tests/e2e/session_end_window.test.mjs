@@ -31,6 +31,25 @@ describe('a signal right after typing', () => {
   }
 });
 
+describe('two signals 10 ms apart', () => {
+  test('right after typing, every key is stored and the process exits with 0', async () => {
+    for (let trial = 1; trial <= 3; trial++) {
+      const w = await RecordedWindow.start();
+      try {
+        const typed = ` two signals, trial ${trial} 0123456789`;
+        await typeAtEnd(w, typed);
+        process.kill(w.pid(), 'SIGTERM');
+        await delay(10);
+        process.kill(w.pid(), 'SIGTERM');
+        assert.equal(await w.exitStatus(), 0);
+        assert.ok(storedWith(w, typed), `no note ends with ${JSON.stringify(typed)}: ${w.files().map((file) => JSON.stringify(bodyOf(file.text).slice(-60))).join(', ')}`);
+      } finally {
+        await w.stop();
+      }
+    }
+  });
+});
+
 describe('a page that does not answer', () => {
   // The page stops answering right after the keys (before its own save):
   // the window must not wait for it, and stores what it handed over.

@@ -836,9 +836,47 @@ void present_main_window() {
   if (g_main.window != nullptr && !g_main.closing) gtk_window_present(g_main.window);
 }
 
-bool end_main_window_now() {
+namespace {
+
+// How long a second signal waits for a sign of life from the page.
+constexpr guint kSecondSignalAnswerMs = 300;
+
+// One check of whether the page answers, ended by its answer or the bound.
+struct PageCheck {
+  bool answered = false;
+  int waiting = 2;
+};
+
+void end_page_check(PageCheck* check) {
+  if (--check->waiting == 0) delete check;
+}
+
+}  // namespace
+
+bool end_main_window_unless_page_answers() {
   if (g_main.window == nullptr || g_main.closing) return false;
-  destroy_window();
+  auto* check = new PageCheck;
+  webkit_web_view_call_async_javascript_function(
+      g_main.view, "return true;", -1, nullptr, nullptr, nullptr, nullptr,
+      [](GObject* view, GAsyncResult* result, gpointer data) {
+        GError* failure = nullptr;
+        JSCValue* value = webkit_web_view_call_async_javascript_function_finish(
+            WEBKIT_WEB_VIEW(view), result, &failure);
+        auto* pending = static_cast<PageCheck*>(data);
+        if (value != nullptr) {
+          pending->answered = true;
+          g_object_unref(value);
+        }
+        g_clear_error(&failure);
+        end_page_check(pending);
+      },
+      check);
+  g_timeout_add(kSecondSignalAnswerMs, [](gpointer data) -> gboolean {
+    auto* pending = static_cast<PageCheck*>(data);
+    if (!pending->answered) destroy_window();
+    end_page_check(pending);
+    return G_SOURCE_REMOVE;
+  }, check);
   return true;
 }
 

@@ -48,9 +48,11 @@ void quit_for_session();
 // also when it did not answer within a bound, or there is no page to ask.
 void store_edits_for_session(std::function<void(bool page_stored)> done);
 
-// Closes the window at once without asking the page; false when it is gone
-// or closing already.
-bool end_main_window_now();
+// A second request to end during a quit: closes the window at once unless
+// the page answers within a moment (it is storing the edits, and the quit
+// under way ends once they are stored, within its bound); false when the
+// window is gone or closing already.
+bool end_main_window_unless_page_answers();
 
 // Brings the window to the front (a second launch asked for it).
 void present_main_window();

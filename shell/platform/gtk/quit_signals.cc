@@ -16,8 +16,11 @@ gboolean on_quit_signal(gpointer data) {
   ++g_signals_seen;
   if (g_signals_seen == 1) {
     quit_for_session();
-  } else if (!end_main_window_now()) {
-    _exit(128 + signal_number);  // the window is gone and the process still runs
+  } else if (!end_main_window_unless_page_answers() && g_signals_seen > 2) {
+    // The window is gone and the process still runs after a further signal.
+    // A second one while it closes is the same request as the first: the
+    // edits are stored to the end.
+    _exit(128 + signal_number);
   }
   return G_SOURCE_CONTINUE;
 }
