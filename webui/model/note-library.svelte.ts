@@ -22,6 +22,7 @@ import { editedBody, StoredLineEnds } from './line-ends';
 import type { LibraryChange, LibraryListener } from './library-changes';
 import { replacedAt } from './list-changes';
 import type { NativeApi } from './native-bridge';
+import { notesById, sortedNewestFirst } from './lookup-by-id';
 import { normalizeNote, rebuiltNote, type PageNote } from './note';
 import { NoteIndex } from './note-index';
 import type { Notices } from './notices.svelte';
@@ -47,7 +48,7 @@ export type LibraryReads = Pick<
   NoteLibrary,
   'notes' | 'archivedNotes' | 'recentlyDeletedNotes' | 'selectedTagId' | 'pendingSaves' | 'hasPendingSave' | 'flush' | 'liveNote' | 'isLive'
 > &
-  Pick<NoteLibrary, 'findNote' | 'isPersisted' | 'notesForFilter'>;
+  Pick<NoteLibrary, 'findNote' | 'storedNote' | 'storedListOf' | 'isPersisted' | 'notesForFilter'>;
 
 export class NoteLibrary {
   readonly #native: NativeApi;
@@ -161,8 +162,8 @@ export class NoteLibrary {
   /// The notes of a filter, newest first (a stable sort). The list is
   /// shared: callers read it and never change it.
   notesForFilter(filter: string): readonly PageNote[] {
-    if (filter === filterIds.archived) return [...this.archivedNotes].sort((a, b) => b.updatedAt - a.updatedAt);
-    if (filter === filterIds.recentlyDeleted) return [...this.recentlyDeletedNotes].sort((a, b) => b.updatedAt - a.updatedAt);
+    if (filter === filterIds.archived) return sortedNewestFirst(this.archivedNotes);
+    if (filter === filterIds.recentlyDeleted) return sortedNewestFirst(this.recentlyDeletedNotes);
     return this.#indexed().filtered(filter);
   }
 
@@ -198,11 +199,20 @@ export class NoteLibrary {
 
   /// The note of the id in the live, archived or deleted list.
   findNote(id: string): PageNote | undefined {
-    return (
-      this.liveNote(id) ??
-      this.archivedNotes.find((note) => note.id === id) ??
-      this.recentlyDeletedNotes.find((note) => note.id === id)
-    );
+    return this.liveNote(id) ?? this.storedNote('archived', id) ?? this.storedNote('deleted', id);
+  }
+
+  /// The note of the id in the archive or Recently Deleted.
+  storedNote(list: StoredList, id: string): PageNote | undefined {
+    return notesById(list === 'deleted' ? this.recentlyDeletedNotes : this.archivedNotes).get(id);
+  }
+
+  /// Which of the archive and Recently Deleted holds the note (Recently
+  /// Deleted first); undefined for a note in neither.
+  storedListOf(id: string): StoredList | undefined {
+    if (this.storedNote('deleted', id)) return 'deleted';
+    if (this.storedNote('archived', id)) return 'archived';
+    return undefined;
   }
 
   /// What marks a note as a conflict copy of another; undefined for other
@@ -505,9 +515,9 @@ export class NoteLibrary {
     const ids = new Set(onDisk.map((note) => note.id));
     const gone = this.notes.filter((note) => !ids.has(note.id) && this.#persistedIds.has(note.id) && !this.#queue.has(note.id));
     if (gone.length > 0) this.#announce({ type: 'goneFromDisk', notes: gone });
-    const known = new Set([...this.notes, ...this.archivedNotes, ...this.recentlyDeletedNotes].map((note) => note.id));
     const kept = this.notes.filter((note) => ids.has(note.id) || !this.#persistedIds.has(note.id) || this.#queue.has(note.id));
-    const added = onDisk.filter((note) => !known.has(note.id));
+    const live = notesById(this.notes);
+    const added = onDisk.filter((note) => !live.has(note.id) && !this.storedListOf(note.id));
     for (const note of added) this.#persistedIds.add(note.id);
     // A file renamed by a save changes nothing here; the list and all that
     // derives from it stay as they are.

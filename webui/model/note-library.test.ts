@@ -173,6 +173,20 @@ describe('the note library alone', () => {
     expect(library.recentlyDeletedNotes).toEqual([]);
   });
 
+  it('answers which list holds a note, and each list newest first, as notes move between the lists', async () => {
+    const { library } = await loadedLibrary();
+    const where = () => [idA, idB, 'missing'].map((id) => [library.isLive(id), library.storedListOf(id), library.findNote(id)?.id]);
+    expect(where()).toEqual([[true, undefined, idA], [true, undefined, idB], [false, undefined, undefined]]);
+    expect(await library.moveTo(idB, 'archived')).toBe(true);
+    expect(await library.moveTo(idA, 'deleted')).toBe(true);
+    expect(where()).toEqual([[false, 'deleted', idA], [false, 'archived', idB], [false, undefined, undefined]]);
+    expect(library.storedNote('archived', idA)).toBeUndefined();
+    expect(library.notesForFilter('__archived').map((note) => note.id)).toEqual([idB]);
+    await library.restoreFrom('deleted', idA);
+    expect(where()).toEqual([[true, undefined, idA], [false, 'archived', idB], [false, undefined, undefined]]);
+    expect(library.notesForFilter('__recently_deleted')).toEqual([]);
+  });
+
   it('gives a text typed during a front-matter write the same change, and announces the answer', async () => {
     const { library, bridge, changes, wait } = await loadedLibrary();
     const held = bridge.hold('write_note_preserve_mtime');

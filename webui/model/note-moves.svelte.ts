@@ -41,10 +41,6 @@ export interface MoveParts {
   readonly history: Pick<VersionHistory, 'primaryNoteOpened'>;
 }
 
-function findIn(list: readonly PageNote[], id: string): PageNote | undefined {
-  return list.find((note) => note.id === id);
-}
-
 export class NoteMoves {
   readonly #parts: MoveParts;
 
@@ -114,7 +110,7 @@ export class NoteMoves {
   }
 
   requestPermanentDeleteSelectedNote(): void {
-    if (!findIn(this.#parts.library.recentlyDeletedNotes, this.#parts.panes.selectedNoteId)) return;
+    if (!this.#parts.library.storedNote('deleted', this.#parts.panes.selectedNoteId)) return;
     this.permanentDeleteError = '';
     this.permanentDeleteDialogOpen = true;
   }
@@ -128,7 +124,7 @@ export class NoteMoves {
   /// confirmation dialog.
   async permanentlyDeleteSelectedNote(): Promise<void> {
     const { library, panes } = this.#parts;
-    const note = findIn(library.recentlyDeletedNotes, panes.selectedNoteId);
+    const note = library.storedNote('deleted', panes.selectedNoteId);
     if (!note) {
       this.permanentDeleteDialogOpen = false;
       return;
@@ -147,7 +143,7 @@ export class NoteMoves {
     // deleted note's read-only view.
     if (remaining.length > 0) {
       const tab = remaining[Math.min(index, remaining.length - 1)];
-      const shown = library.liveNote(tab.noteId) ?? findIn(library.recentlyDeletedNotes, tab.noteId);
+      const shown = library.liveNote(tab.noteId) ?? library.storedNote('deleted', tab.noteId);
       if (shown) {
         panes.openInTab(primaryPaneId, tab.id, shown);
         return;
@@ -265,8 +261,7 @@ export class NoteMoves {
 
   async #restoreSelected(kind: StoredList): Promise<void> {
     const { library, panes } = this.#parts;
-    const list = kind === 'deleted' ? library.recentlyDeletedNotes : library.archivedNotes;
-    const note = findIn(list, panes.selectedNoteId);
+    const note = library.storedNote(kind, panes.selectedNoteId);
     if (!note) {
       this.deletedEditDialogOpen = false;
       return;

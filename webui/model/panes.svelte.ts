@@ -185,10 +185,7 @@ export class Panes {
   // How a pane shows the note when it opens: read-only when the note is in
   // Recently Deleted or the archive (only the primary pane opens those).
   #shownAs(note: PageNote): PaneShows {
-    const { library } = this.#parts;
-    if (library.recentlyDeletedNotes.some((each) => each.id === note.id)) return 'deleted';
-    if (library.archivedNotes.some((each) => each.id === note.id)) return 'archived';
-    return 'note';
+    return this.#parts.library.storedListOf(note.id) ?? 'note';
   }
 
   // ----------------------------------------------------------------- changes
@@ -411,8 +408,8 @@ export class Panes {
     if (library.isLive(id)) return false;
     if (!pane.primary) return true;
     const version = pane.shows === 'version';
-    if ((pane.shows === 'deleted' || version) && library.recentlyDeletedNotes.some((note) => note.id === id)) return false;
-    if ((pane.shows === 'archived' || version) && library.archivedNotes.some((note) => note.id === id)) return false;
+    if ((pane.shows === 'deleted' || version) && library.storedNote('deleted', id)) return false;
+    if ((pane.shows === 'archived' || version) && library.storedNote('archived', id)) return false;
     return true;
   }
 
