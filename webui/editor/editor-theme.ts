@@ -40,6 +40,7 @@ export const editorTheme = EditorView.theme({
     padding: '0 30px'
   },
   '.cm-line': { padding: '0' },
+  '.cm-long-line-fold': { color: 'var(--text-muted, #8a847b)', fontSize: '0.85em', whiteSpace: 'nowrap' },
   '.cm-content ::selection, .cm-content::selection, .cm-line ::selection, .cm-line::selection': {
     backgroundColor: 'var(--editor-native-selection, var(--accent-selection))'
   },

@@ -17,6 +17,7 @@ import { editorTheme } from './editor-theme';
 import { editorHighlightStyle } from './highlight-style';
 import { codeLanguageFor } from './languages';
 import { livePreview } from './live-preview';
+import { longLineFolding } from './long-lines';
 import { longParagraphSplit } from './long-paragraphs';
 import { editorKeyFor, matchesShortcut } from './shortcuts';
 import {
@@ -144,6 +145,7 @@ export function createEditorState(options: EditorOptions): EditorState {
     hangingIndentField,
     hangingIndentPlugin,
     EditorView.lineWrapping,
+    longLineFolding,
     // 15, 16, 17.
     EditorView.editorAttributes.of(editorAttributes),
     EditorView.contentAttributes.of(editorAttributes),
