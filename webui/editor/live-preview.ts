@@ -10,6 +10,7 @@ import { parseRecordBlocks, recordColor } from '../model/records';
 import { matchTaskLine } from '../model/task-line';
 import { isValidDelimiter } from './delimiters';
 import { DueLabelWidget, absoluteDueSpans, dueRefreshEffect, findDueToken } from './due-dates';
+import { withoutLongLines } from './long-lines';
 import { richModeFacet } from './slots';
 import { TaskCheckboxWidget } from './task-checkbox';
 
@@ -572,7 +573,7 @@ export const livePreview = ViewPlugin.fromClass(
     decorations: DecorationSet;
     atomic: DecorationSet;
     constructor(view: EditorView) {
-      ({ decorations: this.decorations, atomic: this.atomic } = previewDecorations(view.state, view.visibleRanges));
+      ({ decorations: this.decorations, atomic: this.atomic } = previewDecorations(view.state, withoutLongLines(view.state.doc, view.visibleRanges)));
     }
     update(update: ViewUpdate) {
       const modeChanged = update.startState.facet(richModeFacet) !== update.state.facet(richModeFacet);
@@ -585,7 +586,7 @@ export const livePreview = ViewPlugin.fromClass(
       if (update.docChanged || update.viewportChanged || modeChanged || refresh || parsed) {
         ({ decorations: this.decorations, atomic: this.atomic } = previewDecorations(
           update.state,
-          update.view.visibleRanges
+          withoutLongLines(update.state.doc, update.view.visibleRanges)
         ));
       }
     }

@@ -1,6 +1,6 @@
 import { EditorSelection } from '@codemirror/state';
 import { afterEach, describe, expect, it } from 'vitest';
-import { foldedRuns, longLineEnds, longLineLimit } from './long-lines';
+import { foldedRuns, longLineEnds, longLineLimit, withoutLongLines } from './long-lines';
 import { destroyViews, stateFor, viewFor } from './test-support';
 
 afterEach(destroyViews);
@@ -25,6 +25,14 @@ describe('folding the middle of a very long line', () => {
     const pairs = '😀'.repeat(longLineLimit);
     const [run] = foldedRuns(stateFor(`a${pairs}`), 0, pairs.length + 1);
     expect([run.from % 2, run.to % 2]).toEqual([1, 1]);
+  });
+
+  it('leaves the long lines out of the ranges the line-reading views scan', () => {
+    const { doc } = stateFor(`${long}\n# Title\n${long}`);
+    const title = long.length + 1;
+    expect(withoutLongLines(doc, [{ from: 0, to: doc.length }])).toEqual([{ from: title, to: title + 7 }]);
+    expect(withoutLongLines(doc, [{ from: title, to: title + 3 }])).toEqual([{ from: title, to: title + 3 }]);
+    expect(withoutLongLines(stateFor(note).doc, [{ from: 0, to: note.length }])).toEqual([{ from: 0, to: lineFrom - 1 }, { from: lineTo + 1, to: note.length }]);
   });
 
   it('draws a few thousand characters of the line while the text stays whole and typing at its end lands there', () => {

@@ -91,3 +91,22 @@ export const longLineFolding = ViewPlugin.fromClass(
   },
   { decorations: (plugin) => plugin.decorations }
 );
+
+/// `ranges` without the lines longer than `longLineLimit`: the views that
+/// read each shown line's text leave such a line as plain text.
+export function withoutLongLines(doc: Text, ranges: readonly { from: number; to: number }[]): { from: number; to: number }[] {
+  const kept: { from: number; to: number }[] = [];
+  for (const range of ranges) {
+    let from = range.from;
+    for (let at = range.from; at <= range.to; ) {
+      const line = doc.lineAt(at);
+      if (line.length > longLineLimit) {
+        if (line.from - 1 > from) kept.push({ from, to: line.from - 1 });
+        from = line.to + 1;
+      }
+      at = line.to + 1;
+    }
+    if (from <= range.to) kept.push({ from, to: range.to });
+  }
+  return kept;
+}
