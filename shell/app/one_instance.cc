@@ -33,7 +33,7 @@ std::string application_id_for(const std::filesystem::path& notes) {
 }
 
 Result<std::optional<FolderLock>> FolderLock::take(const std::filesystem::path& notes) {
-  const std::filesystem::path meta = meta_folder(notes);
+  const std::filesystem::path meta = machine_state_folder(notes);
   std::error_code failed;
   std::filesystem::create_directories(meta, failed);
   if (failed) return std::optional<FolderLock>();

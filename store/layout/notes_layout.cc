@@ -1,5 +1,7 @@
 #include "store/layout/notes_layout.h"
 
+#include "store/layout/machine_state.h"
+
 #include <cstdlib>
 
 #include "store/store_errors.h"
@@ -25,6 +27,10 @@ fs::path recently_deleted_folder(const fs::path& notes) {
 }
 
 fs::path sync_base_folder(const fs::path& notes) {
+  return machine_state_folder(notes) / kSyncBaseFolderName;
+}
+
+fs::path synced_sync_base_folder(const fs::path& notes) {
   return meta_folder(notes) / kSyncBaseFolderName;
 }
 

@@ -1,8 +1,9 @@
 // Where the store keeps things: the notes folder and the folders below it.
 //
 // The notes folder holds the live notes (*.md). Below it: `archived` (visible)
-// and the metadata folder `.solvane` with `recently-deleted`, `sync-base` (one
-// copy per note, "<key>.md") and `versions` (one folder per note). Nothing here
+// and the metadata folder `.solvane` with `recently-deleted` and `versions`
+// (one folder per note); the sync-base copies (one per note, "<key>.md") lie
+// in this computer's state folder for the notes folder (machine_state.h). Nothing here
 // touches the file system except notes_folder reading the environment.
 // Thread-safe: free functions without state.
 #pragma once
@@ -32,8 +33,11 @@ std::filesystem::path archived_folder(const std::filesystem::path& notes);
 std::filesystem::path meta_folder(const std::filesystem::path& notes);
 // notes / .solvane / recently-deleted
 std::filesystem::path recently_deleted_folder(const std::filesystem::path& notes);
-// notes / .solvane / sync-base
+// machine_state_folder(notes) / sync-base: what this process knows of each
+// note's ancestor is this computer's own, never carried by a sync program.
 std::filesystem::path sync_base_folder(const std::filesystem::path& notes);
+// notes / .solvane / sync-base, where earlier versions kept the copies.
+std::filesystem::path synced_sync_base_folder(const std::filesystem::path& notes);
 
 // True when `id` may become part of a file name: it holds none of "/", "\",
 // ":" and no control character (U+0000-U+001F, U+007F-U+009F). Other ids never
@@ -45,7 +49,7 @@ bool id_can_name_file(std::string_view id);
 // set_sync_base, store start-up and the watcher all key copies with this.
 std::optional<std::string> sync_base_key(std::string_view id);
 
-// notes / .solvane / sync-base / key + ".md"; none when the key cannot name a
+// sync_base_folder(notes) / key + ".md"; none when the key cannot name a
 // file (id_can_name_file is false). Reading a none copy finds nothing and
 // writing or removing it does nothing.
 std::optional<std::filesystem::path> sync_base_path(const std::filesystem::path& notes,

@@ -155,6 +155,34 @@ Result<StoreSnapshot> initialize_notes_store() {
   return initialize_notes_store_at(*notes);
 }
 
+namespace {
+
+// Sync-base copies an earlier version kept in the synced folder move to this
+// computer's state folder, each plain "<key>.md" file once; anything else
+// there is left alone, and a copy that cannot move (another file system) is
+// made anew by start-up's seeding while the old one stays unread.
+void move_synced_sync_base(const fs::path& notes) {
+  const fs::path old = synced_sync_base_folder(notes);
+  std::error_code ec;
+  fs::directory_iterator entries(old, ec);
+  if (ec) return;
+  const fs::path now = sync_base_folder(notes);
+  fs::create_directories(now, ec);
+  if (ec) return;
+  for (const fs::directory_entry& entry : entries) {
+    const fs::path& from = entry.path();
+    if (from.extension() != ".md" || !entry.is_regular_file(ec) || entry.is_symlink(ec)) continue;
+    const fs::path to = now / from.filename();
+    struct stat st;
+    if (::lstat(to.c_str(), &st) == 0) continue;
+    ::rename(from.c_str(), to.c_str());
+  }
+  remove_stale_temp_files(old);
+  ::rmdir(old.c_str());  // only when nothing else is there
+}
+
+}  // namespace
+
 Result<StoreSnapshot> initialize_notes_store_at(const fs::path& notes) {
   const fs::path archived = archived_folder(notes);
   const fs::path deleted = recently_deleted_folder(notes);
@@ -164,6 +192,7 @@ Result<StoreSnapshot> initialize_notes_store_at(const fs::path& notes) {
   if (ec) return command_error(kCreateNotesFolderFailed, ec.message());
 
   remove_stale_temp_files(notes);
+  move_synced_sync_base(notes);
   remove_stale_temp_files(sync_base_folder(notes));
 
   auto empty = store_is_empty(notes);

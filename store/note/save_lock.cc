@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "store/layout/file_descriptor.h"
+#include "store/layout/machine_state.h"
 #include "store/layout/notes_layout.h"
 
 namespace solvane {
@@ -77,7 +78,7 @@ bool open_lock_file(LockFile& file, const fs::path& path) {
 }  // namespace
 
 FolderSaveLock::FolderSaveLock(const fs::path& notes) : m_turn(turn_mutex()) {
-  const fs::path path = meta_folder(notes) / std::string(kSaveLockName);
+  const fs::path path = machine_state_folder(notes) / std::string(kSaveLockName);
   LockFile& file = lock_file();
   const auto until = std::chrono::steady_clock::now() + kLongestWait;
   std::chrono::milliseconds pause = kFirstPause;

@@ -7,6 +7,7 @@
 #include <regex>
 
 #include "shell/config/app_config.h"
+#include "store/layout/machine_state.h"
 #include "tests/support/temp_home.h"
 
 namespace solvane {
@@ -35,7 +36,9 @@ TEST(OneInstance, TheFolderLockKeepsASecondHolderOutUntilItIsReleased) {
   auto first = FolderLock::take(home.notes());
   ASSERT_TRUE(first.ok());
   ASSERT_TRUE(first->has_value()) << "the lock file is made with its folders";
-  EXPECT_TRUE(std::filesystem::exists(home.notes() / ".solvane" / "instance.lock"));
+  // This computer's, not the synced folder's.
+  EXPECT_TRUE(std::filesystem::exists(machine_state_folder(home.notes()) / "instance.lock"));
+  EXPECT_FALSE(std::filesystem::exists(home.notes() / ".solvane" / "instance.lock"));
 
   auto second = FolderLock::take(home.notes());
   ASSERT_FALSE(second.ok());
@@ -53,8 +56,8 @@ TEST(OneInstance, TheFolderLockKeepsASecondHolderOutUntilItIsReleased) {
 
 TEST(OneInstance, AFolderThatCannotHoldTheLockLeavesTheStartToTheStore) {
   testing::TempHome home;
-  testing::write_file(home.home() / "blocked", "a file where the notes folder would be");
-  auto lock = FolderLock::take(home.home() / "blocked");
+  testing::write_file(home.home() / ".local" / "state", "a file where the state folder would be");
+  auto lock = FolderLock::take(home.notes());
   ASSERT_TRUE(lock.ok());
   EXPECT_FALSE(lock->has_value());
 }

@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "store/layout/atomic_write.h"
+#include "store/layout/notes_layout.h"
 #include "tests/soak/soak_options.h"
 #include "tests/support/invoke_run.h"
 #include "tests/support/temp_home.h"
@@ -138,7 +139,7 @@ TEST(KillSoak, AKilledSaveLeavesTheOldOrTheNewTextAndNoNoteOfItsTemporaryFiles) 
   std::size_t hidden = 0;
   note_files(notes, hidden);
   for (const auto& entry : fs::directory_iterator(notes)) age(entry.path());
-  for (const auto& entry : fs::directory_iterator(notes / ".solvane" / "sync-base")) age(entry.path());
+  for (const auto& entry : fs::directory_iterator(sync_base_folder(notes))) age(entry.path());
   const testing::InvokeRun start = testing::run_invoke({"initialize_notes_store"});
   const json snapshot = json::parse(start.out);
   ASSERT_TRUE(snapshot["ok"].get<bool>()) << start.out;
@@ -153,7 +154,7 @@ TEST(KillSoak, AKilledSaveLeavesTheOldOrTheNewTextAndNoNoteOfItsTemporaryFiles) 
     }
   }
   EXPECT_EQ(listed, 1);
-  for (const fs::path& folder : {notes, notes / ".solvane" / "sync-base"}) {
+  for (const fs::path& folder : {notes, sync_base_folder(notes)}) {
     for (const auto& entry : fs::directory_iterator(folder)) {
       EXPECT_FALSE(is_temp_file_name(entry.path().filename().native())) << entry.path();
     }

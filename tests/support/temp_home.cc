@@ -17,6 +17,9 @@ TempHome::TempHome() {
     m_had_previous = true;
   }
   setenv("HOME", m_home.c_str(), 1);
+  // This computer's state for a folder goes below the temporary HOME too.
+  if (const char* state = getenv("XDG_STATE_HOME")) m_previous_state = state;
+  unsetenv("XDG_STATE_HOME");
 }
 
 TempHome::~TempHome() {
@@ -25,6 +28,7 @@ TempHome::~TempHome() {
   } else {
     unsetenv("HOME");
   }
+  if (m_previous_state) setenv("XDG_STATE_HOME", m_previous_state->c_str(), 1);
   std::error_code ignored;
   std::filesystem::remove_all(m_home, ignored);
 }

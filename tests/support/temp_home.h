@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace solvane::testing {
@@ -21,6 +22,7 @@ class TempHome {
   std::filesystem::path m_home;
   std::string m_previous;
   bool m_had_previous = false;
+  std::optional<std::string> m_previous_state;  // XDG_STATE_HOME, unset meanwhile
 };
 
 // Whole file as bytes; empty when it cannot be read.

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "store/layout/machine_state.h"
 #include "store/store_errors.h"
 #include "tests/support/temp_home.h"
 
@@ -62,7 +63,7 @@ TEST(NotesLayoutTest, FoldersAndKeys) {
     auto path = sync_base_path(notes, c.id);
     if (c.key) {
       ASSERT_TRUE(path.has_value());
-      EXPECT_EQ(*path, fs::path("/n/.solvane/sync-base") / (*c.key + ".md"));
+      EXPECT_EQ(*path, machine_state_folder(notes) / "sync-base" / (*c.key + ".md"));
     } else {
       EXPECT_FALSE(path.has_value());
     }

@@ -142,7 +142,7 @@ TEST_F(StoreStartup, ANoteWithoutIdGainsItsNameBasedIdAndKeepsItsTime) {
     EXPECT_TRUE(same_time(mtime_of(path), timespec{1600000000, 123456789})) << c.file;
     EXPECT_TRUE(is_own_write(path, c.repaired)) << c.file;
   }
-  EXPECT_EQ(names_in(notes()), (std::set<std::string>{"Plan.md", "Tagged.md", ".solvane"}));
+  EXPECT_EQ(names_in(notes()), (std::set<std::string>{"Plan.md", "Tagged.md"}));
 }
 
 TEST_F(StoreStartup, ANameBasedIdThatIsTakenBecomesATimeOrderedId) {
@@ -325,6 +325,27 @@ TEST_F(StoreStartup, AFolderOfManyNotesIsReadWholeAndInOrder) {
     EXPECT_NE(log.find("skipped note " + path.string() + ": "), std::string::npos) << path;
   }
   EXPECT_EQ(start().notes.size(), static_cast<std::size_t>(kCount));
+}
+
+TEST_F(StoreStartup, WhatThisComputerKnowsOfItsNotesStaysOutOfTheSyncedFolder) {
+  // An earlier version kept the copies in the synced folder: they move here.
+  const fs::path synced = notes() / ".solvane" / "sync-base";
+  write_file(notes() / "Kept.md", note_text("kept", "# Kept\nb\nc\nd\n"));
+  write_file(synced / "gone.md", "a note that is gone\n");
+  ASSERT_TRUE(initialize_notes_store().ok());
+  EXPECT_FALSE(fs::exists(synced));
+  EXPECT_TRUE(sync_base_folder(notes()).native().starts_with((m_home.home() / ".local" / "state").native()));
+  EXPECT_EQ(read_file(sync_base_folder(notes()) / "gone.md"), "a note that is gone\n");
+  EXPECT_EQ(read_sync_base(notes(), "kept"), note_text("kept", "# Kept\nb\nc\nd\n"));
+
+  // A copy another computer's earlier version syncs in is no ancestor here:
+  // an outside change and the page's change of other lines still merge.
+  write_file(synced / "kept.md", note_text("kept", "# Kept\nfrom the other computer\n"));
+  write_file(notes() / "Kept.md", note_text("kept", "# Kept\nb\nc\noutside\n"));
+  auto saved = write_note_file("kept", note_text("kept", "# Kept title\nb\nc\nd\n"));
+  ASSERT_TRUE(saved.ok()) << saved.error();
+  EXPECT_EQ(saved->content, note_text("kept", "# Kept title\nb\nc\noutside\n"));
+  EXPECT_EQ(names_in(synced), std::set<std::string>{"kept.md"});
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "store/layout/machine_state.h"
 #include "store/layout/notes_layout.h"
 #include "store/store_commands.h"
 #include "tests/support/temp_home.h"
@@ -31,7 +32,7 @@ class SaveLockTest : public ::testing::Test {
  protected:
   testing::TempHome m_home;
   fs::path m_notes = m_home.notes();
-  fs::path m_lock = meta_folder(m_notes) / "save.lock";
+  fs::path m_lock = machine_state_folder(m_notes) / "save.lock";
 };
 
 // Another program holds the file at the lock's path and lets go after kHold;

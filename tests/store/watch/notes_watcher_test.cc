@@ -503,9 +503,9 @@ TEST(HandleWatchedPath, PassesOverPathsOutsideTheNotesFolder) {
 TEST(RemoveSyncBase, IgnoresMissingCopiesAndKeysThatNameNoFile) {
   TempHome home;
   const fs::path notes = home.notes();
-  write_file(notes / ".solvane" / "sync-base" / "x.md", "base");
+  write_file(sync_base_folder(notes) / "x.md", "base");
   remove_sync_base(notes, "x");
-  EXPECT_FALSE(fs::exists(notes / ".solvane" / "sync-base" / "x.md"));
+  EXPECT_FALSE(fs::exists(sync_base_folder(notes) / "x.md"));
   remove_sync_base(notes, "x");  // already gone
   write_file(notes / ".solvane" / "x.md", "not a copy");
   remove_sync_base(notes, "../x");  // names no file
