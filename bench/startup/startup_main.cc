@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "store/layout/notes_layout.h"
 #include "store/store_commands.h"
 
 namespace fs = std::filesystem;
@@ -115,8 +116,9 @@ int main(int argc, char** argv) {
   if (::mkdtemp(pattern.data()) == nullptr) die("mkdtemp failed");
   const fs::path home = pattern;
   ::setenv("HOME", home.c_str(), 1);
+  ::unsetenv("XDG_STATE_HOME");
   const fs::path notes = home / "Documents" / "Solvane";
-  const fs::path sync_base = notes / ".solvane" / "sync-base";
+  const fs::path sync_base = solvane::sync_base_folder(notes);
   const fs::path floor_copies = home / "floor-copies";
   fs::create_directories(notes);
   for (int i = 0; i < count; ++i) write_plain(notes / ("Note " + std::to_string(i) + ".md"), note_text(i));
