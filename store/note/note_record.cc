@@ -43,37 +43,39 @@ bool entry_metadata_readable(const fs::path& path) {
   return ::stat(path.c_str(), &st) == 0;
 }
 
-// Whether `head` (a file's first bytes) carries a front matter whose first
-// non-empty id line is `id`; that line's value goes to `found_id`.
+// Whether `head` (a file's first bytes, its whole front matter when it has
+// one) carries `id` by the rule of the note's record (front_matter_id); the
+// id it carries goes to `found_id`.
 bool head_has_id(std::string_view head_bytes, std::string_view id, std::string* found_id) {
-  std::string head = to_utf8_lossy(head_bytes.substr(0, kIdScanBytes));
-  if (!std::string_view(head).starts_with("---\n")) return false;
-  for (std::string_view line : text_lines(std::string_view(head).substr(4))) {
-    std::string_view t = trim_white_space(line);
-    if (t == "---") return false;
-    if (t.size() < 3 || !t.starts_with("id:")) continue;
-    std::string_view value = trim_white_space(t.substr(3));
-    if (value.empty()) continue;
-    if (found_id != nullptr) *found_id = std::string(value);
-    return value == id;
-  }
-  return false;
+  const std::optional<std::string> own = front_matter_id(to_utf8_lossy(head_bytes));
+  if (!own) return false;
+  if (found_id != nullptr) *found_id = *own;
+  return *own == id;
 }
 
-// Reads the first kIdScanBytes of the regular file `path` (a link is not
-// followed, a FIFO or device never blocks); false when it cannot.
+// Reads the start of the regular file `path` (a link is not followed, a FIFO
+// or device never blocks): its first kIdScanBytes, and on until its front
+// matter closes when it opens one, wherever that ends. False when it cannot.
 bool read_file_head(const fs::path& path, std::string& head) {
   FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
   if (fd.get() < 0) return false;
   struct stat st;
   if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  head.clear();
   char buffer[kIdScanBytes];
-  ssize_t n;
-  do {
-    n = ::read(fd.get(), buffer, sizeof buffer);
-  } while (n < 0 && errno == EINTR);
-  if (n < 0) return false;
-  head.assign(buffer, static_cast<std::size_t>(n));
+  while (static_cast<std::int64_t>(head.size()) <= kMaxTextFileBytes) {
+    ssize_t n;
+    do {
+      n = ::read(fd.get(), buffer, sizeof buffer);
+    } while (n < 0 && errno == EINTR);
+    if (n < 0) return false;
+    if (n == 0) break;
+    // The closing may straddle two reads: look from a little before.
+    const std::size_t from = head.size() > 4 ? head.size() - 4 : 0;
+    head.append(buffer, static_cast<std::size_t>(n));
+    if (!std::string_view(head).starts_with("---\n")) break;
+    if (head.find("\n---", std::max<std::size_t>(from, 4)) != std::string::npos) break;
+  }
   return true;
 }
 
@@ -85,13 +87,9 @@ bool file_head_has_id(const fs::path& path, std::string_view id,
   return head_has_id(head, id, found_id);
 }
 
-// Whether `head` carries no id line at all: a file named after an id whose
-// head has none is that note only when no file carries the id.
-bool head_lacks_id(std::string_view head) {
-  std::string seen;
-  head_has_id(head, "", &seen);
-  return seen.empty();
-}
+// Whether `head` carries no id: a file named after an id whose record takes
+// its stem for id is that note only when no file carries the id.
+bool head_lacks_id(std::string_view head) { return !front_matter_id(to_utf8_lossy(head)); }
 
 // Where each note id was last seen, per folder, so that a lookup of a note
 // stored under its title need not read the whole folder. A hit is trusted only

@@ -21,7 +21,8 @@
 
 namespace solvane {
 
-// How many bytes of a file find_note_file reads to find its id line.
+// How many bytes of a file find_note_file reads at a time to find its id:
+// on until the front matter closes, wherever that is.
 inline constexpr std::size_t kIdScanBytes = 2048;
 
 // The record of one note file, built fresh: id from the front matter, else the
@@ -39,9 +40,9 @@ NoteRecord note_record_from_text(const std::filesystem::path& path, std::string 
 
 // The regular file in `folder` (not its sub-folders; links, folders and
 // devices are never a note's file) whose front matter carries `id`: when
-// id_can_name_file(id), "<id>.md" when its first kIdScanBytes name `id`; else
-// the first "*.md" (any case) in listing order whose first kIdScanBytes carry
-// a front matter whose first non-empty "id:" line equals `id` exactly. When no
+// id_can_name_file(id), "<id>.md" when its front matter names `id`; else the
+// first "*.md" (any case) in listing order whose front_matter_id, the rule of
+// the note's record, equals `id` exactly. When no
 // file carries `id`, an "<id>.md" without any id line (its record's id is its
 // stem). None when nothing matches or the folder cannot be listed.
 std::optional<std::filesystem::path> find_note_file(const std::filesystem::path& folder,
@@ -60,8 +61,8 @@ struct NoteFile {
 std::optional<NoteFile> find_and_read_note_file(const std::filesystem::path& folder,
                                                 std::string_view id);
 
-// Whether the first kIdScanBytes of the regular file `path` carry a front
-// matter whose first non-empty "id:" line is `id`.
+// Whether the front matter of the regular file `path` carries `id` by the
+// rule of front_matter_id.
 bool note_file_carries_id(const std::filesystem::path& path, std::string_view id);
 
 // Tells find_note_file where the note `id` of `folder` now lives (the store has

@@ -147,9 +147,12 @@ TEST_F(NoteRecordTest, FindNoteFile) {
       {"a:b", "Colon.md"},
       {"a\tb", "Tab.md"},
       {"x/y", "Slash.md"},
-      {"second", "Empty first.md"},
+      // The id the file's record carries: the first id line decides, and an
+      // id line finds its file wherever the front matter ends.
+      {"second", std::nullopt},
+      {"Empty first", "Empty first.md"},
       {"cut", "Cut.md"},
-      {"late", std::nullopt},
+      {"late", "Late.md"},
       {"after", std::nullopt},
       {"Mixed", "Case.MD"},
       {"mixed", std::nullopt},
@@ -248,6 +251,59 @@ TEST_F(NoteRecordTest, FolderHasNote) {
   auto listing = folder_has_note(m_home.home() / "plain-file");
   ASSERT_FALSE(listing.ok());
   EXPECT_EQ(listing.error(), "Not a directory");
+}
+
+}  // namespace
+}  // namespace solvane
+
+namespace solvane {
+namespace {
+
+// The lookup, the record, start-up and the save take one id from a file:
+// front_matter_id over the whole front matter, wherever it ends.
+struct IdRuleCase {
+  const char* name;
+  std::string text;
+  std::string carried;  // the record's id; the lookup finds the file by it
+};
+
+TEST(OneIdRule, TheLookupFindsAFileByTheIdItsRecordCarries) {
+  const std::string far_tags = "tags: [" + std::string(2100, 'x') + "]\n";
+  const std::string long_id(2100, 'q');
+  const std::vector<IdRuleCase> cases = {
+      {"an empty first id line", "---\nid:\nid: second\n---\n# A\n", "Case"},
+      {"a closing of four dashes", "---\ntags: [a]\n----\nid: body\n", "Case"},
+      {"no closing line", "---\nid: open\n# A\n", "Case"},
+      {"an id past the first 2,048 bytes", "---\n" + far_tags + "id: far\n---\n# Far\n", "far"},
+      {"an id of 2,100 bytes", "---\nid: " + long_id + "\n---\n# Long\n", long_id},
+  };
+  for (const IdRuleCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::TempHome home;
+    const fs::path notes = home.notes();
+    testing::write_file(notes / "Case.md", c.text);
+    testing::write_file(notes / "Other.md", "---\nid: other\n---\n# Other\n");
+    auto record = read_note_record(notes / "Case.md");
+    ASSERT_TRUE(record.ok()) << record.error();
+    EXPECT_EQ(record->id, c.carried);
+    EXPECT_EQ(find_note_file(notes, c.carried), std::optional<fs::path>(notes / "Case.md"));
+    for (const char* other : {"second", "body", "open"}) {
+      if (c.carried != other) {
+        EXPECT_FALSE(find_note_file(notes, other).has_value()) << other;
+      }
+    }
+    // A save of the note rewrites its one file.
+    std::string saved = c.text + "typed\n";
+    if (c.carried == "Case") saved = "---\nid: Case\n---\n# Case\ntyped\n";
+    auto stored = write_note_file(c.carried, saved);
+    ASSERT_TRUE(stored.ok()) << stored.error();
+    int carrying = 0;
+    for (const auto& entry : fs::directory_iterator(notes)) {
+      auto r = read_note_record(entry.path());
+      if (r.ok() && r->id == c.carried) ++carrying;
+    }
+    EXPECT_EQ(carrying, 1);
+  }
 }
 
 }  // namespace
