@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
-#include <string_view>
 
+#include "shell/app/command_line.h"
 #include "shell/app/one_instance.h"
 #include "shell/app/setup.h"
 #include "shell/app/shell_platform.h"
@@ -60,10 +60,26 @@ AppContext build_context() {
 }  // namespace
 
 [[noreturn]] void run(int argc, char** argv) {
-  ShellOptions options;
-  for (int i = 1; i < argc; ++i) {
-    if (std::string_view(argv[i]) == "--automation") options.automation = true;
+  const CommandLine line = read_command_line(argc, argv);
+  switch (line.action) {
+    case CommandLine::Action::kHelp:
+      std::fputs(help_text().c_str(), stdout);
+      std::fflush(stdout);
+      std::_Exit(0);
+    case CommandLine::Action::kVersion:
+      std::fputs(version_text().c_str(), stdout);
+      std::fflush(stdout);
+      std::_Exit(0);
+    case CommandLine::Action::kRefuse:
+      std::fprintf(stderr, "solvane: '%s' is not an option (solvane --help lists them)\n",
+                   line.refused.c_str());
+      std::fflush(stderr);
+      std::_Exit(2);
+    case CommandLine::Action::kRun:
+      break;
   }
+  ShellOptions options;
+  options.automation = line.automation;
   // One instance per notes folder: its own id on the session bus, and the
   // folder's lock for where there is no bus. A driver's instances share a
   // folder in turn and take neither.
