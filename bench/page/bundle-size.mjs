@@ -3,13 +3,13 @@
 // the asset packer uses. To compare two commits, build each in the same
 // worktree (`cd webui && npm run build`) and run this after each build.
 //
-//   node bench/page/bundle-size.mjs [build directory, default webui/build]
+//   node bench/page/bundle-size.mjs [page directory, default build/page/site]
 import { readdirSync, readFileSync } from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { brotliCompressSync, constants, gzipSync } from 'node:zlib';
 
-const dir = process.argv[2] ?? fileURLToPath(new URL('../../webui/build/', import.meta.url));
+const dir = process.argv[2] ?? fileURLToPath(new URL('../../build/page/site/', import.meta.url));
 
 function* pageFiles(folder) {
   for (const entry of readdirSync(folder, { withFileTypes: true })) {

@@ -19,7 +19,7 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(PageFiles, EveryEntryDecompressesToTheBuiltFile) {
-  const fs::path build = fs::path(SOLVANE_SOURCE_DIR) / "webui" / "build";
+  const fs::path build = fs::path(SOLVANE_BINARY_DIR) / "page" / "site";
   std::set<std::string> on_disk;
   for (const auto& entry : fs::recursive_directory_iterator(build)) {
     if (entry.is_regular_file()) on_disk.insert("/" + fs::relative(entry.path(), build).string());

@@ -1,11 +1,18 @@
-// Copies the open fonts the page embeds from their npm packages into
-// static/fonts, under the paths the style sheet names, with their licences.
-import { copyFileSync, mkdirSync } from 'node:fs';
+// Puts the page's static files into SOLVANE_PAGE_OUT/static: those of
+// webui/static and the open fonts the page embeds, taken from their npm
+// packages, under the paths the style sheet names, with their licences.
+import { cpSync, copyFileSync, mkdirSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 
+const out = process.env.SOLVANE_PAGE_OUT;
+if (!out) {
+  console.error('SOLVANE_PAGE_OUT is not set: build the page with scripts/build-page OUT');
+  process.exit(1);
+}
 const webui = join(import.meta.dirname, '..');
 const modules = join(webui, 'node_modules');
-const fonts = join(webui, 'static', 'fonts');
+const statics = join(out, 'static');
+const fonts = join(statics, 'fonts');
 
 const copies = [
   ['@fontsource-variable/dm-sans/files/dm-sans-latin-wght-normal.woff2', 'dm-sans/DMSans-Variable.woff2'],
@@ -21,6 +28,7 @@ const copies = [
   ['@fontsource/commit-mono/LICENSE', 'commit-mono/OFL.txt']
 ];
 
+cpSync(join(webui, 'static'), statics, { recursive: true });
 for (const [from, to] of copies) {
   const target = join(fonts, to);
   mkdirSync(dirname(target), { recursive: true });

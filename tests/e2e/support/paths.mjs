@@ -5,7 +5,7 @@ import path from 'node:path';
 
 export const repoRoot = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../../..');
 export const webuiRoot = path.join(repoRoot, 'webui');
-export const pageBuild = path.join(webuiRoot, 'build');
+export const pageBuild = path.join(repoRoot, 'build', 'page', 'site');
 
 /// `require` resolving from the page's packages (webui/node_modules).
 export const webuiRequire = createRequire(path.join(webuiRoot, 'package.json'));

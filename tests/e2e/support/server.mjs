@@ -1,4 +1,4 @@
-// Serves the built page (webui/build) on 127.0.0.1 at a random port: "/" is
+// Serves the built page (build/page/site) on 127.0.0.1 at a random port: "/" is
 // index.html, every file with its MIME type, nothing outside the folder.
 import http from 'node:http';
 import { existsSync } from 'node:fs';
