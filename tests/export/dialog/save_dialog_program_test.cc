@@ -44,6 +44,9 @@ class SaveDialogProgram : public ::testing::Test {
 
   testing::TempHome m_home;
   ScopedEnv m_no_user_dirs{"XDG_CONFIG_HOME", nullptr};
+  // No accessibility bus or settings daemon is started for the dialog.
+  ScopedEnv m_no_at_bridge{"NO_AT_BRIDGE", "1"};
+  ScopedEnv m_settings_in_memory{"GSETTINGS_BACKEND", "memory"};
   fs::path m_docs = m_home.home() / "Documents";
 };
 

@@ -455,8 +455,11 @@ TEST(HandleWatchedPath, ASecondFileOfANoteAsksForAReconcileInsteadOfShowingItAsT
     const std::vector<Event> events = recorder.events();
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].removed, c.removal);
-    if (c.removal) EXPECT_EQ(events[0].stem, fs::path(c.name).stem().string());
-    if (!c.removal) EXPECT_EQ(events[0].record.content, c.text);
+    if (c.removal) {
+      EXPECT_EQ(events[0].stem, fs::path(c.name).stem().string());
+    } else {
+      EXPECT_EQ(events[0].record.content, c.text);
+    }
     // Nothing is removed or written by the watcher.
     EXPECT_EQ(read_file(notes / c.name), c.text);
   }
