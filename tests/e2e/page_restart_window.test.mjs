@@ -6,7 +6,8 @@ import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 
 import { bodyOf } from './support/real_keys.mjs';
-import { RecordedWindow, typeAtEnd, typeUntilStored } from './support/recorded_app.mjs';
+import { waitUntil } from './support/app_driver.mjs';
+import { RecordedWindow, commandOf, typeAtEnd, typeUntilStored } from './support/recorded_app.mjs';
 
 // A window whose open note ends with `typed`, as the page's editor shows.
 async function startWithTyped(typed) {
@@ -42,6 +43,27 @@ describe('the web process ending under the page', () => {
       assert.ok(back, 'typing reached the disk again');
       // The cursor was put back where it was: the new words follow the old text.
       assert.ok(bodyOf(back.text).startsWith(before), JSON.stringify(bodyOf(back.text).slice(-120)));
+    } finally {
+      await w.stop();
+    }
+  });
+});
+
+describe('typing on while the page comes back', () => {
+  // SIGKILL stands in for the kernel's OOM killer too: both end the web
+  // process without a word.
+  test('keys typed right after the web process died are held by the window and reach the note once the page is back', async () => {
+    const typed = ' typed before the web process died';
+    const w = await startWithTyped(typed);
+    try {
+      const before = (await w.paneTexts()).primary;
+      const web = await w.webProcessPid();
+      process.kill(web, 'SIGKILL');
+      await waitUntil(() => commandOf(web) === '', { what: 'the web process to end' });
+      const after = ' and typed right after it, while the page loaded again';
+      w.type(after, 20);
+      const stored = await w.waitForFile((text) => bodyOf(text).endsWith(after), 30000, 'the keys typed meanwhile');
+      assert.equal(bodyOf(stored.text), before + after);
     } finally {
       await w.stop();
     }

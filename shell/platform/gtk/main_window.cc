@@ -53,6 +53,9 @@ struct Window {
   GtkWidget* box = nullptr;    // the menu bar above the web view
   std::vector<gint64> restarts;  // monotonic times the page was loaded again after its process ended
   std::function<void()> closed;
+  bool page_down = false;             // the page is loaded again after its process ended
+  std::vector<GdkEvent*> held_keys;   // keys pressed meanwhile, for the page once it is back
+  guint back_poll = 0;
 };
 
 Window g_main;
@@ -564,10 +567,72 @@ void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer) {
   g_main.newest_key_codes.clear();
 }
 
+// Keys pressed while the page is gone or loading again are held here and
+// handed to the page, in order, once it shows its note again.
+gboolean hold_key_while_page_down(GdkEventKey* key) {
+  if (!g_main.page_down) return FALSE;
+  g_main.held_keys.push_back(gdk_event_copy(reinterpret_cast<GdkEvent*>(key)));
+  return TRUE;
+}
+
+gboolean on_view_key_release(GtkWidget*, GdkEventKey* key, gpointer) {
+  return hold_key_while_page_down(key);
+}
+
+void drop_held_keys() {
+  for (GdkEvent* event : g_main.held_keys) gdk_event_free(event);
+  g_main.held_keys.clear();
+  g_main.page_down = false;
+  if (g_main.back_poll != 0) g_source_remove(g_main.back_poll);
+  g_main.back_poll = 0;
+}
+
+// The page is back: ready, its note shown and focused. The held keys go to
+// it as the window got them.
+void hand_held_keys_to_page() {
+  g_main.page_down = false;
+  std::vector<GdkEvent*> keys = std::move(g_main.held_keys);
+  g_main.held_keys.clear();
+  for (GdkEvent* event : keys) {
+    if (g_main.view != nullptr) gtk_widget_event(GTK_WIDGET(g_main.view), event);
+    gdk_event_free(event);
+  }
+}
+
+constexpr guint kPageBackPollMs = 30;
+constexpr const char* kPageBackFunctionBody =
+    "return document.querySelector('main.workspace[data-ready]') !== null;";
+
+void poll_page_back() {
+  g_main.back_poll = g_timeout_add(kPageBackPollMs, [](gpointer) -> gboolean {
+    g_main.back_poll = 0;
+    if (g_main.view == nullptr || !g_main.page_down) return G_SOURCE_REMOVE;
+    webkit_web_view_call_async_javascript_function(
+        g_main.view, kPageBackFunctionBody, -1, nullptr, nullptr, nullptr, nullptr,
+        [](GObject* view, GAsyncResult* result, gpointer) {
+          GError* failure = nullptr;
+          JSCValue* value = webkit_web_view_call_async_javascript_function_finish(
+              WEBKIT_WEB_VIEW(view), result, &failure);
+          const bool back = value != nullptr && jsc_value_is_boolean(value) && jsc_value_to_boolean(value);
+          if (value != nullptr) g_object_unref(value);
+          g_clear_error(&failure);
+          if (!g_main.page_down) return;
+          if (back) {
+            hand_held_keys_to_page();
+          } else if (g_main.back_poll == 0) {
+            poll_page_back();
+          }
+        },
+        nullptr);
+    return G_SOURCE_REMOVE;
+  }, nullptr);
+}
+
 // Counts the key presses handed to the page (accelerators never reach it).
 // A press the page did not handle comes back from the web view for the
 // window to propagate; it carries its old time and is not counted again.
 gboolean on_view_key_press(GtkWidget*, GdkEventKey* key, gpointer) {
+  if (hold_key_while_page_down(key)) return TRUE;
   const auto age = static_cast<gint32>(g_main.newest_key_time - key->time);
   auto& codes = g_main.newest_key_codes;
   if (age > 0) return FALSE;
@@ -645,16 +710,20 @@ void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationR
                        ") and is not loaded again: edits it held could not be stored.";
     for (const std::string& failure : failures) text += "\nNote " + failure;
     show_page_failure(text + "\nThey are stored again when you quit.");
+    drop_held_keys();
     return;
   }
   if (g_main.restarts.size() >= kRestartLimit) {
     show_page_failure("The page stopped " + std::to_string(g_main.restarts.size() + 1) +
                       " times within a minute (" + cause +
                       ") and is not loaded again. Every edit is stored; quit and start Solvane again.");
+    drop_held_keys();
     return;
   }
   g_main.restarts.push_back(now);
+  g_main.page_down = true;
   webkit_web_view_load_uri(view, restarted_page_url().c_str());
+  if (g_main.back_poll == 0) poll_page_back();
 }
 
 gboolean on_delete_event(GtkWidget*, GdkEvent*, gpointer) {
@@ -679,6 +748,7 @@ gboolean on_focus(GtkWidget*, GdkEventFocus* event, gpointer) {
 }
 
 void on_destroy(GtkWidget*, gpointer) {
+  drop_held_keys();
   if (g_main.forced_exit != 0) g_source_remove(g_main.forced_exit);
   g_main.forced_exit = 0;
   g_main.window = nullptr;
@@ -789,6 +859,7 @@ Result<GtkWindow*> create_main_window(const WindowConfig& config,
   g_signal_connect(view, "context-menu", G_CALLBACK(on_context_menu), nullptr);
   g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), nullptr);
   g_signal_connect(view, "key-press-event", G_CALLBACK(on_view_key_press), nullptr);
+  g_signal_connect(view, "key-release-event", G_CALLBACK(on_view_key_release), nullptr);
   g_signal_connect(view, "web-process-terminated", G_CALLBACK(on_web_process_terminated), nullptr);
   // window.close() or an automation session closing its browsing context.
   g_signal_connect(view, "close", G_CALLBACK(+[](WebKitWebView*, gpointer) { request_close(0); }),
