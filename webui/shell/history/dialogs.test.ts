@@ -37,7 +37,7 @@ describe('ConfirmDialog', () => {
     return { onCancel, onConfirm };
   }
 
-  it('is labelled by its heading and calls back from its two buttons only', () => {
+  it('is labelled by its heading and calls back from its two buttons and Escape', () => {
     const { onCancel, onConfirm } = show();
     const element = dialog()!;
     expect(element.getAttribute('aria-modal')).toBe('true');
@@ -50,12 +50,13 @@ describe('ConfirmDialog', () => {
     expect(document.querySelector('.dialog-backdrop')?.getAttribute('role')).toBe('presentation');
 
     (document.querySelector('.dialog-backdrop') as HTMLElement).click();
-    document.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', bubbles: true }));
     expect(onCancel).not.toHaveBeenCalled();
+    document.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', bubbles: true, cancelable: true }));
+    expect(onCancel).toHaveBeenCalledTimes(1);
     (document.querySelector('.dialog-confirm') as HTMLElement).click();
     expect(onConfirm).toHaveBeenCalledTimes(1);
     (document.querySelector('.dialog-cancel') as HTMLElement).click();
-    expect(onCancel).toHaveBeenCalledTimes(1);
+    expect(onCancel).toHaveBeenCalledTimes(2);
   });
 
   it('shows the error and the danger style when given, and nothing while closed', () => {
