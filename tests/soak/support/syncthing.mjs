@@ -181,6 +181,32 @@ export class SyncthingPair {
     this.sides = sides;
   }
 
+  /// Takes the two devices apart: each side pauses the other, and both
+  /// know it is no longer connected.
+  async pause({ timeoutMs = 60000 } = {}) {
+    const [a, b] = this.sides;
+    await Promise.all([a.api('POST', `/rest/system/pause?device=${b.deviceId}`), b.api('POST', `/rest/system/pause?device=${a.deviceId}`)]);
+    await this.#waitConnected(false, timeoutMs);
+  }
+
+  /// Brings them together again, once both know they are connected.
+  async resume({ timeoutMs = 60000 } = {}) {
+    const [a, b] = this.sides;
+    await Promise.all([a.api('POST', `/rest/system/resume?device=${b.deviceId}`), b.api('POST', `/rest/system/resume?device=${a.deviceId}`)]);
+    await this.#waitConnected(true, timeoutMs);
+  }
+
+  async #waitConnected(connected, timeoutMs) {
+    const [a, b] = this.sides;
+    await waitUntil(
+      async () => {
+        const [ofA, ofB] = await Promise.all([a.get('/rest/system/connections'), b.get('/rest/system/connections')]);
+        return (ofA.connections?.[b.deviceId]?.connected === true) === connected && (ofB.connections?.[a.deviceId]?.connected === true) === connected;
+      },
+      { timeoutMs, what: `the two syncthing instances to be ${connected ? 'connected' : 'apart'}` }
+    );
+  }
+
   /// Whether both sides are idle, need nothing, know that the other has
   /// everything, and hold the same note files; answers the folder
   /// sequences seen (or null when not in sync).
