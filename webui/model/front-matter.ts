@@ -107,16 +107,28 @@ export function readNotePinned(text: string): boolean {
   return value === 'true' || value === 'yes' || value === '1';
 }
 
+/// The value after a front matter line starting with `key` (e.g.
+/// "conflict_of:"), trimmed. Undefined when there is none or it is empty.
+function readFrontMatterValue(text: string, key: string): string | undefined {
+  if (!mayHoldKey(text, key)) return undefined;
+  const fm = splitFrontMatter(text);
+  if (!fm) return undefined;
+  const at = findLine(fm.lines, key);
+  if (at < 0) return undefined;
+  const value = fm.lines[at].replace(key, '').trim();
+  return value === '' ? undefined : value;
+}
+
 /// The id after the front matter's "conflict_of:" line: the note this one
 /// is a conflict copy of. Undefined when there is none or it is empty.
 export function readNoteConflictOf(text: string): string | undefined {
-  if (!mayHoldKey(text, 'conflict_of:')) return undefined;
-  const fm = splitFrontMatter(text);
-  if (!fm) return undefined;
-  const at = findLine(fm.lines, 'conflict_of:');
-  if (at < 0) return undefined;
-  const value = fm.lines[at].replace('conflict_of:', '').trim();
-  return value === '' ? undefined : value;
+  return readFrontMatterValue(text, 'conflict_of:');
+}
+
+/// Where a conflict copy's text came from: the computer ("conflict_from:")
+/// and when it was written ("conflict_at:"), each undefined when absent.
+export function readNoteConflictOrigin(text: string): { from?: string; at?: string } {
+  return { from: readFrontMatterValue(text, 'conflict_from:'), at: readFrontMatterValue(text, 'conflict_at:') };
 }
 
 /// The text pinned ("pinned: true") or unpinned (its "pinned:" line removed;

@@ -24,6 +24,7 @@ export {
   formatTagsLine,
   noteBody,
   readNoteConflictOf,
+  readNoteConflictOrigin,
   readNotePinned,
   readNoteTags,
   withNoteBody,

@@ -167,7 +167,7 @@ export class Panes {
     const { library } = this.#parts;
     return tabs.map((tab) => {
       const note = library.findNote(tab.noteId);
-      return { ...tab, title: note?.title ?? untitled, conflict: note && library.conflictCopyLabel(note)?.text };
+      return { ...tab, title: note?.title ?? untitled, conflict: note && library.conflictCopyLabel(note)?.withOrigin };
     });
   }
 

@@ -209,4 +209,18 @@ describe('a conflict copy in the note list', () => {
       ['Beta', undefined]
     ]);
   });
+
+  it('shows beside the mark which computer its text came from and when', async () => {
+    await render(false, (disk) =>
+      disk.seed('Alpha (conflict) 0a1b2c3d', `---\nid: ${idC}\nconflict_of: ${idA}\nconflict_from: DESK7QX\nconflict_at: 2026-12-18T09:30:12\n---\n# Alpha\n\nmine`, {
+        mtime: Date.now() - 500
+      })
+    );
+    const rows = buttons('.note-button').map((row) => [row.querySelector('.note-conflict-mark')?.textContent, row.querySelector('.note-conflict-origin')?.textContent]);
+    expect(rows).toEqual([
+      ['Conflict copy of Alpha', 'DESK7QX, 2026-12-18 09:30'],
+      [undefined, undefined],
+      [undefined, undefined]
+    ]);
+  });
 });
