@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "shell/app/command_line.h"
+#include "shell/app/address_limit.h"
 #include "shell/app/one_instance.h"
 #include "shell/app/setup.h"
 #include "shell/app/shell_platform.h"
@@ -60,6 +61,7 @@ AppContext build_context() {
 }  // namespace
 
 [[noreturn]] void run(int argc, char** argv) {
+  explain_start_failures_under_address_limit();
   const CommandLine line = read_command_line(argc, argv);
   switch (line.action) {
     case CommandLine::Action::kHelp:

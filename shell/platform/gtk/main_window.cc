@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "shell/app/address_limit.h"
 #include "shell/commands/ascii_json.h"
 #include "shell/commands/command_lane.h"
 #include "shell/commands/command_router.h"
@@ -562,6 +563,7 @@ gboolean on_context_menu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*, Web
 
 void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer) {
   if (event != WEBKIT_LOAD_COMMITTED) return;
+  end_start_failure_explanation();
   g_main.listened.clear();
   g_main.keys_sent = 0;
   g_main.newest_key_codes.clear();
