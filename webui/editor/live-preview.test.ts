@@ -198,6 +198,14 @@ describe('tasks and due dates', () => {
     expect(summary.lines['cm-task-line-checked']).toEqual([1]);
   });
 
+  // An empty task has no task node in the syntax tree; it is a task all the same.
+  test('an empty task is a task in both modes', () => {
+    expect(look('- [ ]\n1. [x]\ntext', 'rich').widgets).toEqual(['TaskCheckboxWidget "- [ ]"', 'TaskCheckboxWidget "1. [x]"']);
+    const markdown = look('- [ ]\n1. [x]\ntext', 'markdown');
+    expect(markdown.marks['cm-task-marker cm-task-marker-unchecked']).toEqual(['[ ]']);
+    expect(markdown.marks['cm-task-marker cm-task-marker-checked']).toEqual(['[x]']);
+  });
+
   test.each(both)('due dates in %s mode', (mode) => {
     const summary = look(
       '- [ ] a !2026-03-05 x\n- [ ] b !tomorrow\n- [x] c !2026-03-09\n- [ ] `x !2026-03-06 y`\nd !2026-03-07\n\n' +

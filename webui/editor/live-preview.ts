@@ -230,12 +230,14 @@ class Builder {
             return;
           case 'ListMark': {
             if (!decorate) return;
-            if (rich) {
-              const line = doc.lineAt(from);
-              const task = matchTaskLine(line.text);
-              if (task && line.from + task.from === from) return;
-            }
-            this.add(mark('cm-list-marker'), from, to);
+            const line = doc.lineAt(from);
+            const task = matchTaskLine(line.text);
+            const isTask = !!task && line.from + task.from === from;
+            // An empty task ("- [ ]" at the line's end) has no task marker in
+            // the syntax tree, which wants text after the box: drawn here.
+            const emptyTask = isTask && task.markerTo === line.length;
+            if (!(rich && isTask)) this.add(mark('cm-list-marker'), from, to);
+            if (emptyTask) this.task(line.from + task.markerFrom, line.from + task.markerTo);
             return;
           }
           case 'TaskMarker':
