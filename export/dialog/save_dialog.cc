@@ -32,12 +32,24 @@ std::string lower_case(const std::string& text) {
 std::mutex g_parent_mutex;
 std::string g_parent;
 
+bool g_dark = false;
+
 std::string dialog_parent() {
   std::lock_guard lock(g_parent_mutex);
   return g_parent;
 }
 
+bool dialog_dark() {
+  std::lock_guard lock(g_parent_mutex);
+  return g_dark;
+}
+
 }  // namespace
+
+void set_save_dialog_dark(bool dark) {
+  std::lock_guard lock(g_parent_mutex);
+  g_dark = dark;
+}
 
 void set_save_dialog_parent(std::string window_id) {
   std::lock_guard lock(g_parent_mutex);
@@ -84,6 +96,7 @@ Result<std::optional<DialogChoice>> run_save_dialog(std::string_view default_nam
   const std::string parent = dialog_parent();
   std::vector<std::string> env;
   if (!parent.empty()) env.push_back(std::string(kSaveDialogParentVariable) + "=" + parent);
+  env.push_back(std::string(kSaveDialogDarkVariable) + (dialog_dark() ? "=1" : "=0"));
   auto output = run_captured(*program, {std::string(default_name)}, env);
   if (!output.ok()) return command_error(kOpenSaveDialogFailed, output.error());
   return read_dialog_outcome(*output);

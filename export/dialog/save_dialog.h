@@ -23,6 +23,8 @@ namespace solvane {
 inline constexpr const char* kSaveDialogVariable = "SOLVANE_SAVE_DIALOG";
 inline constexpr std::string_view kSaveDialogProgramName = "solvane-save-dialog";
 inline constexpr const char* kSaveDialogParentVariable = "SOLVANE_SAVE_DIALOG_PARENT";
+// "1" when the dialog is to be drawn in the dark variant of the theme.
+inline constexpr const char* kSaveDialogDarkVariable = "SOLVANE_SAVE_DIALOG_DARK";
 
 // What the user picked.
 struct DialogChoice {
@@ -33,6 +35,9 @@ struct DialogChoice {
 // The window the dialogs started from now on belong to: its X11 window id
 // in decimal; empty for none.
 void set_save_dialog_parent(std::string window_id);
+
+// Whether the dialogs started from now on follow a dark window. Thread-safe.
+void set_save_dialog_dark(bool dark);
 
 // The path of the dialog program. Failure: the OS error text when the running
 // executable cannot be found.

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "export/dialog/export_format.h"
 #include "export/dialog/save_dialog.h"
@@ -134,6 +135,11 @@ int main(int argc, char** argv) {
     return kFailed;
   }
 
+  // The dialog follows the window's theme: dark over a dark window.
+  if (const char* dark = std::getenv(solvane::kSaveDialogDarkVariable); dark && *dark) {
+    g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme",
+                 std::string_view(dark) == "1", nullptr);
+  }
   GtkWidget* dialog = gtk_file_chooser_dialog_new("Export Note", nullptr,
                                                   GTK_FILE_CHOOSER_ACTION_SAVE, "_Cancel",
                                                   GTK_RESPONSE_CANCEL, "_Save",

@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "export/dialog/save_dialog.h"
+
 namespace solvane {
 namespace {
 
@@ -22,6 +24,7 @@ void apply(const WindowTheme& theme) {
   const bool prefer_dark = theme.setting == "auto" ? g_state.system_dark : theme.setting == "dark";
   g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", prefer_dark,
                nullptr);
+  set_save_dialog_dark(theme.dark);
   if (g_state.view == nullptr) return;
   GdkRGBA background;
   gdk_rgba_parse(&background, theme.dark ? "#121516" : "#ffffff");
