@@ -7,7 +7,8 @@
 // application at 0 and 10,000 notes: typing, opening the palette by click,
 // typing in the palette and switching notes by click; and typing at the end
 // of a 10,000-line note with no blank line beside a structured one of
-// 10,000 lines; and the start, from the driver's request to the notes shown
+// 10,000 lines, and opening and typing at the end of a note of one 5 MB
+// line; and the start, from the driver's request to the notes shown
 // (as bench/scale/run.mjs times it). Rounds are interleaved; figures are medians and p90 of all
 // rounds. The page-side figures (a key's dispatch to the page's next frame)
 // are those of bench/scale/run.mjs.
@@ -249,6 +250,8 @@ function hugeHome() {
   }
   writeFileSync(path.join(folder, 'One block.md'), `${block.join('\n')}\n`);
   writeFileSync(path.join(folder, 'Structured.md'), `${structured.join('\n')}\n`);
+  // One line of 5 MB, as a pasted image makes, at the note's end.
+  writeFileSync(path.join(folder, 'Pasted image.md'), `# Pasted image\n\n![shot](data:image/png;base64,${'iVBORw0KGgo'.repeat(480_000)})`);
   const copy = path.join(work, 'run-huge');
   spawnSync('rm', ['-rf', copy]);
   spawnSync('cp', ['-a', home, copy]);
@@ -270,11 +273,16 @@ async function typeAtEnd(session, probe) {
   return probe.keys(typedKeys(keyCount));
 }
 
+// Answers the click's time to the first changed pixels, and in `shown`
+// the time until the editor shows the note.
 async function openNoteTitled(session, input, probe, title) {
   const point = await screenPoint(session, input, `[...document.querySelectorAll('.note-button')].find((each) => each.textContent.includes(${JSON.stringify(title)}))`);
-  await probe.click(...point);
-  await session.waitFor(`document.querySelector('.note-button.active')?.textContent.includes(${JSON.stringify(title)})`);
+  const clicked = performance.now();
+  const pixels = await probe.click(...point);
+  await session.waitFor(`document.querySelector('.note-button.active')?.textContent.includes(${JSON.stringify(title)}) && document.querySelector('.cm-content')?.textContent.includes(${JSON.stringify(title)})`, 60_000);
+  const shown = performance.now() - clicked;
   await session.frames(3);
+  return { pixels, shown };
 }
 
 async function measureHuge(session, input, probe) {
@@ -282,7 +290,15 @@ async function measureHuge(session, input, probe) {
   const block = await typeAtEnd(session, probe);
   await openNoteTitled(session, input, probe, 'Structured');
   const structured = await typeAtEnd(session, probe);
-  return { 'typing, one 10,000-line block': block, 'typing, structured 10,000 lines': structured };
+  const opened = await openNoteTitled(session, input, probe, 'Pasted image');
+  const longLine = await typeAtEnd(session, probe);
+  return {
+    'typing, one 10,000-line block': block,
+    'typing, structured 10,000 lines': structured,
+    'open one 5 MB line (click)': [opened.pixels],
+    'open one 5 MB line, shown': [opened.shown],
+    'typing, one 5 MB line': longLine
+  };
 }
 
 async function measureWorkspace(session, input, probe, count) {

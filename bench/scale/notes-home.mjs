@@ -65,3 +65,25 @@ export function freshHome(count, name = 'run', options = {}) {
   spawnSync('cp', ['-a', source, home]);
   return home;
 }
+
+/// A HOME with `live` notes, `archived` archived ones and `deleted` ones in
+/// Recently Deleted (moved within the last day), made once and kept.
+export function storedNotesHome(live, archived, deleted) {
+  const home = path.join(scaleWork, `home-stored-${live}-${archived}-${deleted}`);
+  const folder = path.join(home, 'Documents', 'Solvane');
+  const done = path.join(home, '.complete');
+  if (existsSync(done)) return home;
+  rmSync(home, { recursive: true, force: true });
+  const folders = [folder, path.join(folder, 'archived'), path.join(folder, '.solvane', 'recently-deleted')];
+  for (const each of folders) mkdirSync(each, { recursive: true });
+  const movedAt = Date.now() - 3_600_000;
+  let i = 0;
+  for (const [at, count] of [[0, live], [1, archived], [2, deleted]]) {
+    for (let n = 0; n < count; n++, i++) {
+      const stem = `note-${String(i).padStart(6, '0')}`;
+      writeFileSync(path.join(folders[at], at === 0 ? `${stem}.md` : `${movedAt - i}-${stem}.md`), noteText(i));
+    }
+  }
+  writeFileSync(done, '');
+  return home;
+}

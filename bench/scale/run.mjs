@@ -10,12 +10,16 @@
 //
 //   DISPLAY=:N node bench/scale/run.mjs [--sizes 0,1000,10000,30000]
 //       [--rounds 3] [--big-rounds 1] [--interactive 1000,10000,30000]
-//       [--build build]
+//       [--build build] [--stored 5000,50000,20000]
 //
+// `--stored LIVE,ARCHIVED,DELETED` also times, in a folder of that many
+// live, archived and recently deleted notes, opening archived notes from
+// the Archived list and restoring them (the click on Restore to its paint,
+// and until the note is in the live list); `--stored 0` leaves it out.
 // Needs an X display with a window manager (as scripts/test starts one),
 // WebKitWebDriver, xdotool and a C compiler with the GTK and WebKitGTK
 // development files. Sizes of 30,000 and more run only `--big-rounds` times.
-import { spawn } from 'node:child_process';
+import { spawn, spawnSync } from 'node:child_process';
 import { mkdirSync, readFileSync, readdirSync } from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -25,10 +29,10 @@ import { AppDriver, AppSession, pageReadyExpression, waitUntil } from '../../tes
 import { startPageServer } from '../../tests/e2e/support/server.mjs';
 import { XInput, xdotool } from '../../tests/e2e/support/x_input.mjs';
 import { bareSession, buildBareWindow } from './bare-window.mjs';
-import { freshHome, noteText, notesHome, scaleWork as work } from './notes-home.mjs';
+import { freshHome, noteText, notesHome, scaleWork as work, storedNotesHome } from './notes-home.mjs';
 
 const here = import.meta.dirname;
-const options = { sizes: '0,1000,10000,30000', rounds: '3', 'big-rounds': '1', interactive: '1000,10000,30000', build: 'build' };
+const options = { sizes: '0,1000,10000,30000', rounds: '3', 'big-rounds': '1', interactive: '1000,10000,30000', build: 'build', stored: '5000,50000,20000' };
 for (let i = 2; i < process.argv.length; i += 2) options[process.argv[i].replace(/^--/, '')] = process.argv[i + 1];
 const sizes = options.sizes.split(',').map(Number);
 const rounds = Number(options.rounds);
@@ -326,6 +330,44 @@ async function runApp(count, interactive) {
   return { ...first, again: await startApp(home, count, false) };
 }
 
+// Opening archived notes from the Archived list and restoring them, in a
+// fresh copy of a folder of many archived and deleted notes.
+async function runStored([live, archived, deleted]) {
+  const source = storedNotesHome(live, archived, deleted);
+  const home = path.join(work, 'run-stored');
+  spawnSync('rm', ['-rf', home]);
+  spawnSync('cp', ['-a', source, home]);
+  const driver = await AppDriver.start({ home });
+  try {
+    const session = await driver.newSession([]);
+    await session.waitFor('!document.querySelector(".notes-loading") && !!document.querySelector(".note-button")', 120_000);
+    const input = await XInput.attach(session);
+    await session.run(probeScript);
+    await clickLatencies(session, input, '[...document.querySelectorAll(".tag-column .tag-button")].filter((each) => each.textContent.includes("Archived"))', 1, 'element.classList.contains("active")');
+    await session.waitFor('document.querySelector(".notes-column")?.textContent.includes("read-only until restored")');
+    const opening = await clickLatencies(session, input, '[...document.querySelectorAll(".note-button:not(.active)")].slice(1, 5)', 8, 'element.classList.contains("active")');
+    const restoring = [];
+    const done = [];
+    for (let i = 0; i < 6; i++) {
+      await clickLatencies(session, input, '[...document.querySelectorAll(".note-button:not(.active)")].slice(0, 1)', 1, 'element.classList.contains("active")');
+      const title = await session.run('return document.querySelector(".note-button.active .note-title").textContent;');
+      await session.run('document.querySelector(".cm-content").focus(); return true;');
+      xdotool('key', 'x');
+      await session.waitFor('!!document.querySelector(".dialog-confirm")');
+      await session.run('window.__bench.length = 0; return true;');
+      const started = performance.now();
+      restoring.push(...(await clickLatencies(session, input, '[document.querySelector(".dialog-confirm")]', 1, 'true')));
+      await waitUntil(() => session.run(`return document.querySelector(".note-button.active .note-title")?.textContent === arguments[0] && !document.querySelector(".dialog-confirm") && !document.querySelector(".notes-column")?.textContent.includes("read-only until restored");`, title), { timeoutMs: 30_000, what: 'the restored note' });
+      done.push(performance.now() - started);
+      await clickLatencies(session, input, '[...document.querySelectorAll(".tag-column .tag-button")].filter((each) => each.textContent.includes("Archived"))', 1, 'element.classList.contains("active")');
+    }
+    await session.close();
+    return { opening, restoring, done };
+  } finally {
+    await driver.stop();
+  }
+}
+
 // ------------------------------------------------------------------- main
 
 mkdirSync(work, { recursive: true });
@@ -381,6 +423,19 @@ for (const size of interactiveSizes) {
   for (const [kind, goal] of Object.entries(goals)) {
     const all = runs.flatMap((each) => each.latencies[kind] ?? []);
     console.log(`  ${kind.padEnd(18)} median ${median(all).toFixed(1)} ms, p95 ${percentile(all, 0.95).toFixed(1)} ms (${all.length} samples; goal ${goal} ms)`);
+  }
+}
+const stored = options.stored === '0' ? null : options.stored.split(',').map(Number);
+if (stored) {
+  const found = { opening: [], restoring: [], done: [] };
+  for (let round = 0; round < rounds; round++) {
+    progress(`round ${round + 1}: archived and deleted notes`);
+    for (const [what, values] of Object.entries(await runStored(stored))) found[what].push(...values);
+  }
+  console.log(`\n${stored[0]} live, ${stored[1]} archived and ${stored[2]} deleted notes, event to paint (load ${os.loadavg()[0].toFixed(1)}):`);
+  for (const [what, label] of [['opening', 'open an archived note'], ['restoring', 'restore, click to paint'], ['done', 'restore, until shown live']]) {
+    const all = found[what];
+    console.log(`  ${label.padEnd(28)} median ${median(all).toFixed(1)} ms, p90 ${percentile(all, 0.9).toFixed(1)} ms (${all.length} samples)`);
   }
 }
 await editorPage.close();
