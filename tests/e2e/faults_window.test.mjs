@@ -16,14 +16,8 @@ const head = `---\nid: ${id}\n---\n`;
 describe('faults mended in the application window', () => {
   const app = useApp({ notes: { 'Faults.md': `${head}# Faults\n\nlast line` } });
   let input;
-  const keys = (...names) => {
-    input.activate();
-    input.keys(...names);
-  };
-  const type = (text) => {
-    input.activate();
-    input.type(text);
-  };
+  const keys = (...names) => input.keysToWindow(...names);
+  const type = (text) => input.typeToWindow(text);
   const body = () => noteFileText(app.folder, id).slice(head.length);
   const waitForBody = (text) => waitUntil(() => body() === text, { what: JSON.stringify(text), timeoutMs: 30_000 });
 
