@@ -5,6 +5,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <nlohmann/json.hpp>
 #include <random>
@@ -128,13 +129,19 @@ void EditJournal::put(const std::string& id, const std::string& text) {
   JournalEntry entry{id, m_ancestor ? m_ancestor(id) : std::nullopt, text};
   Status written = write_file_atomic(entry_path(id), journal_entry_text(entry), Durability::kNoFlush);
   if (written.ok()) {
-    m_failure.reset();
-  } else if (!m_failure) {
-    m_failure = written.error();
+    m_unwritten.erase(id);
+    return;
+  }
+  m_unwritten.insert(id);
+  if (!m_told) {
+    m_told = true;
+    std::fprintf(stderr, "Solvane could not write its journal of typed text in %s: %s\n",
+                 m_folder.c_str(), written.error().c_str());
   }
 }
 
 void EditJournal::drop(const std::string& id) {
+  m_unwritten.erase(id);
   const fs::path path = entry_path(id);
   ::unlink(path.c_str());
 }

@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -55,8 +56,8 @@ class EditJournal {
   void close();
 
   const std::filesystem::path& folder() const { return m_folder; }
-  // The first failure to write a record since the last success, if any.
-  const std::optional<std::string>& failure() const { return m_failure; }
+  // Whether the note's newest text is recorded (its last put was written).
+  bool holds(const std::string& id) const { return !m_unwritten.contains(id); }
 
  private:
   EditJournal(std::filesystem::path folder, int lock_fd, Ancestor ancestor);
@@ -65,7 +66,8 @@ class EditJournal {
   std::filesystem::path m_folder;
   int m_lock_fd = -1;
   Ancestor m_ancestor;
-  std::optional<std::string> m_failure;
+  std::set<std::string> m_unwritten;  // ids whose last put failed
+  bool m_told = false;                // a failure was written to stderr
 };
 
 // The entry's file text, and back; none for a file that is no entry.

@@ -91,6 +91,9 @@ std::optional<std::filesystem::path> HeldEdits::close_journal() {
   if (!m_journal) return std::nullopt;
   m_journal->close();
   if (m_texts.empty()) return std::nullopt;
+  for (const auto& [id, text] : m_texts) {
+    if (!m_journal->holds(id)) return std::nullopt;
+  }
   return m_journal->folder();
 }
 

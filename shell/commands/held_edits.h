@@ -57,7 +57,8 @@ class HeldEdits {
   // Journals every held text from now on, those held already first.
   void keep_journal(std::unique_ptr<EditJournal> journal);
   // Removes the journal's folder when it holds nothing (an orderly end);
-  // answers the folder when texts stay in it.
+  // answers the folder when it keeps every text still held (they were not
+  // stored, and the next start stores them).
   std::optional<std::filesystem::path> close_journal();
 
   // Stores every held text with `save`, in id order; each stored one is

@@ -8,6 +8,7 @@
 
 #include "shell/commands/command_router.h"
 #include "shell/commands/held_edits.h"
+#include "store/layout/machine_state.h"
 #include "store/note/front_matter.h"
 #include "store/note/sync_base.h"
 #include "store/store_commands.h"
@@ -104,6 +105,19 @@ TEST(EditJournal, AJournalWithTextsLeftIsKeptAtTheEndAndAFolderStillLockedIsNotR
   // Nothing is recorded once closed.
   ASSERT_TRUE(held.take(hand_over(R"({"texts":{"c":"# C"},"place":null})")).ok);
   EXPECT_EQ(entries_below(root).size(), 1u);
+}
+
+TEST(EditJournal, AnEndDoesNotClaimTheJournalKeepsATextItCouldNotWrite) {
+  testing::TempHome home;
+  const fs::path root = home.home() / "journal";
+  std::map<std::string, std::string> ancestors;
+  auto journal = open_journal(root, &ancestors);
+  // A folder where the entry of "a" must go: its write fails.
+  fs::create_directories(journal->folder() / (stable_hex_key("a") + ".entry") / "in the way");
+  HeldEdits held;
+  held.keep_journal(std::move(journal));
+  ASSERT_TRUE(held.take(hand_over(R"({"texts":{"a":"# A","b":"# B"},"place":null})")).ok);
+  EXPECT_EQ(held.close_journal(), std::nullopt);
 }
 
 // A process that ended (its journal object gone without close) left `entry`.

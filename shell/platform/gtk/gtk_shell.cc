@@ -4,6 +4,7 @@
 // at every later one (a second launch).
 #include <gtk/gtk.h>
 
+#include <cstdio>
 #include <optional>
 
 #include "shell/app/shell_platform.h"
@@ -120,7 +121,10 @@ Result<int> run_shell(const AppContext& context, const ShellOptions& options, Se
   // A second launch activates the running instance and ends with status 0.
   const int status = g_application_run(G_APPLICATION(shell.application), 0, nullptr);
   const int exit_status = store_what_the_page_left(shell.window_made ? main_window_exit_status() : status);
-  held_edits().close_journal();
+  if (std::optional<std::filesystem::path> kept = held_edits().close_journal()) {
+    std::fprintf(stderr, "The edits that could not be stored are kept in %s; Solvane stores them at its next start\n",
+                 kept->c_str());
+  }
   // A logout still held (the session ended the application first) ends
   // with the process.
   g_object_unref(shell.application);
