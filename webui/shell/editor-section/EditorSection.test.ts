@@ -106,6 +106,9 @@ describe('title bar, tabs and menus', () => {
     click(byLabel('Close Alpha'));
     expect($('.editor-tabs')).toBeNull();
     expect(store.panes.primary.tabs).toHaveLength(1);
+    // The close button went with its tab: the pane's editor has the focus.
+    await settle();
+    expect(document.activeElement?.closest('.editor-pane-stack[data-pane="primary"] .cm-editor')).not.toBeNull();
   });
 
   it('opens the menu, runs an item after closing it, and closes on Escape and outside presses', async () => {
