@@ -62,6 +62,23 @@ bool keeps_own_lines(std::string_view ancestor, std::string_view side, std::stri
   return true;
 }
 
+// Every line that `merged` holds fewer times than `note` or `other` is one
+// of `oldest`: a merge may take out what both texts came from, never a line
+// one side wrote since (which a younger ancestor of that side's own would).
+bool drops_only_old_lines(std::string_view oldest, std::string_view note, std::string_view other,
+                          std::string_view merged) {
+  const auto old_lines = line_counts(oldest);
+  const auto out = line_counts(merged);
+  for (std::string_view side : {note, other}) {
+    for (const auto& [line, count] : line_counts(side)) {
+      auto in_out = out.find(line);
+      if (in_out != out.end() && in_out->second >= count) continue;
+      if (old_lines.find(line) == old_lines.end()) return false;
+    }
+  }
+  return true;
+}
+
 // The note's text with `other` taken in, when no line of either is lost.
 // Each of `ancestors` (oldest first) that is neither text is tried in turn:
 // an older text both came from merges as the last one does, while a text of
@@ -75,7 +92,8 @@ std::optional<std::string> merged_text(const std::vector<std::string>& ancestors
     if (ancestor == note || ancestor == other) continue;
     auto merged = merge_texts(ancestor, note, other);
     if (merged && keeps_own_lines(ancestor, note, *merged) &&
-        keeps_own_lines(ancestor, other, *merged)) {
+        keeps_own_lines(ancestor, other, *merged) &&
+        drops_only_old_lines(ancestors.front(), note, other, *merged)) {
       return merged;
     }
   }
