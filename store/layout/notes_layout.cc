@@ -1,5 +1,7 @@
 #include "store/layout/notes_layout.h"
 
+#include <glib.h>
+
 #include "store/layout/machine_state.h"
 
 #include <cstdlib>
@@ -10,6 +12,11 @@
 namespace solvane {
 
 namespace fs = std::filesystem;
+
+namespace {
+// Longer ids are hashed, so that the copy's name and its temporary name fit.
+constexpr std::size_t kMaxPlainKeyBytes = 200;
+}  // namespace
 
 Result<fs::path> notes_folder() {
   const char* home = std::getenv("HOME");
@@ -51,12 +58,20 @@ bool id_can_name_file(std::string_view id) {
 }
 
 std::optional<std::string> sync_base_key(std::string_view id) {
-  if (!id_can_name_file(id)) return std::nullopt;
-  return std::string(id);
+  if (id_can_name_file(id) && id.size() <= kMaxPlainKeyBytes) return std::string(id);
+  // ":" and the SHA-256 of the id: no id that names its copy itself holds ":".
+  gchar* digest = g_compute_checksum_for_data(G_CHECKSUM_SHA256,
+                                              reinterpret_cast<const guchar*>(id.data()), id.size());
+  std::string key = ":";
+  key += digest;
+  g_free(digest);
+  return key;
 }
 
 std::optional<fs::path> sync_base_path(const fs::path& notes, std::string_view key) {
-  if (!id_can_name_file(key)) return std::nullopt;
+  const bool hashed = key.size() == 65 && key[0] == ':' &&
+                      key.find_first_not_of("0123456789abcdef", 1) == std::string_view::npos;
+  if (!hashed && !id_can_name_file(key)) return std::nullopt;
   std::string name(key);
   name += ".md";
   return sync_base_folder(notes) / name;

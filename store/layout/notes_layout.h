@@ -45,12 +45,15 @@ std::filesystem::path synced_sync_base_folder(const std::filesystem::path& notes
 bool id_can_name_file(std::string_view id);
 
 // The one key of a note's sync-base copy: the id itself when
-// id_can_name_file(id); none otherwise (the note has no copy). The save path,
-// set_sync_base, store start-up and the watcher all key copies with this.
+// id_can_name_file(id) and it is at most 200 bytes long; for any other id ":"
+// and the SHA-256 of the id in hex, so that every note has a copy of its own
+// and its saves merge. The save path, set_sync_base, store start-up and the
+// watcher all key copies with this.
 std::optional<std::string> sync_base_key(std::string_view id);
 
-// sync_base_folder(notes) / key + ".md"; none when the key cannot name a
-// file (id_can_name_file is false). Reading a none copy finds nothing and
+// sync_base_folder(notes) / key + ".md"; none when the key is neither one
+// sync_base_key hashed nor one that can name a file (id_can_name_file).
+// Reading a none copy finds nothing and
 // writing or removing it does nothing.
 std::optional<std::filesystem::path> sync_base_path(const std::filesystem::path& notes,
                                                     std::string_view key);

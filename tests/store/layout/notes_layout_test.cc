@@ -4,6 +4,7 @@
 #include <stdlib.h>
 
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -44,29 +45,38 @@ TEST(NotesLayoutTest, FoldersAndKeys) {
 
   struct Case {
     std::string id;
-    std::optional<std::string> key;
+    std::optional<std::string> key;  // none: ":" and the id's SHA-256
   };
   const std::vector<Case> cases = {
       {"abc", "abc"},
       {"..", ".."},
+      // Ids that cannot name a file have a copy of their own all the same.
       {"Plan: B", std::nullopt},
       {"a/b", std::nullopt},
       {"a\\b", std::nullopt},
       {"a\tb", std::nullopt},
       {std::string("a\0b", 3), std::nullopt},
       {"a\u0085b", std::nullopt},
+      {std::string(201, 'x'), std::nullopt},
       {"caf\u00e9 \u4e2d", "caf\u00e9 \u4e2d"},
   };
+  // Every note has a copy of its own: ids that cannot name a file (or are
+  // too long to) are hashed, and no two share a key.
+  std::set<std::string> hashed;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
-    EXPECT_EQ(sync_base_key(c.id), c.key);
-    auto path = sync_base_path(notes, c.id);
+    const std::optional<std::string> key = sync_base_key(c.id);
+    ASSERT_TRUE(key.has_value());
     if (c.key) {
-      ASSERT_TRUE(path.has_value());
-      EXPECT_EQ(*path, machine_state_folder(notes) / "sync-base" / (*c.key + ".md"));
+      EXPECT_EQ(*key, *c.key);
     } else {
-      EXPECT_FALSE(path.has_value());
+      EXPECT_EQ(key->size(), 65u);
+      EXPECT_EQ(key->front(), ':');
+      EXPECT_TRUE(hashed.insert(*key).second);
     }
+    auto path = sync_base_path(notes, *key);
+    ASSERT_TRUE(path.has_value());
+    EXPECT_EQ(*path, machine_state_folder(notes) / "sync-base" / (*key + ".md"));
   }
 }
 

@@ -266,12 +266,16 @@ TEST_F(StoreStartup, ListsAreNewestFirstByTheirTimeText) {
   EXPECT_EQ(snapshot.notes[2].updated_at, "0");
 }
 
-TEST_F(StoreStartup, AnIdThatCannotNameAFileGetsNoSyncBaseCopy) {
+// Without a copy a note's saves would never merge: another program's lines
+// in it would be written over.
+TEST_F(StoreStartup, AnIdThatCannotNameAFileGetsACopyUnderItsKey) {
   write_file(notes() / "A.md", note_text("a/b", "x\n"));
   write_file(notes() / "B.md", note_text("a\x01z", "x\n"));
   write_file(notes() / "C.md", note_text("plain", "x\n"));
   start();
-  EXPECT_EQ(names_in(sync_base_folder(notes())), std::set<std::string>{"plain.md"});
+  EXPECT_EQ(names_in(sync_base_folder(notes())),
+            (std::set<std::string>{"plain.md", *sync_base_key("a/b") + ".md",
+                                   *sync_base_key("a\x01z") + ".md"}));
 }
 
 TEST_F(StoreStartup, FailuresAnswerTheirTexts) {
