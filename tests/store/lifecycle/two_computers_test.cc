@@ -63,6 +63,15 @@ class Computer {
   fs::path m_notes;
 };
 
+// Both computers hold `start` in sync, and each has saved it once.
+void share(Computer& a, Computer& b, const std::string& start) {
+  for (Computer* each : {&a, &b}) {
+    each->receive("Shared.md", start);
+    each->reconcile();
+    each->type({start});
+  }
+}
+
 constexpr char kConflictName[] = "Shared.sync-conflict-20240102-130405-BBBBBBB.md";
 
 TEST(TwoComputers, TakeInOneConflictTheSameWayInAnyOrder) {
@@ -106,12 +115,7 @@ TEST(TwoComputers, TakeInOneConflictTheSameWayInAnyOrder) {
       testing::TempHome home;
       Computer a(home.notes().parent_path() / "A");
       Computer b(home.notes().parent_path() / "B");
-      a.receive("Shared.md", start);
-      b.receive("Shared.md", start);
-      a.reconcile();
-      b.reconcile();
-      a.type({start});
-      b.type({start});
+      share(a, b, start);
       a.type(row.typed_a);
       b.type(row.typed_b);
       const std::string winner = row.typed_a.back();
@@ -217,12 +221,7 @@ TEST(TwoComputers, ARandomHuntFindsBothFoldersTheSame) {
     testing::TempHome home;
     Computer a(home.notes().parent_path() / "A");
     Computer b(home.notes().parent_path() / "B");
-    a.receive("Shared.md", start);
-    b.receive("Shared.md", start);
-    a.reconcile();
-    b.reconcile();
-    a.type({start});
-    b.type({start});
+    share(a, b, start);
     a.type(typed_a);
     b.type(typed_b);
 
