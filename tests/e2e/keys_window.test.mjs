@@ -1,8 +1,9 @@
 // Keys and clicks as real X events in the application window: Escape
 // closes the note search bar after a click moved the focus into the editor,
 // and a recently deleted note takes keys without changing: a typed letter
-// opens the read-only dialog and leaves the file on disk as it was, while
-// selecting all and copying works and opens nothing.
+// opens the read-only dialog (closed by Cancel or Escape) and leaves the
+// file on disk as it was, while selecting all and copying works and opens
+// nothing.
 import assert from 'node:assert/strict';
 import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
@@ -79,6 +80,13 @@ describe('real keys in the application window', () => {
     assert.equal(await app.run('return document.querySelector("[role=dialog] h2").textContent;'), "Deleted notes can't be edited.");
     assert.equal(await app.run('return document.querySelector(".cm-content").textContent.includes("x");'), false);
     await pressNearRightEdge(app, input, '[role="dialog"] button', 'Cancel');
+    await app.waitFor(`!${dialogOpen}`);
+    // Escape closes it as well.
+    input.click(...line);
+    await app.waitFor('document.activeElement?.matches(".cm-content")');
+    input.type('y');
+    await app.waitFor(dialogOpen);
+    keys('Escape');
     await app.waitFor(`!${dialogOpen}`);
     assert.equal(readFileSync(deletedPath(app.folder), 'utf8'), deletedNote);
   });
