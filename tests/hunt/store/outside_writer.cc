@@ -226,7 +226,9 @@ Written write_outside(Style style, const fs::path& notes, const fs::path& target
       if (!lines.empty()) {
         replaced = lines[random() % lines.size()];
         const std::string by = tokens.take();
-        args = {"-e", "s/^" + replaced + "$/" + by + "/"};
+        // A line of a CR LF file ends in CR before sed's end of line.
+        const std::string cr = line_end_of(*text) == "\r\n" ? "\\r" : "";
+        args = {"-e", "s/^" + replaced + cr + "$/" + by + cr + "/"};
         w.added.push_back(by);
       }
       args.insert(args.end(), {"-e", "$a " + line, target.string()});
