@@ -59,13 +59,16 @@ bool id_can_name_file(std::string_view id) {
 
 std::optional<std::string> sync_base_key(std::string_view id) {
   if (id_can_name_file(id) && id.size() <= kMaxPlainKeyBytes) return std::string(id);
-  // ":" and the SHA-256 of the id: no id that names its copy itself holds ":".
+  // ":" and the id's digest: no id that names its copy itself holds ":".
+  return ":" + id_digest(id);
+}
+
+std::string id_digest(std::string_view id) {
   gchar* digest = g_compute_checksum_for_data(G_CHECKSUM_SHA256,
                                               reinterpret_cast<const guchar*>(id.data()), id.size());
-  std::string key = ":";
-  key += digest;
+  std::string hex = digest;
   g_free(digest);
-  return key;
+  return hex;
 }
 
 std::optional<fs::path> sync_base_path(const fs::path& notes, std::string_view key) {

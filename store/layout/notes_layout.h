@@ -51,6 +51,10 @@ bool id_can_name_file(std::string_view id);
 // watcher all key copies with this.
 std::optional<std::string> sync_base_key(std::string_view id);
 
+// The SHA-256 of `id` in lower-case hex: what names the sync-base copy and
+// the versions folder of an id that cannot name them itself.
+std::string id_digest(std::string_view id);
+
 // sync_base_folder(notes) / key + ".md"; none when the key is neither one
 // sync_base_key hashed nor one that can name a file (id_can_name_file).
 // Reading a none copy finds nothing and

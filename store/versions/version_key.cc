@@ -1,8 +1,7 @@
 #include "store/versions/version_key.h"
 
-#include <glib.h>
-
 #include "store/layout/file_stem.h"
+#include "store/layout/notes_layout.h"
 #include "store/note/front_matter.h"
 
 namespace solvane {
@@ -10,12 +9,7 @@ namespace solvane {
 std::optional<std::string> version_key(std::string_view id) {
   std::optional<std::string> stem = sanitize_file_stem(id);
   if (!stem || *stem == id) return stem;
-  gchar* digest = g_compute_checksum_for_data(G_CHECKSUM_SHA256,
-                                              reinterpret_cast<const guchar*>(id.data()), id.size());
-  std::string key = ".";
-  key += digest;
-  g_free(digest);
-  return key;
+  return "." + id_digest(id);
 }
 
 std::optional<std::string> legacy_version_key(std::string_view id) {
