@@ -94,7 +94,7 @@ describe('controls in the real window', () => {
   for (const theme of ['light', 'dark']) {
     describe(`${theme} theme`, () => {
       before(async () => {
-        await app.run('localStorage.setItem("solvane.theme", arguments[0]); window.__reloading = true; setTimeout(() => location.reload());', theme);
+        await app.run('localStorage.setItem("solvane.theme", arguments[0]); window.__reloading = true; setTimeout(() => location.replace(location.href));', theme);
         await app.waitFor(`!window.__reloading && document.querySelector("main.workspace.theme-${theme}[data-ready]")`);
         await input.measure();
       });

@@ -42,7 +42,7 @@ describe('emoji tag icons in the application window', () => {
 
   for (const theme of ['light', 'dark']) {
     test(`an emoji icon is drawn in colour, an uncovered one in its icon colour alone (${theme})`, async () => {
-      await app.run('localStorage.setItem("solvane.theme", arguments[0]); window.__reloading = true; setTimeout(() => location.reload());', theme);
+      await app.run('localStorage.setItem("solvane.theme", arguments[0]); window.__reloading = true; setTimeout(() => location.replace(location.href));', theme);
       await app.waitFor(`!window.__reloading && document.querySelector("main.workspace.theme-${theme}[data-ready]")`);
       await app.waitFor('document.fonts.status === "loaded" && document.querySelectorAll(".tag-bar .tag-icon-emoji").length === 2');
       await app.frames();
