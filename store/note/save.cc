@@ -101,7 +101,7 @@ fs::path pick_note_file(const std::vector<fs::path>& files, const std::optional<
     std::optional<FileIdentity> state;
   };
   auto rank = [](const fs::path& file) {
-    return Rank{sync_file_kind(file.filename().native()) == SyncFileKind::kOther,
+    return Rank{!is_sync_conflict_file(file),
                 regular_file_identity(file)};
   };
   auto better = [](const Rank& a, const Rank& b) {
@@ -263,9 +263,9 @@ int append_to_note(const fs::path& path, std::string_view text) {
 }
 
 // A read-write descriptor of the file that was read when another program
-// holds it open for writing (a logger, `cmd >> note.md` left open): such a
-// file is rewritten in place, since a replaced file would take that
-// program's later lines with it. Invalid otherwise.
+// holds it open for writing past the usual wait (a logger, `cmd >> note.md`
+// left open): such a file is rewritten in place, since a replaced file would
+// take that program's later lines with it. Invalid otherwise.
 FileDescriptor held_for_writing(const ReadState& state) {
   if (!state.path || !state.identity || !state.disk) return FileDescriptor();
   auto same_file = [&](int fd) {
@@ -275,7 +275,9 @@ FileDescriptor held_for_writing(const ReadState& state) {
   };
   FileDescriptor probe(::open(state.path->c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
   if (probe.get() < 0 || !same_file(probe.get())) return FileDescriptor();
-  if (wait_for_open_writers(probe.get(), std::chrono::milliseconds(0)) != OpenWriters::kSome) {
+  // One that is about to close (an editor writing the file in place) is
+  // waited for, and the file is then replaced as usual.
+  if (wait_for_open_writers(probe.get(), kLateWriterWait) != OpenWriters::kSome) {
     return FileDescriptor();
   }
   FileDescriptor rw(::open(state.path->c_str(), O_RDWR | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));

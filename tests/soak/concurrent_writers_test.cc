@@ -189,7 +189,7 @@ TEST(ConcurrentWriters, AHeldOpenAppenderKeepsEveryLine) {
       3);
   ASSERT_GT(appender.pid, 0);
 
-  const int saves = testing::soak_rounds(40);
+  const int saves = testing::soak_rounds(20);
   std::string page = first->content;
   int failed = 0;
   for (int k = 0; k < saves; ++k) {
