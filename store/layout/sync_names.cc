@@ -1,5 +1,7 @@
 #include "store/layout/sync_names.h"
 
+#include <sys/stat.h>
+
 #include <cctype>
 
 namespace solvane {
@@ -121,6 +123,13 @@ std::optional<std::string> conflicted_file_name(std::string_view name) {
   auto stem = conflicted_stem(name.substr(0, dot));
   if (!stem) return std::nullopt;
   return std::string(*stem) + std::string(name.substr(dot));
+}
+
+bool is_sync_conflict_file(const std::filesystem::path& path) {
+  const std::optional<std::string> base = conflicted_file_name(path.filename().native());
+  if (!base) return false;
+  struct stat st;
+  return ::lstat((path.parent_path() / *base).c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 }  // namespace solvane

@@ -4,6 +4,7 @@
 // Thread-safe: pure functions over names.
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,6 +25,12 @@ enum class SyncFileKind {
 //   ".Conflict2"), "Plans(Conflict_Ann_2024-01-01-12-00-00).md".
 // Temporary files: ".syncthing.<name>.tmp" and "~syncthing~<name>.tmp".
 SyncFileKind sync_file_kind(std::string_view name);
+
+// Whether the file at `path` is a sync program's conflict file: its name is
+// a conflict name (sync_file_kind) and the file it names is beside it. A
+// note that is merely titled like one ("Budget.Conflict", "Talk (conflicted
+// copy)") is a note of its own. The one test every part of the store uses.
+bool is_sync_conflict_file(const std::filesystem::path& path);
 
 // For a conflict file's name, the name of the file it is a conflict of
 // ("Plans.md" for each example above); none for any other name.

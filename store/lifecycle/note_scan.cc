@@ -40,7 +40,7 @@ bool remove_duplicate(const ScannedNote& note) {
 }
 
 bool is_conflict_file(const fs::path& path) {
-  return sync_file_kind(path.filename().native()) == SyncFileKind::kConflict;
+  return is_sync_conflict_file(path);
 }
 
 }  // namespace

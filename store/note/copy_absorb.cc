@@ -136,7 +136,7 @@ Result<Absorbed> absorb_note_copy(const fs::path& notes, std::string_view id,
     // A sync program moved this computer's text aside and has not yet put
     // the other computer's in its place: taken in once that is there.
     if (ours && theirs->text == ours->text &&
-        sync_file_kind(other.filename().native()) == SyncFileKind::kConflict) {
+        is_sync_conflict_file(other)) {
       break;
     }
     if (ours && lines_within(theirs->text, ours->text)) {
@@ -155,7 +155,7 @@ Result<Absorbed> absorb_note_copy(const fs::path& notes, std::string_view id,
         // every computer keeps the same one (a retitle here against an edit
         // of the old name there keeps the new name on both).
         const auto stem = note_file_stem(text);
-        const bool into_other = stem && sync_file_kind(other.filename().native()) == SyncFileKind::kOther &&
+        const bool into_other = stem && !is_sync_conflict_file(other) &&
                                 other.stem().native() == *stem && note->stem().native() != *stem;
         const fs::path& into = into_other ? other : *note;
         const ReadFile& into_read = into_other ? *theirs : *ours;

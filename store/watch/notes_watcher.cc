@@ -43,7 +43,7 @@ bool wait_for_folder(const std::filesystem::path& folder, const WatchStop* stop)
 // whose file is another one.
 bool is_second_file_of_a_note(const std::filesystem::path& notes, const std::filesystem::path& path,
                               std::string_view text) {
-  if (sync_file_kind(path.filename().native()) == SyncFileKind::kConflict) return true;
+  if (is_sync_conflict_file(path)) return true;
   std::optional<std::string> id = front_matter_id(text);
   if (!id) return false;
   std::optional<std::filesystem::path> note = find_note_file(notes, *id);

@@ -158,7 +158,9 @@ TEST_P(DuplicateAbsorb, ReconcileAndStartUpLoseNoLine) {
 INSTANTIATE_TEST_SUITE_P(Cases, DuplicateAbsorb, ::testing::Range<std::size_t>(0, cases().size()),
                          [](const auto& info) { return "Case" + std::to_string(info.param); });
 
-TEST(DuplicateAbsorbAlone, AConflictFileWhoseNoteHasNoFileBecomesAConflictCopy) {
+// Without the file it names beside it, a conflict name is only a title: the
+// file is the note its id names, id and versions kept.
+TEST(DuplicateAbsorbAlone, AConflictFileWhoseNoteHasNoFileStaysThatNote) {
   testing::TempHome home;
   const fs::path notes = home.notes();
   const std::string text = note_text("p", "# Plans\nonly here\n");
@@ -166,9 +168,8 @@ TEST(DuplicateAbsorbAlone, AConflictFileWhoseNoteHasNoFileBecomesAConflictCopy) 
   auto records = reconcile_notes();
   ASSERT_TRUE(records.ok()) << records.error();
   ASSERT_EQ(records->size(), 1u);
-  EXPECT_NE((*records)[0].id, "p");
-  EXPECT_NE((*records)[0].content.find("conflict_of: p\n"), std::string::npos);
-  EXPECT_FALSE(fs::exists(notes / kConflictName));
+  EXPECT_EQ((*records)[0].id, "p");
+  EXPECT_EQ((*records)[0].content, text);
   expect_lines_live(notes, text);
 }
 

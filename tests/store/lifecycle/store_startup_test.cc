@@ -354,3 +354,39 @@ TEST_F(StoreStartup, WhatThisComputerKnowsOfItsNotesStaysOutOfTheSyncedFolder) {
 
 }  // namespace
 }  // namespace solvane
+
+namespace solvane {
+namespace {
+
+// A note titled like a sync program's conflict name, with no file of that
+// base name beside it, is a note of its own: start-up and reconcile leave it.
+TEST(ConflictLikeTitles, StayNotesOfTheirOwn) {
+  const std::vector<std::string> stems = {"Budget.Conflict", "Plans.Conflict2",
+                                          "Talk (conflicted copy 2024-01-01)",
+                                          "Log_conflict-20240101-120000"};
+  for (const bool with_ids : {true, false}) {
+    SCOPED_TRACE(with_ids);
+    testing::TempHome home;
+    for (std::size_t i = 0; i < stems.size(); ++i) {
+      std::string text = "# " + stems[i] + "\n\nbody " + std::to_string(i) + "\n";
+      if (with_ids) text = "---\nid: own-" + std::to_string(i) + "\n---\n" + text;
+      testing::write_file(home.notes() / (stems[i] + ".md"), text);
+    }
+    ASSERT_TRUE(initialize_notes_store().ok());
+    for (int round = 0; round < 4; ++round) ASSERT_TRUE(reconcile_notes().ok());
+    auto again = initialize_notes_store();
+    ASSERT_TRUE(again.ok()) << again.error();
+    ASSERT_EQ(again->notes.size(), stems.size());
+    for (std::size_t i = 0; i < stems.size(); ++i) {
+      const std::string text = testing::read_file(home.notes() / (stems[i] + ".md"));
+      EXPECT_NE(text.find("body " + std::to_string(i)), std::string::npos) << stems[i];
+      EXPECT_EQ(text.find("conflict_of"), std::string::npos) << stems[i];
+      if (with_ids) {
+        EXPECT_NE(text.find("id: own-" + std::to_string(i)), std::string::npos);
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace solvane
