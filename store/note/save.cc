@@ -1,7 +1,6 @@
 #include "store/note/save.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -13,10 +12,10 @@
 
 #include "store/layout/atomic_write.h"
 #include "store/layout/checked_change.h"
+#include "store/layout/checked_change.h"
 #include "store/layout/file_descriptor.h"
 #include "store/layout/file_identity.h"
 #include "store/layout/file_stem.h"
-#include "store/layout/in_place_write.h"
 #include "store/layout/notes_layout.h"
 #include "store/layout/open_writers.h"
 #include "store/layout/self_write_registry.h"
@@ -101,7 +100,7 @@ fs::path pick_note_file(const std::vector<fs::path>& files, const std::optional<
     std::optional<FileIdentity> state;
   };
   auto rank = [](const fs::path& file) {
-    return Rank{!is_sync_conflict_file(file),
+    return Rank{sync_file_kind(file.filename().native()) == SyncFileKind::kOther,
                 regular_file_identity(file)};
   };
   auto better = [](const Rank& a, const Rank& b) {
@@ -262,43 +261,6 @@ int append_to_note(const fs::path& path, std::string_view text) {
   return fd.close();
 }
 
-// A read-write descriptor of the file that was read when another program
-// holds it open for writing past the usual wait (a logger, `cmd >> note.md`
-// left open): such a file is rewritten in place, since a replaced file would
-// take that program's later lines with it. Invalid otherwise.
-FileDescriptor held_for_writing(const ReadState& state) {
-  if (!state.path || !state.identity || !state.disk) return FileDescriptor();
-  auto same_file = [&](int fd) {
-    struct stat st;
-    return ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_ino == state.identity->inode &&
-           st.st_dev == state.identity->device;
-  };
-  FileDescriptor probe(::open(state.path->c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
-  if (probe.get() < 0 || !same_file(probe.get())) return FileDescriptor();
-  // One that is about to close (an editor writing the file in place) is
-  // waited for, and the file is then replaced as usual.
-  if (wait_for_open_writers(probe.get(), kLateWriterWait) != OpenWriters::kSome) {
-    return FileDescriptor();
-  }
-  FileDescriptor rw(::open(state.path->c_str(), O_RDWR | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
-  if (rw.get() < 0 || !same_file(rw.get())) return FileDescriptor();
-  return FileDescriptor(rw.release());
-}
-
-// Whether the first `size` bytes of `fd` are still the text that was read.
-bool still_as_read(int fd, const ReadState& state) {
-  std::string head(static_cast<std::size_t>(state.identity->size), '\0');
-  std::size_t filled = 0;
-  while (filled < head.size()) {
-    const ssize_t n = ::pread(fd, head.data() + filled, head.size() - filled,
-                              static_cast<off_t>(filled));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    filled += static_cast<std::size_t>(n);
-  }
-  return is_valid_utf8(head) && as_page_text(std::move(head)) == *state.disk;
-}
-
 }  // namespace
 
 std::mutex& note_write_mutex() {
@@ -403,20 +365,6 @@ Result<NoteRecord> save_note_content(const fs::path& notes, std::string_view id_
   // The text holds another program's change that no write has stored yet.
   bool late_unstored = false;
   const std::optional<std::string> title_stem = note_file_stem(text);
-  // A note rewritten in place: a program about to close it is given the
-  // same wait as one that held a replaced file, so its last lines are in the
-  // answer too.
-  auto stored_in_place = [&](const fs::path& path, std::string stored) -> Result<NoteRecord> {
-    FileDescriptor reader(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
-    if (reader.get() >= 0) {
-      wait_for_open_writers(reader.get(), kLateWriterWait);
-      stored += written_past(reader.get(), static_cast<off_t>(stored.size()));
-    }
-    record_self_write(path, stored);
-    remember_note_file(notes, *id, path);
-    keep_note_ancestor(notes, *id, as_page_text(stored));
-    return note_record_from_text(path, std::move(stored));
-  };
 
   for (int attempt = 0; attempt < kMaxSaveAttempts; ++attempt) {
     ReadState state = read_note_state(notes, *id, title_stem, ancestor);
@@ -452,22 +400,6 @@ Result<NoteRecord> save_note_content(const fs::path& notes, std::string_view id_
     const std::string stem = stem_for(final_text, state.own_stem, *id);
     const fs::path path = note_path(notes, free_file_stem(notes, stem, state.own_stem.value_or("")));
     std::string bytes = state.crlf ? with_crlf_body(final_text) : final_text;
-
-    if (FileDescriptor held = held_for_writing(state); held.get() >= 0) {
-      if (!still_as_read(held.get(), state)) continue;
-      record_self_write(path, bytes);
-      Result<std::string> stored = rewrite_keeping_appends(held.get(), state.identity->size, bytes);
-      if (!stored) return std::move(stored).take_error();
-      if (path != *state.path) {
-        // The program keeps writing into the file under its new name.
-        if (::renameat2(AT_FDCWD, state.path->c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) != 0) {
-          if (errno == EEXIST) continue;
-          return error(os_error_text(errno));
-        }
-      }
-      held.reset();
-      return stored_in_place(path, std::move(*stored));
-    }
 
     record_self_write(path, bytes);
     std::optional<std::int64_t> created;
@@ -540,19 +472,7 @@ Result<NoteRecord> save_note_content(const fs::path& notes, std::string_view id_
     FileDescriptor kept(displaced ? ::open(displaced->c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC) : -1);
     std::optional<LateChange> late;
     if (displaced) {
-      const OpenWriters writers = wait_for_open_writers(kept.get(), kLateWriterWait);
-      if (writers == OpenWriters::kSome && *displaced == temp->path && still_as_read(kept.get(), state) &&
-          ::renameat2(AT_FDCWD, displaced->c_str(), AT_FDCWD, path.c_str(), RENAME_EXCHANGE) == 0) {
-        // A program that opened the file meanwhile still holds it: the file
-        // it writes into takes the name back and gets the new text in place.
-        ::unlink(displaced->c_str());
-        FileDescriptor rw(::open(path.c_str(), O_RDWR | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
-        if (rw.get() < 0) return error(os_error_text(errno));
-        Result<std::string> stored = rewrite_keeping_appends(rw.get(), state.identity->size, bytes);
-        if (!stored) return std::move(stored).take_error();
-        rw.reset();
-        return stored_in_place(path, std::move(*stored));
-      }
+      wait_for_open_writers(kept.get(), kLateWriterWait);
       late = take_displaced(*displaced, state);
     }
     off_t kept_size = late ? late->size : (state.identity ? state.identity->size : 0);

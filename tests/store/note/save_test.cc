@@ -177,11 +177,14 @@ TEST_F(SaveTest, LinesWrittenIntoTheOldFileAfterTheRenameAreKept) {
   save("n1", note_text("n1", "T"));
   const fs::path note = m_notes / "T.md";
   // Another program opened the note before the save and writes once the
-  // save has stored the page's text.
+  // save has put its new file in place.
   const int fd = ::open(note.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
   ASSERT_GE(fd, 0);
+  struct stat opened;
+  ASSERT_EQ(::fstat(fd, &opened), 0);
   std::thread late_writer([&] {
-    while (testing::read_file(note).find("from the page") == std::string::npos) {
+    struct stat now;
+    while (::stat(note.c_str(), &now) == 0 && now.st_ino == opened.st_ino) {
     }
     const std::string line = "late line\n";
     EXPECT_EQ(::write(fd, line.data(), line.size()), static_cast<ssize_t>(line.size()));
