@@ -574,7 +574,11 @@ export class Panes {
     if (tabs.length <= 1 || at < 0) return;
     const rest = tabs.filter((tab) => tab.id !== tabId);
     this.setTabs(pane, rest);
-    if (tabId !== record.activeTabId) return;
+    if (tabId !== record.activeTabId) {
+      // The closed tab's button, which had the focus, is gone with it.
+      this.#focusSoon(pane);
+      return;
+    }
     const next = rest[Math.min(at, rest.length - 1)];
     const note = this.#parts.library.findNote(next.noteId);
     if (note) this.openInTab(pane, next.id, note);
