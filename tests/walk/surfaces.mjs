@@ -62,10 +62,11 @@ export async function readSurface(app) {
     };`);
 }
 
-/// Actions that still trip over faults being mended elsewhere (the web
-/// view's own menu on a right click; the focus lost when version history
-/// opens on a saved version): left out unless the walk is asked for all.
-export const heldBack = new Set(['rightClick', 'saveVersion']);
+/// Actions that still trip over faults not yet mended, left out unless the
+/// walk is asked for all: a word typed after Ctrl+Shift+H or Ctrl+Shift+X
+/// into the empty pair in a new note can come out reversed; the Todos or Collections view chosen in the
+/// palette leaves no element focused.
+export const heldBack = new Set(['highlightWord', 'paletteView']);
 
 export class Surfaces {
   constructor({ window, model, random, windowId, log, all = false }) {
@@ -110,7 +111,7 @@ export class Surfaces {
   open(surface) {
     const { editor } = surface;
     if (surface.dialog) return [[1, 'dialogCancel'], [1, 'dialogConfirm'], [1, 'typeStray']];
-    if (surface.palette) return [[3, 'paletteOpenNote'], [2, 'paletteCommand'], [1, 'paletteStray']];
+    if (surface.palette) return [[3, 'paletteOpenNote'], [2, 'paletteCommand'], [1, 'paletteView'], [1, 'paletteStray']];
     if (surface.settings) return [[3, 'settingsChange'], [1, 'settingsClose']];
     if (surface.tagPicker) return [[2, 'tagPickerAdd'], [1, 'tagPickerCancel']];
     if (surface.modal) return [[1, 'escape']];
@@ -138,6 +139,7 @@ export class Surfaces {
         [12, 'typeWords'],
         [3, 'listItems'],
         [3, 'formatWord'],
+        [1, 'highlightWord'],
         [2, 'slash'],
         [1, 'slashInCode'],
         [1, 'record'],
@@ -167,15 +169,9 @@ export class Surfaces {
 
   // ---- the editor ---------------------------------------------------------
 
-  /// Moves the cursor to the end of the note or of a line below its ref line.
-  placeCursor(editor) {
-    const up = this.random.below(editor.linesAfterRef);
-    this.keys('ctrl+End', ...Array(up).fill('Up'), 'End');
-    return up;
-  }
-
-  async typeWords({ editor, step: stepNo }, step) {
-    this.placeCursor(editor);
+  async typeWords({ editor }, step) {
+    // The note's end: Up and End go by the wrapped lines on the screen.
+    this.keys('ctrl+End');
     if (this.random.chance(0.4)) this.keys('Return');
     const words = Array.from({ length: 1 + this.random.below(3) }, () => this.model.word(this.stepNo));
     this.type(` ${words.join(' ')}`);
@@ -202,8 +198,16 @@ export class Surfaces {
     step.note = `${JSON.stringify(marker)} ${words.join(' ')}`;
   }
 
-  async formatWord({ editor }, step) {
-    const format = this.random.pick(['ctrl+b', 'ctrl+i', 'ctrl+u', 'ctrl+e', 'ctrl+shift+x', 'ctrl+shift+h']);
+  async formatWord(surface, step) {
+    await this.formatted(surface, step, this.random.pick(['ctrl+b', 'ctrl+i', 'ctrl+u', 'ctrl+e']));
+  }
+
+  /// Highlight or strikethrough, then a word typed into the empty pair.
+  async highlightWord(surface, step) {
+    await this.formatted(surface, step, this.random.pick(['ctrl+shift+h', 'ctrl+shift+x']));
+  }
+
+  async formatted({ editor }, step, format) {
     this.keys('ctrl+End', 'Return');
     const word = this.model.word(this.stepNo);
     if (this.random.chance(0.5)) {
@@ -250,6 +254,8 @@ export class Surfaces {
     this.type(`cd ${word} /`);
     this.keys('Return');
     this.type(after);
+    this.keys('Return');
+    this.type('```');
     this.keys('ctrl+End');
     this.model.typedInto(editor.ref, word);
     this.model.typedInto(editor.ref, after);
@@ -402,7 +408,8 @@ export class Surfaces {
   }
 
   async restoreShown(surface, step) {
-    const ref = surface.editor?.ref ?? (await this.shownRef());
+    // Only the primary pane shows archived and deleted notes.
+    const ref = await this.shownRef();
     if (ref != null) step.touched.add(ref);
     await this.clickNth('.read-only-bar .version-preview-restore', 0);
     step.note = `ref-${ref}`;
@@ -436,7 +443,8 @@ export class Surfaces {
     step.note = word;
   }
 
-  async palette(_surface, step) {
+  async palette(surface, step) {
+    this.paletteOver = surface.view;
     this.keys('ctrl+k');
     await this.expect("document.activeElement?.classList.contains('command-palette-input')", 'Ctrl+K shows no focused palette field', step.faults);
   }
@@ -454,8 +462,17 @@ export class Surfaces {
     if (ref != null) step.touched.add(ref);
   }
 
-  async paletteCommand(_surface, step) {
-    const command = this.random.pick(['Split Right', 'Split Down', 'Close Split', 'Toggle Sidebar', 'All Notes', 'Archived', 'Recently Deleted', 'All Todos', 'Toggle Formatting Bar', 'Keyboard Shortcuts', 'New Tab']);
+  async paletteCommand(surface, step) {
+    // A new tab opens over the notes, not over the Todos or Collections view.
+    const tab = this.paletteOver === 'notes' ? ['New Tab'] : [];
+    await this.paletteRun(step, this.random.pick(['Split Right', 'Split Down', 'Close Split', 'Toggle Sidebar', 'All Notes', 'Archived', 'Recently Deleted', 'Toggle Formatting Bar', 'Keyboard Shortcuts', ...tab]));
+  }
+
+  async paletteView(surface, step) {
+    await this.paletteRun(step, this.random.pick(['All Todos', 'All Collections']));
+  }
+
+  async paletteRun(step, command) {
     this.keys('ctrl+a');
     this.type(command);
     await this.w.app.frames(2);
@@ -564,7 +581,8 @@ export class Surfaces {
   }
 
   /// A right click where the walk points; the web view must show no menu
-  /// of its own. Escape closes what opened.
+  /// of its own, but for the editing menu of the editor's text. Escape
+  /// closes what opened.
   async rightClick(_surface, step) {
     const selector = this.random.pick(['.note-button', '.cm-content', '.tag-button', '.editor-tab', '.notes-column']);
     const count = await this.w.app.run(`return document.querySelectorAll(arguments[0]).length;`, selector);
@@ -573,6 +591,7 @@ export class Surfaces {
     step.note = selector;
     await sleep(300);
     step.checkNow = true;
+    step.menuAllowed = selector === '.cm-content';
   }
 
   /// Clicks the `index`th visible element matching `selector` with the

@@ -48,7 +48,7 @@ const startNotes = [
 ];
 const noteText = (ref, title, body) => `---\nid: ${noteId(ref)}\n---\n# ${title}\n\nref-${ref}\n\n${body}`;
 
-console.log(`walk: seed ${seed} theme ${values.theme}${values.all ? '' : `, held back: ${[...heldBack].join(', ')} (--all walks them)`}`);
+console.log(`walk: seed ${seed} theme ${values.theme}${values.all || heldBack.size === 0 ? '' : `, held back: ${[...heldBack].join(', ')} (--all walks them)`}`);
 const w = await RealWindow.start({
   prepare: (folder) => {
     mkdirSync(folder, { recursive: true });
@@ -118,7 +118,7 @@ try {
     if (values.verbose) console.log(trail.at(-1));
     let faults = [...done.faults];
     if (!done.checkNow) await settle();
-    faults.push(...(await checks.faults()));
+    faults.push(...(await checks.faults({ menuAllowed: done.menuAllowed })));
     if (done.checkNow) {
       w.key('Escape');
       await settle();

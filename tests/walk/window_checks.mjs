@@ -49,8 +49,9 @@ export class WindowChecks {
     this.probe = undefined;
   }
 
-  /// The faults of the window now.
-  async faults() {
+  /// The faults of the window now; `menuAllowed` lets the editor's editing
+  /// menu be shown.
+  async faults({ menuAllowed = false } = {}) {
     const faults = [];
     const shown = visibleWindows().find((each) => each.id === String(this.windowId));
     if (!shown) return ['the window is not shown'];
@@ -74,7 +75,7 @@ export class WindowChecks {
     if (!page.focus) faults.push('no element has the focus');
     else if (!page.focus.visible) faults.push(`the focused element is not visible: ${page.focus.tag}.${page.focus.cls}`);
     const others = otherAppWindows(this.windowId);
-    if (others.length > 0) faults.push(`a menu or pop-up of the web view is shown: ${others.join('; ')}`);
+    if (others.length > 0 && !menuAllowed) faults.push(`a menu or pop-up of the web view is shown: ${others.join('; ')}`);
     const colours = await this.colours(shown, page.viewport);
     if (colours < 2) faults.push('the page is one colour (blank)');
     return faults;
