@@ -262,15 +262,17 @@ export class Surfaces {
     step.note = `${word} / ${after}`;
   }
 
-  /// Puts the cursor on a new empty line at the note's end (a list or quote
-  /// that Enter continues ends at its empty item).
+  /// Puts the cursor on a new empty line at the note's end, out of any list
+  /// or quote that Enter carried on.
   async freshLine() {
     this.keys('ctrl+End', 'Return');
     for (let tries = 0; tries < 3; tries++) {
       const line = await this.w.app.run(`const view = document.activeElement?.closest('.cm-editor')?.querySelector('.cm-content')?.cmTile?.root?.view;
         return view ? view.state.doc.lineAt(view.state.selection.main.head).text : '';`);
       if (line === '') return;
-      this.keys('Return');
+      // A quote or list marker that Enter carried on: take it away.
+      if (/^[\s>*+\-\d.\[\]xX]*$/.test(line)) this.keys('shift+Home', 'BackSpace');
+      else this.keys('Return');
     }
   }
 
